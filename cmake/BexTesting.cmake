@@ -1,0 +1,30 @@
+# bex_add_gtest(NAME SOURCES ... LIBS ...): a GoogleTest executable, each case a ctest test.
+# bex_add_qtest(NAME SOURCES ... LIBS ...): a Qt Test executable on the offscreen platform.
+if(BUILD_TESTING)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
+
+function(bex_add_gtest name)
+  if(NOT BUILD_TESTING)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "BEX_DATA_DIR=${BEX_DATA_DIR}")
+endfunction()
+
+function(bex_add_qtest name)
+  if(NOT BUILD_TESTING)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} Qt6::Test Qt6::Widgets)
+  add_test(NAME ${name} COMMAND ${name})
+  # Qt and fontconfig keep caches for the life of the process; they are not our leaks.
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT
+    "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0;BEX_DATA_DIR=${BEX_DATA_DIR}")
+endfunction()
