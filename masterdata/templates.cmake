@@ -1,0 +1,1 @@
+# Template tables built from the text in data/templates: no Qt.

@@ -1,0 +1,1 @@
+# Message boxes, questions, stop boxes: the one service every form goes through.
