@@ -33,7 +33,8 @@ void loadFromProgramDir(const std::string& programDir);
 // For tests and callers that hold their own settings.
 void setSettings(const RegionalSettings& s);
 
-// The date in the short date format, e.g. "19.03.1997".
+// The date in the short date format, e.g. "19.03.1997". Every character of the
+// format other than d, M and y is written as the date separator in force.
 std::string formatDate(const CivilDate& date, const RegionalSettings& s = settings());
 // Reads a date typed in the short date format: day, month and year in the
 // format's order, split at the separator; a two-digit year counts as 19xx for
