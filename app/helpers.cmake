@@ -1,1 +1,10 @@
 # String and number helpers, table/query/file helpers: no Qt.
+add_library(bex_helpers STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/strings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/numbers.cpp
+)
+target_link_libraries(bex_helpers PUBLIC bex_base)
+
+bex_add_gtest(bex_helpers_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/strings_test.cpp ${CMAKE_CURRENT_LIST_DIR}/numbers_test.cpp
+  LIBS bex_helpers)
