@@ -2,9 +2,13 @@
 add_library(bex_helpers STATIC
   ${CMAKE_CURRENT_LIST_DIR}/strings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/numbers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/file_helpers.cpp
 )
 target_link_libraries(bex_helpers PUBLIC bex_base)
 
 bex_add_gtest(bex_helpers_test
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/strings_test.cpp ${CMAKE_CURRENT_LIST_DIR}/numbers_test.cpp
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/strings_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/numbers_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/file_helpers_test.cpp
   LIBS bex_helpers)
