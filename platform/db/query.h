@@ -1,0 +1,61 @@
+#pragma once
+// One SQL statement on the database of a directory, its result read-only with
+// random access. Numbers come back as numbers (a float maximum of 41 reads as
+// "41"); a plain select from one table without ORDER BY comes back in primary-key
+// order; LIKE compares case-sensitively. Values from outside go in as parameters
+// ("?" by position or ":name"), never into the statement text.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/db/dataset.h"
+
+namespace bex::db {
+struct QueryState;
+
+class Query : public Dataset {
+ public:
+  Query();
+  explicit Query(const std::string& directory);
+  ~Query() override;
+
+  // May change only while closed.
+  void setSql(const std::string& statement);
+  const std::string& sql() const { return m_sql; }
+  // Parameters for the next open/execute, replacing earlier ones.
+  void setParams(std::vector<Value> byPosition);
+  void setParam(const std::string& name, const Value& value);  // name with or without ':'
+
+  // Runs the statement and keeps its rows; the cursor stands on the first.
+  // bex::Error with the engine's message when the statement fails; the query stays closed.
+  void open() override;
+  void close() override;
+  // Runs a statement that returns no rows (for engine-internal and helper use);
+  // the query stays closed. Returns the number of rows changed.
+  int execute();
+
+  void first() override;
+  void last() override;
+  void next() override;
+  void prior() override;
+  int moveBy(int n) override;
+  void moveTo(int recNo) override;
+  int recordCount() override;
+  int recNo() override;
+  Value valueAt(int recNo, int fieldIndex) override;
+  // Runs the statement again.
+  void refresh() override;
+
+ protected:
+  const Value& currentValue(int column) const override;
+  void storeValue(int column, Value v) override;
+  std::string describe() const override;
+
+ private:
+  std::string m_sql;
+  std::vector<Value> m_positional;
+  std::map<std::string, Value> m_named;
+  std::unique_ptr<QueryState> m_s;
+};
+}  // namespace bex::db

@@ -1,0 +1,33 @@
+#pragma once
+// Writes that belong together: everything done on the database of one directory
+// between construction and commit() is stored together, or, when the object dies
+// without commit (an exception on the way), not at all. Transactions nest; an
+// inner one that rolls back undoes only its own part.
+#include <memory>
+#include <string>
+
+namespace bex::db {
+class Database;
+class Dataset;
+
+class Transaction {
+ public:
+  // bex::Error when the directory has no database (opening never creates).
+  explicit Transaction(const std::string& directory);
+  // On the database of an open dataset.
+  explicit Transaction(const Dataset& dataset);
+  ~Transaction();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+
+  void commit();
+  // Undoes now instead of at destruction.
+  void rollback();
+
+ private:
+  void begin();
+  std::shared_ptr<Database> m_db;
+  std::string m_name;
+  bool m_done = false;
+};
+}  // namespace bex::db
