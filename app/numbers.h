@@ -24,7 +24,8 @@ std::string FormatReal(double x, int decimals);
 // 0 counts as 0); an exact tie goes to the even neighbour, so 0.125 gives 0.12
 // and 0.375 gives 0.38 for n = 2. Amounts of any size round.
 double RoundReal(double x, int n);
-// x rounded to cents as a formatted amount is: FormatReal(x, 2) read back.
+// x to cents the way amounts are shown: FormatReal(x, 2) read back, so a tie goes
+// away from zero (0.125 gives 0.13, where RoundReal gives 0.12).
 double RoundToCents(double x);
 // Trunc(pixelsPerInch * pixels / 96): a size designed at 96 pixels per inch on a
 // screen of pixelsPerInch; the result is kept within the 16-bit range.
