@@ -1,0 +1,182 @@
+// The C layer: argument checks, the set-up guard and the exception barrier.
+// Every export maps an internal fault to the result of a failed call; the
+// exports whose record routines are not built yet return 0 without effect.
+#include "orderdata/merxdll.h"
+
+#include <cstdint>
+#include <string>
+
+#include "orderdata/library.h"
+#include "orderdata/messages.h"
+#include "orderdata/record_fields.h"
+#include "orderdata/store.h"
+
+using bex::merx::lib;
+using bex::merx::Library;
+
+namespace {
+
+template <class F>
+std::int32_t guarded(std::int32_t failure, F&& body) noexcept {
+  try {
+    return body();
+  } catch (...) {
+    return failure;
+  }
+}
+
+bool ready() { return lib().buffersAllocated; }
+
+std::int32_t toCount(std::int64_t n) { return n > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(n); }
+
+std::uint32_t bitMask(std::int32_t bit) { return 1u << (static_cast<std::uint32_t>(bit) & 31u); }
+
+const char* emptyOutput() {
+  lib().outputText.clear();
+  return lib().outputText.c_str();
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t P_DLL_INI(const char* dataPath) {
+  return guarded(0, [&] { return dataPath == nullptr ? 0 : bex::merx::initialiseLibrary(dataPath); });
+}
+
+int32_t P_PATH_INI(const char* dataPath) {
+  return guarded(0, [&] { return !ready() || dataPath == nullptr ? 0 : bex::merx::switchDataPath(dataPath); });
+}
+
+int32_t P_OPEN_ALL(int32_t mode) {
+  return guarded(0, [&] { return ready() ? bex::merx::openAll(lib(), mode) : 0; });
+}
+
+int32_t P_CLOSE_ALL(void) {
+  return guarded(0, [&] {
+    if (!ready()) return 0;
+    bex::merx::closeAll(lib());
+    return 1;
+  });
+}
+
+int32_t P_GETDATA(const char* name, const char** value) {
+  return guarded(0, [&] {
+    if (!ready() || name == nullptr || value == nullptr) return 0;
+    *value = emptyOutput();
+    return 0;
+  });
+}
+
+int32_t P_KUNDENLADEN(int32_t) { return 0; }
+int32_t P_ARTIKELLADEN(int32_t) { return 0; }
+int32_t P_LAGERLADEN(int32_t) { return 0; }
+
+int32_t P_AUFTRAGLADEN(int32_t, int32_t* customerRec) {
+  return guarded(0, [&] {
+    if (ready() && customerRec != nullptr) *customerRec = 0;
+    return 0;
+  });
+}
+
+int32_t P_KUNDENSPEICHERN(int32_t) { return 0; }
+int32_t P_ARTIKELSPEICHERN(int32_t) { return 0; }
+int32_t P_LAGERSPEICHERN(int32_t) { return 0; }
+int32_t P_AUFTRAGSPEICHERN(int32_t) { return 0; }
+int32_t P_POSITIONENLADEN(double) { return 0; }
+int32_t P_POSITIONENSPEICHERN(double) { return 0; }
+int32_t P_POSITIONENFINDE(double*) { return 0; }
+
+int32_t P_IMPORT_VODI(int32_t, const char** text) {
+  return guarded(0, [&] {
+    if (ready() && text != nullptr) *text = emptyOutput();
+    return 0;
+  });
+}
+
+int32_t P_KUNDENFINDE(int32_t* count) {
+  return guarded(0, [&] {
+    if (!ready() || count == nullptr) return 0;
+    Library& l = lib();
+    *count = toCount(l.store.customer.count());
+    l.records.customerNewSlot = *count;
+    l.lastResult = 1;
+    return 1;
+  });
+}
+
+int32_t P_ARTIKELFINDE(int32_t* count) {
+  return guarded(0, [&] {
+    if (!ready() || count == nullptr) return 0;
+    Library& l = lib();
+    *count = toCount(l.store.article.count());
+    l.records.articleNewSlot = *count;
+    return l.lastResult;
+  });
+}
+
+int32_t P_AUFTRAGFINDE(int32_t* count) {
+  return guarded(0, [&] {
+    if (!ready() || count == nullptr) return 0;
+    Library& l = lib();
+    *count = toCount(l.store.order.count());
+    l.records.orderNewSlot = *count;
+    return l.lastResult;
+  });
+}
+
+int32_t P_GETBIT(int32_t value, int32_t bit) {
+  return (static_cast<std::uint32_t>(value) & bitMask(bit)) != 0 ? -1 : 0;
+}
+
+int32_t P_SETBIT(int32_t value, int32_t bit) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(value) | bitMask(bit));
+}
+
+int32_t P_CLRBIT(int32_t value, int32_t bit) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(value) & ~bitMask(bit));
+}
+
+int32_t P_AUFTRAGSTATUS(void) {
+  return ready() ? bex::merx::getI16(lib().buffers.order, bex::merx::kOrderStatus) : 0;
+}
+
+int32_t P_AUFTRAGSTATUS2(void) {
+  return ready() ? bex::merx::getI16(lib().buffers.orderDoc, bex::merx::kOrderDocVodiStatus) : 0;
+}
+
+int32_t P_SETAUFTRAGSTATUS(int16_t status) {
+  if (!ready()) return 0;
+  bex::merx::putI16(lib().buffers.order, bex::merx::kOrderStatus, status);
+  return lib().lastResult = 1;
+}
+
+int32_t P_SETAUFTRAGSTATUS2(int16_t status) {
+  if (!ready()) return 0;
+  bex::merx::putI16(lib().buffers.orderDoc, bex::merx::kOrderDocVodiStatus, status);
+  return lib().lastResult = 1;
+}
+
+int32_t P_GETAUFTRAGBUCHNR1(void) {
+  return ready() ? bex::merx::getI32(lib().buffers.orderDoc, bex::merx::kOrderDocBookingNo1) : 0;
+}
+
+int32_t P_GETAUFTRAGBUCHNR2(void) {
+  return ready() ? bex::merx::getI32(lib().buffers.orderDoc, bex::merx::kOrderDocBookingNo2) : 0;
+}
+
+int32_t P_SETAUFTRAGBUCHNR1(int32_t number) {
+  if (!ready()) return 0;
+  bex::merx::putI32(lib().buffers.orderDoc, bex::merx::kOrderDocBookingNo1, number);
+  return lib().lastResult = 1;
+}
+
+int32_t P_SETAUFTRAGBUCHNR2(int32_t number) {
+  if (!ready()) return 0;
+  bex::merx::putI32(lib().buffers.orderDoc, bex::merx::kOrderDocBookingNo2, number);
+  return lib().lastResult = 1;
+}
+
+void MERX_SET_ALERT_HANDLER(MerxAlertHandler handler) { bex::merx::setAlertHandler(handler); }
+
+}  // extern "C"

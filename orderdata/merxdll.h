@@ -1,0 +1,104 @@
+/* orderdata/merxdll.h: the C interface of libmerxdll.so, the order-data library.
+ *
+ * Conventions that hold for every function below:
+ *  1. Texts are zero-terminated Windows-1252 bytes, in and out; the library
+ *     never converts them. The deletion marker of the record files is the
+ *     Windows-1252 text "**gelöscht**" (2A 2A 67 65 6C F6 73 63 68 74 2A 2A).
+ *  2. Input texts are copied at once; the library keeps no pointer to them.
+ *  3. Output texts (P_GETDATA, P_IMPORT_VODI) are written as a pointer into
+ *     storage the library owns. The caller never frees them and copies them
+ *     before its next call: the next call may overwrite them.
+ *  4. P_DLL_INI comes first. Any other call before it returns 0 and does
+ *     nothing; a NULL pointer argument is treated the same way.
+ *  5. No failure of a single record is reported through the result: a load
+ *     that misses leaves a blank record. Saves that could not write return 0.
+ *  6. One thread only. The alert handler runs inside the call that raised the
+ *     alert and must not call back into the library.
+ *  7. No C++ exception leaves the library; an internal fault gives the result
+ *     of a failed call (0, or a blank record).
+ */
+#ifndef MERXDLL_H
+#define MERXDLL_H
+
+#include <stdint.h>
+
+#if defined(MERXDLL_BUILDING)
+#define MERX_API __attribute__((visibility("default")))
+#else
+#define MERX_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Set-up. 1 on success; 0 when the invoicing program's settings carry a
+ * version of 4.0 or above (after an alert). */
+MERX_API int32_t P_DLL_INI(const char *dataPath);
+MERX_API int32_t P_PATH_INI(const char *dataPath);
+
+/* Opens the record files: mode 0 orders, 1 subscriptions, 2 purchase orders,
+ * 5 till receipts. 1 on success; 0 for a mode whose low byte names no order
+ * kind with a number counter (above 3), with nothing opened or closed. */
+MERX_API int32_t P_OPEN_ALL(int32_t mode);
+MERX_API int32_t P_CLOSE_ALL(void);
+
+/* Field value by form-variable name, such as "{KUNDEN.NUMMER}". */
+MERX_API int32_t P_GETDATA(const char *name, const char **value);
+
+/* Loads, saves and counts; record numbers count from 0. */
+MERX_API int32_t P_KUNDENLADEN(int32_t rec);
+MERX_API int32_t P_ARTIKELLADEN(int32_t rec);
+MERX_API int32_t P_LAGERLADEN(int32_t rec);
+MERX_API int32_t P_AUFTRAGLADEN(int32_t rec, int32_t *customerRec);
+MERX_API int32_t P_KUNDENSPEICHERN(int32_t rec);
+MERX_API int32_t P_ARTIKELSPEICHERN(int32_t rec);
+MERX_API int32_t P_LAGERSPEICHERN(int32_t rec);
+MERX_API int32_t P_AUFTRAGSPEICHERN(int32_t rec);
+MERX_API int32_t P_KUNDENFINDE(int32_t *count);
+MERX_API int32_t P_ARTIKELFINDE(int32_t *count);
+MERX_API int32_t P_AUFTRAGFINDE(int32_t *count);
+MERX_API int32_t P_POSITIONENLADEN(double rec);
+MERX_API int32_t P_POSITIONENSPEICHERN(double rec);
+MERX_API int32_t P_POSITIONENFINDE(double *rec);
+
+/* Order totals: eleven numbers, each followed by ";". */
+MERX_API int32_t P_IMPORT_VODI(int32_t rec, const char **text);
+
+/* Bits; the bit number is taken modulo 32. P_GETBIT gives -1 or 0. */
+MERX_API int32_t P_GETBIT(int32_t value, int32_t bit);
+MERX_API int32_t P_SETBIT(int32_t value, int32_t bit);
+MERX_API int32_t P_CLRBIT(int32_t value, int32_t bit);
+
+/* Status words and booking numbers of the loaded order. Setters change the
+ * buffer only; nothing reaches the files before P_AUFTRAGSPEICHERN. */
+MERX_API int32_t P_AUFTRAGSTATUS(void);
+MERX_API int32_t P_AUFTRAGSTATUS2(void);
+MERX_API int32_t P_SETAUFTRAGSTATUS(int16_t status);
+MERX_API int32_t P_SETAUFTRAGSTATUS2(int16_t status);
+MERX_API int32_t P_GETAUFTRAGBUCHNR1(void);
+MERX_API int32_t P_GETAUFTRAGBUCHNR2(void);
+MERX_API int32_t P_SETAUFTRAGBUCHNR1(int32_t number);
+MERX_API int32_t P_SETAUFTRAGBUCHNR2(int32_t number);
+
+/* Alerts. The library links no GUI: the host may install a handler that
+ * shows the alert and returns the 1-based number of the button chosen.
+ *  number:  the message number of the catalogue (0..69), or one of the
+ *           MERX_ALERT_ values below for the two alerts outside it;
+ *  icon:    1 exclamation mark, 2 question mark, 3 stop sign, 4 information;
+ *  buttons: button captions separated by "|", "&" before an access letter;
+ *  text:    the message, "|" ending each line.
+ * Texts are Windows-1252. A result outside the buttons counts as the last
+ * button (the one that cancels). Without a handler (or after installing
+ * NULL) the alert goes to standard error and is answered with button 1. */
+#define MERX_ALERT_VERSION (-1)    /* settings file too new for this library */
+#define MERX_ALERT_CONVERSION (-2) /* converting old record files failed */
+typedef int32_t (*MerxAlertHandler)(int32_t number, int32_t icon,
+                                    const char *buttons, const char *text);
+MERX_API void MERX_SET_ALERT_HANDLER(MerxAlertHandler handler);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* MERXDLL_H */

@@ -1,0 +1,245 @@
+#include "orderdata/record_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace bex::merx {
+namespace {
+
+int g_lastError = 0;
+
+// Far beyond the end of any record file, and below the largest offset that
+// fcntl accepts on 64-bit file offsets.
+constexpr off_t kSaveLockOffset = static_cast<off_t>(1) << 62;
+
+// A gap of more records than this is never filled: a number that large comes
+// from a damaged file, not from another workstation's pending append.
+constexpr std::int64_t kMaxGapRecords = 4096;
+
+bool sameNoCase(const char* a, const std::string& b) {
+  std::size_t i = 0;
+  for (; a[i] != 0 && i < b.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
+    if (x != y) return false;
+  }
+  return a[i] == 0 && i == b.size();
+}
+
+class SaveLock {
+ public:
+  explicit SaveLock(int fd) : m_fd(fd) { m_held = apply(F_WRLCK); }
+  ~SaveLock() {
+    if (m_held) apply(F_UNLCK);
+  }
+  SaveLock(const SaveLock&) = delete;
+  SaveLock& operator=(const SaveLock&) = delete;
+
+ private:
+  bool apply(short type) {
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kSaveLockOffset;
+    fl.l_len = 1;
+    while (fcntl(m_fd, F_OFD_SETLKW, &fl) != 0) {
+      if (errno != EINTR) return false;
+    }
+    return true;
+  }
+  int m_fd;
+  bool m_held = false;
+};
+
+bool writeAll(int fd, const std::uint8_t* data, std::size_t size, off_t offset) {
+  while (size > 0) {
+    const ssize_t n = pwrite(fd, data, size, offset);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      g_lastError = errno;
+      return false;
+    }
+    if (n == 0) {
+      g_lastError = EIO;
+      return false;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+    offset += n;
+  }
+  return true;
+}
+
+}  // namespace
+
+int lastFileError() { return g_lastError; }
+void setLastFileError(int error) { g_lastError = error; }
+
+std::optional<std::string> findFileNoCase(const std::string& dir, const std::string& name) {
+  const std::string exact = dir + "/" + name;
+  struct stat st {};
+  if (::stat(exact.c_str(), &st) == 0) return exact;
+  DIR* d = ::opendir(dir.empty() ? "/" : dir.c_str());
+  if (d == nullptr) return std::nullopt;
+  std::optional<std::string> found;
+  while (const dirent* e = ::readdir(d)) {
+    if (sameNoCase(e->d_name, name)) {
+      found = dir + "/" + e->d_name;
+      break;
+    }
+  }
+  ::closedir(d);
+  return found;
+}
+
+std::string filePath(const std::string& dir, const std::string& name) {
+  if (auto found = findFileNoCase(dir, name)) return *found;
+  return dir + "/" + name;
+}
+
+RecordFile::RecordFile(RecordFile&& other) noexcept
+    : m_fd(other.m_fd), m_recordLength(other.m_recordLength), m_path(std::move(other.m_path)) {
+  other.m_fd = -1;
+}
+
+RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
+  if (this != &other) {
+    close();
+    m_fd = other.m_fd;
+    m_recordLength = other.m_recordLength;
+    m_path = std::move(other.m_path);
+    other.m_fd = -1;
+  }
+  return *this;
+}
+
+RecordFile::~RecordFile() { close(); }
+
+bool RecordFile::open(const std::string& dir, const std::string& name, std::size_t recordLength) {
+  close();
+  m_recordLength = recordLength;
+  const auto tryModes = [&](const std::string& path) {
+    for (int mode : {O_RDWR, O_WRONLY, O_RDONLY}) {
+      const int fd = ::open(path.c_str(), mode | O_CLOEXEC);
+      if (fd >= 0) {
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return fd;
+        ::close(fd);
+        g_lastError = EISDIR;
+        return -1;
+      }
+      g_lastError = errno;
+      if (errno == ENOENT) return -1;
+    }
+    return -1;
+  };
+  if (auto found = findFileNoCase(dir, name)) {
+    m_path = *found;
+    m_fd = tryModes(m_path);
+    return m_fd >= 0;
+  }
+  m_path = dir + "/" + name;
+  // O_EXCL: when another workstation created the file meanwhile, open theirs.
+  const int fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd >= 0) {
+    m_fd = fd;
+    return true;
+  }
+  g_lastError = errno;
+  if (errno != EEXIST) return false;
+  m_fd = tryModes(m_path);
+  return m_fd >= 0;
+}
+
+void RecordFile::close() {
+  if (m_fd >= 0) ::close(m_fd);
+  m_fd = -1;
+}
+
+std::int64_t RecordFile::length() const {
+  if (m_fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(m_fd, &st) != 0) {
+    g_lastError = errno;
+    return -1;
+  }
+  return st.st_size;
+}
+
+std::int64_t RecordFile::count() const {
+  const std::int64_t len = length();
+  return len <= 0 || m_recordLength == 0 ? 0 : len / static_cast<std::int64_t>(m_recordLength);
+}
+
+bool RecordFile::inRange(double n) const {
+  const std::int64_t len = length();
+  if (len < 0 || m_recordLength == 0) return false;
+  return n >= 0 && n < static_cast<double>(len) / static_cast<double>(m_recordLength);
+}
+
+bool RecordFile::read(std::int64_t n, std::span<std::uint8_t> out) const {
+  if (n < 0 || m_recordLength == 0 || n > (INT64_MAX / static_cast<std::int64_t>(m_recordLength)) - 1)
+    return false;
+  return readAt(n * static_cast<std::int64_t>(m_recordLength), out);
+}
+
+bool RecordFile::readAt(std::int64_t offset, std::span<std::uint8_t> out) const {
+  if (m_fd < 0) {
+    g_lastError = EBADF;
+    return false;
+  }
+  if (offset < 0) return false;
+  std::vector<std::uint8_t> tmp(out.size());
+  std::size_t got = 0;
+  while (got < tmp.size()) {
+    const ssize_t n = pread(m_fd, tmp.data() + got, tmp.size() - got, static_cast<off_t>(offset + got));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      g_lastError = errno;
+      return false;
+    }
+    if (n == 0) return false;  // past the end
+    got += static_cast<std::size_t>(n);
+  }
+  std::memcpy(out.data(), tmp.data(), tmp.size());
+  return true;
+}
+
+bool RecordFile::write(std::int64_t n, std::span<const std::uint8_t> record,
+                       std::span<const std::uint8_t> freeRecord) {
+  if (m_fd < 0) {
+    g_lastError = EBADF;
+    return false;
+  }
+  const auto len = static_cast<std::int64_t>(m_recordLength);
+  if (n < 0 || len == 0 || record.size() != m_recordLength || n > INT32_MAX) {
+    g_lastError = EINVAL;
+    return false;
+  }
+  SaveLock lock(m_fd);
+  const std::int64_t count = this->count();
+  if (n > count) {
+    if (freeRecord.size() != m_recordLength || n - count > kMaxGapRecords) {
+      g_lastError = EINVAL;
+      return false;
+    }
+    for (std::int64_t gap = count; gap < n; ++gap)
+      if (!writeAll(m_fd, freeRecord.data(), freeRecord.size(), static_cast<off_t>(gap * len))) return false;
+  }
+  return writeAll(m_fd, record.data(), record.size(), static_cast<off_t>(n * len));
+}
+
+bool removeFile(const std::string& path) {
+  if (::unlink(path.c_str()) == 0) return true;
+  g_lastError = errno;
+  return false;
+}
+
+}  // namespace bex::merx

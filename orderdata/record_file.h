@@ -1,0 +1,78 @@
+#pragma once
+// One open record file of the invoicing program: fixed-length records without
+// header, record n at byte n * length. Invariants:
+//  1. Files are found by name case-insensitively (existing data may be named
+//     KUNDEN.QMV); a missing file is created, and only when none exists: an
+//     existing file is never truncated or replaced.
+//  2. The invoicing program keeps these files open, so they are written in
+//     place, one positioned write per record, straight to the file (no
+//     buffering, no temporary file and rename).
+//  3. Writes from instances of this library are serialised by an OFD lock on a
+//     single byte far beyond any real end of file, never on data ranges, which
+//     the invoicing program might lock itself.
+//  4. A read fills the caller's record only when the whole record was read.
+//  5. A write more than one record beyond the end is refused, unless the caller
+//     gives a free record to fill the gap with: zero-filled gap records would
+//     read as live ones.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace bex::merx {
+
+// Finds `name` in `dir` ignoring ASCII case (an exact match wins); the full path
+// of the match, or nullopt when the directory holds no such file.
+std::optional<std::string> findFileNoCase(const std::string& dir, const std::string& name);
+
+// dir + "/" + name, the name as found on disk when it exists.
+std::string filePath(const std::string& dir, const std::string& name);
+
+// errno of the last failed file operation of the library; 0 when none.
+int lastFileError();
+void setLastFileError(int error);
+
+class RecordFile {
+ public:
+  RecordFile() = default;
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+  RecordFile(RecordFile&& other) noexcept;
+  RecordFile& operator=(RecordFile&& other) noexcept;
+  ~RecordFile();
+
+  // Opens dir/name read-write, else write-only, else read-only; creates it
+  // empty when it does not exist. False when nothing could be opened.
+  bool open(const std::string& dir, const std::string& name, std::size_t recordLength);
+  void close();
+  bool isOpen() const { return m_fd >= 0; }
+  std::size_t recordLength() const { return m_recordLength; }
+  const std::string& path() const { return m_path; }
+
+  // Byte length, -1 on error (also when not open).
+  std::int64_t length() const;
+  // Whole records; a trailing part record is not counted. 0 on error.
+  std::int64_t count() const;
+  // n >= 0 and n < length / recordLength as reals: a part record is in range.
+  bool inRange(double n) const;
+
+  // Reads record n into out (out.size() bytes from the record's start).
+  // False, with out unchanged, unless every byte could be read.
+  bool read(std::int64_t n, std::span<std::uint8_t> out) const;
+  // Reads `out.size()` bytes at a byte offset; same rules as read.
+  bool readAt(std::int64_t offset, std::span<std::uint8_t> out) const;
+  // Writes a whole record as record n. With freeRecord, records between the
+  // end and n are first filled with it; without, n beyond the end is refused.
+  bool write(std::int64_t n, std::span<const std::uint8_t> record,
+             std::span<const std::uint8_t> freeRecord = {});
+
+ private:
+  int m_fd = -1;
+  std::size_t m_recordLength = 0;
+  std::string m_path;
+};
+
+// Deletes dir/name (found case-insensitively); false when it could not.
+bool removeFile(const std::string& path);
+
+}  // namespace bex::merx
