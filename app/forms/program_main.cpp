@@ -1,0 +1,60 @@
+#include "app/forms/program_main.h"
+
+#include <QApplication>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/forms/form_registry.h"
+#include "app/forms/hauptfenster.h"
+#include "app/program_dir.h"
+#include "platform/base/error.h"
+#include "platform/intl/regional_settings.h"
+#include "platform/ui/message_service.h"
+#ifdef BEX_HAVE_TEMPLATES
+#include "masterdata/templates.h"
+#endif
+
+namespace bex::app {
+namespace {
+// Where the installed templates, report projects and text templates lie.
+std::string installedDataDirectory() {
+  if (const char* dir = std::getenv("BEX_DATA_DIR"); dir && *dir) return dir;
+  return BEX_INSTALLED_DATA_DIR;
+}
+}  // namespace
+
+void prepareProgramDirectory(const std::string& programDir) {
+  std::error_code failure;
+  std::filesystem::create_directories(programDir, failure);
+  if (failure || !std::filesystem::is_directory(programDir)) {
+    throw Error("Das Programmverzeichnis " + programDir + " kann nicht angelegt werden (" +
+                failure.message() + ").");
+  }
+#ifdef BEX_HAVE_TEMPLATES
+  bex::masterdata::installTemplates(programDir, installedDataDirectory());
+#else
+  // Seeding: bex::masterdata::installTemplates(programDir, installedDataDirectory())
+  // runs here as soon as the template target bex_templates is part of the build.
+  (void)installedDataDirectory;
+#endif
+  bex::intl::loadFromProgramDir(programDir);
+}
+
+std::unique_ptr<THauptfenster> startProgram(FormRegistry& forms, const ProgramSetup& setup) {
+  try {
+    if (setup.startEngine) setup.startEngine();
+    QApplication::setApplicationName(QString::fromUtf8(bex::ui::kApplicationTitle));
+    prepareProgramDirectory(programDirectory());
+    setTableExistsCheck(setup.tableExists);
+    if (setup.registerForms) setup.registerForms(forms);
+    auto main = std::make_unique<THauptfenster>(forms);
+    forms.createForms(*main);
+    main->showMaximized();
+    return main;
+  } catch (...) {
+    bex::ui::reportCurrentException();
+    return nullptr;
+  }
+}
+}  // namespace bex::app

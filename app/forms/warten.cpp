@@ -1,0 +1,67 @@
+#include "app/forms/warten.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "app/forms/dialog_placement.h"
+
+namespace bex::app {
+TWarten* Warten = nullptr;
+
+TWarten::TWarten(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint) {
+  setObjectName("Warten");
+  setWindowTitle(QString::fromUtf8("Das Programm arbeitet (bitte warten) ..."));
+  was = new QLabel(QString::fromUtf8("das Programm arbeitet"), this);
+  was->setObjectName("was");
+  was->setAlignment(Qt::AlignCenter);
+  was->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  was->setMinimumHeight(32);
+  Wait = new QProgressBar(this);
+  Wait->setObjectName("Wait");
+  Wait->setRange(0, 100);
+  Wait->setValue(0);
+  BitBtn1 = new QPushButton(QString::fromUtf8("Abbruch"), this);
+  BitBtn1->setObjectName("BitBtn1");
+  BitBtn1->setAutoDefault(false);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(was);
+  layout->addWidget(Wait);
+  layout->addWidget(BitBtn1, 0, Qt::AlignHCenter);
+  connect(BitBtn1, &QPushButton::clicked, this, &TWarten::BitBtn1Click);
+  scaleDesignedSize(*this, 360, 140);
+}
+
+void TWarten::start(const std::string& title) {
+  Wait->setValue(0);
+  was->setText(QString::fromStdString(title));
+  setWindowModality(Qt::ApplicationModal);
+  show();
+  raise();
+  QCoreApplication::processEvents();
+}
+
+bool TWarten::advance(int percent) {
+  Wait->setValue(std::clamp(percent, 0, 100));
+  QCoreApplication::processEvents();
+  return WaitCancelled;
+}
+
+void TWarten::end() { hide(); }
+
+void TWarten::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  centreOnScreen(*this);
+  WaitCancelled = false;
+}
+
+void TWarten::reject() { BitBtn1->click(); }
+
+void TWarten::BitBtn1Click() { WaitCancelled = true; }
+}  // namespace bex::app

@@ -1,0 +1,5 @@
+#include "app/progress.h"
+
+namespace bex::app {
+bool WaitCancelled = false;
+}  // namespace bex::app

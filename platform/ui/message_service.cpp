@@ -1,0 +1,80 @@
+#include "platform/ui/message_service.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+
+#include <exception>
+
+#include "platform/base/error.h"
+
+namespace bex::ui {
+namespace {
+QWidget* boxParent() {
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  return QApplication::activeWindow();
+}
+
+int showBox(QMessageBox::Icon icon, const std::string& text, QMessageBox::StandardButtons buttons,
+            QMessageBox::StandardButton defaultButton) {
+  QMessageBox box(icon, QString::fromUtf8(kApplicationTitle), QString::fromStdString(text), buttons,
+                  boxParent());
+  box.setDefaultButton(defaultButton);
+  return box.exec();
+}
+
+class QtMessageService : public MessageService {
+ public:
+  void showMessage(const std::string& text) override {
+    showBox(QMessageBox::NoIcon, text, QMessageBox::Ok, QMessageBox::Ok);
+  }
+  bool confirm(const std::string& text) override {
+    return showBox(QMessageBox::Information, text, QMessageBox::Yes | QMessageBox::No,
+                   QMessageBox::Yes) == QMessageBox::Yes;
+  }
+  void showStop(const std::string& text) override {
+    showBox(QMessageBox::Critical, text, QMessageBox::Ok, QMessageBox::Ok);
+  }
+  int execModal(QDialog& form) override { return form.exec(); }
+};
+
+MessageService*& installed() {
+  static MessageService* service = nullptr;
+  return service;
+}
+}  // namespace
+
+MessageService& messages() {
+  static QtMessageService qtBoxes;
+  MessageService* service = installed();
+  return service ? *service : qtBoxes;
+}
+
+MessageService* setMessageService(MessageService* service) {
+  MessageService* before = installed();
+  installed() = service;
+  return before;
+}
+
+void silentAbort() { throw SilentAbort(); }
+
+void refuse(const std::string& text) {
+  messages().showMessage(text);
+  throw SilentAbort();
+}
+
+void reportCurrentException() noexcept {
+  try {
+    try {
+      throw;
+    } catch (const SilentAbort&) {
+    } catch (const std::exception& e) {
+      messages().showStop(e.what());
+    } catch (...) {
+      messages().showStop("Ein unbekannter Fehler ist aufgetreten.");
+    }
+  } catch (...) {
+    // A failing box must not take the event loop down with it.
+  }
+}
+}  // namespace bex::ui

@@ -1,0 +1,120 @@
+#include "platform/ui/message_service.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <stdexcept>
+
+#include "platform/base/error.h"
+#include "platform/ui/message_service_double.h"
+
+using bex::ui::RecordingMessageService;
+using Kind = RecordingMessageService::Kind;
+
+Q_DECLARE_METATYPE(QMessageBox::Icon)
+Q_DECLARE_METATYPE(QMessageBox::StandardButtons)
+
+namespace {
+struct SeenBox {
+  QString title;
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QMessageBox::StandardButtons buttons;
+};
+
+// Looks at the box once it is up, then presses the given button.
+void pressWhenShown(SeenBox& seen, QMessageBox::StandardButton press) {
+  QTimer::singleShot(0, [&seen, press] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    QVERIFY(box);
+    seen = {box->windowTitle(), box->text(), box->icon(), box->standardButtons()};
+    box->button(press)->click();
+  });
+}
+}  // namespace
+
+class MessageServiceTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void qtBoxes_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("press");
+    QTest::addColumn<QMessageBox::Icon>("icon");
+    QTest::addColumn<QMessageBox::StandardButtons>("buttons");
+    QTest::addColumn<bool>("answer");
+    const QMessageBox::StandardButtons ok(QMessageBox::Ok);
+    const QMessageBox::StandardButtons yesNo(QMessageBox::Yes | QMessageBox::No);
+    QTest::newRow("message: OK, no icon") << 0 << int(QMessageBox::Ok) << QMessageBox::NoIcon << ok << false;
+    QTest::newRow("confirm: Yes") << 1 << int(QMessageBox::Yes) << QMessageBox::Information << yesNo << true;
+    QTest::newRow("confirm: No") << 1 << int(QMessageBox::No) << QMessageBox::Information << yesNo << false;
+    QTest::newRow("stop: OK, critical") << 2 << int(QMessageBox::Ok) << QMessageBox::Critical << ok << false;
+  }
+  void qtBoxes() {
+    QFETCH(int, kind);
+    QFETCH(int, press);
+    QFETCH(QMessageBox::Icon, icon);
+    QFETCH(QMessageBox::StandardButtons, buttons);
+    QFETCH(bool, answer);
+    SeenBox seen;
+    pressWhenShown(seen, QMessageBox::StandardButton(press));
+    const std::string text = "Möchten Sie die Buchung speichern ?";
+    bool got = false;
+    if (kind == 0) bex::ui::messages().showMessage(text);
+    if (kind == 1) got = bex::ui::messages().confirm(text);
+    if (kind == 2) bex::ui::messages().showStop(text);
+    QCOMPARE(seen.title, QString::fromUtf8("Bex-Vodi"));
+    QCOMPARE(seen.text, QString::fromStdString(text));
+    QCOMPARE(seen.icon, icon);
+    QCOMPARE(seen.buttons, buttons);
+    QCOMPARE(got, answer);
+  }
+
+  void refuseShowsTheMessageThenAbortsSilently() {
+    RecordingMessageService double_;
+    QVERIFY_THROWS_EXCEPTION(bex::SilentAbort, bex::ui::refuse("Der Betrag darf nicht 0 sein."));
+    QCOMPARE(double_.texts(Kind::Message), std::vector<std::string>{"Der Betrag darf nicht 0 sein."});
+  }
+
+  void reportCurrentException_data() {
+    QTest::addColumn<int>("thrown");
+    QTest::addColumn<QString>("stop");
+    QTest::newRow("bex::Error") << 0 << QString::fromUtf8("Konto fehlt.");
+    QTest::newRow("other std::exception") << 1 << QString::fromUtf8("kaputt");
+    QTest::newRow("silent abort") << 2 << QString();
+    QTest::newRow("not an exception class") << 3 << QString::fromUtf8("Ein unbekannter Fehler ist aufgetreten.");
+  }
+  void reportCurrentException() {
+    QFETCH(int, thrown);
+    QFETCH(QString, stop);
+    RecordingMessageService double_;
+    try {
+      if (thrown == 0) throw bex::Error("Konto fehlt.");
+      if (thrown == 1) throw std::runtime_error("kaputt");
+      if (thrown == 2) throw bex::SilentAbort();
+      throw 42;
+    } catch (...) {
+      bex::ui::reportCurrentException();
+    }
+    std::vector<std::string> expected;
+    if (!stop.isEmpty()) expected.push_back(stop.toStdString());
+    QCOMPARE(double_.texts(Kind::Stop), expected);
+    QCOMPARE(double_.entries.size(), expected.size());
+  }
+
+  void doubleRestoresTheServiceBeforeIt() {
+    RecordingMessageService outer;
+    {
+      RecordingMessageService inner;
+      bex::ui::messages().showMessage("innen");
+    }
+    bex::ui::messages().showMessage("außen");
+    QCOMPARE(outer.texts(Kind::Message), std::vector<std::string>{"außen"});
+  }
+};
+
+QTEST_MAIN(MessageServiceTest)
+#include "message_service_test.moc"
