@@ -52,10 +52,15 @@ bool& flagOf(NetControl& net, ClaimField f) {
 void writeOwnRecord(Library& lib) {
   RecordFile file;
   if (!file.open(lib.paths.client, kClaimFile, kLockRecordLength)) return;
-  // The claim file has one record per registered slot, so the own record lies
-  // at most at its end; a slot further out would leave gap records that read
-  // as claims of record 0.
-  file.write(lib.net.ownSlot, lib.net.ownLockRecord);
+  // Records before the own one that no workstation wrote yet hold no claims;
+  // zero bytes would read as claims of record 0.
+  static const auto kNoClaims = [] {
+    std::array<std::uint8_t, kLockRecordLength> rec{};
+    for (std::size_t at = 0; at < kLockRecordLength; at += 4) putI32(rec, at, -1);
+    putF64(rec, 16, -1.0);
+    return rec;
+  }();
+  file.write(lib.net.ownSlot, lib.net.ownLockRecord, kNoClaims);
 }
 
 }  // namespace
