@@ -38,11 +38,12 @@ void ClearMemoBlock(Library& lib) {
   putI32(b, kNext, -1);
 }
 
-void LoadMemoBlock(Library& lib, std::int64_t n) {
+bool LoadMemoBlock(Library& lib, std::int64_t n) {
   auto& file = lib.store.memo;
-  if (!file.inRange(static_cast<double>(n)) || !file.read(n, lib.buffers.memo) ||
-      getI32(lib.buffers.memo, kPrev) == -1)
-    ClearMemoBlock(lib);
+  if (file.inRange(static_cast<double>(n)) && file.read(n, lib.buffers.memo) && getI32(lib.buffers.memo, kPrev) != -1)
+    return true;
+  ClearMemoBlock(lib);
+  return false;
 }
 
 bool SaveMemoBlock(Library& lib, std::int64_t n) {
@@ -82,8 +83,8 @@ std::int32_t FindFreeMemoBlock(Library& lib) {
 void DeleteMemoChain(Library& lib, std::int32_t head) {
   std::int64_t n = head;
   for (std::int64_t steps = blockCount(lib); n >= 0 && steps >= 0; --steps) {
-    if (!lib.store.memo.inRange(static_cast<double>(n))) return;
-    LoadMemoBlock(lib, n);
+    // A block that is free, missing or unreadable already ends the chain.
+    if (!LoadMemoBlock(lib, n)) return;
     lib.records.memoSearchStart = std::min<std::int32_t>(lib.records.memoSearchStart, static_cast<std::int32_t>(n));
     const std::int32_t next = getI32(lib.buffers.memo, kNext);
     ClearMemoBlock(lib);

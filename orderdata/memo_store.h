@@ -28,7 +28,8 @@ void DeleteMemoChain(Library& lib, std::int32_t head);
 // Appends a copy of the chain at the end of the file; its head, -1 for none.
 std::int32_t CopyMemoChain(Library& lib, std::int32_t head);
 
-void LoadMemoBlock(Library& lib, std::int64_t n);
+// True when a used block was read; otherwise the buffer holds a free block.
+bool LoadMemoBlock(Library& lib, std::int64_t n);
 bool SaveMemoBlock(Library& lib, std::int64_t n);  // false after message 2
 void ClearMemoBlock(Library& lib);
 // A free block no other workstation has claimed, claimed now for this one.
