@@ -63,6 +63,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
   Panel1->setObjectName("Panel1");
   Panel1->setAlignment(Qt::AlignCenter);
   Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  Panel1->setMargin(8);
   OKButton = new QPushButton(QString::fromUtf8("OK"), this);
   OKButton->setObjectName("OKButton");
   OKButton->setDefault(true);

@@ -1,6 +1,7 @@
 #include "app/forms/program_main.h"
 
 #include <QApplication>
+#include <QScreen>
 
 #include <cstdlib>
 #include <filesystem>
@@ -50,6 +51,8 @@ std::unique_ptr<THauptfenster> startProgram(FormRegistry& forms, const ProgramSe
     if (setup.registerForms) setup.registerForms(forms);
     auto main = std::make_unique<THauptfenster>(forms);
     forms.createForms(*main);
+    // Without a window manager "maximised" means nothing; the screen's size does.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) main->setGeometry(screen->availableGeometry());
     main->showMaximized();
     return main;
   } catch (...) {

@@ -1,6 +1,7 @@
 #include "platform/ui/message_service.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QDialog>
 #include <QMessageBox>
 
@@ -20,6 +21,9 @@ int showBox(QMessageBox::Icon icon, const std::string& text, QMessageBox::Standa
   QMessageBox box(icon, QString::fromUtf8(kApplicationTitle), QString::fromStdString(text), buttons,
                   boxParent());
   box.setDefaultButton(defaultButton);
+  // The boxes speak German whatever translations are installed.
+  if (QAbstractButton* yes = box.button(QMessageBox::Yes)) yes->setText(QString::fromUtf8("&Ja"));
+  if (QAbstractButton* no = box.button(QMessageBox::No)) no->setText(QString::fromUtf8("&Nein"));
   return box.exec();
 }
 

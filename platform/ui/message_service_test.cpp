@@ -1,5 +1,6 @@
 #include "platform/ui/message_service.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -24,6 +25,7 @@ struct SeenBox {
   QString text;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QMessageBox::StandardButtons buttons;
+  QStringList buttonTexts;
 };
 
 // Looks at the box once it is up, then presses the given button.
@@ -31,7 +33,10 @@ void pressWhenShown(SeenBox& seen, QMessageBox::StandardButton press) {
   QTimer::singleShot(0, [&seen, press] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     QVERIFY(box);
-    seen = {box->windowTitle(), box->text(), box->icon(), box->standardButtons()};
+    seen = {box->windowTitle(), box->text(), box->icon(), box->standardButtons(), {}};
+    for (QMessageBox::StandardButton b : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Ok}) {
+      if (QAbstractButton* button = box->button(b)) seen.buttonTexts << button->text();
+    }
     box->button(press)->click();
   });
 }
@@ -46,12 +51,13 @@ class MessageServiceTest : public QObject {
     QTest::addColumn<QMessageBox::Icon>("icon");
     QTest::addColumn<QMessageBox::StandardButtons>("buttons");
     QTest::addColumn<bool>("answer");
+    QTest::addColumn<QStringList>("texts");
     const QMessageBox::StandardButtons ok(QMessageBox::Ok);
     const QMessageBox::StandardButtons yesNo(QMessageBox::Yes | QMessageBox::No);
-    QTest::newRow("message: OK, no icon") << 0 << int(QMessageBox::Ok) << QMessageBox::NoIcon << ok << false;
-    QTest::newRow("confirm: Yes") << 1 << int(QMessageBox::Yes) << QMessageBox::Information << yesNo << true;
-    QTest::newRow("confirm: No") << 1 << int(QMessageBox::No) << QMessageBox::Information << yesNo << false;
-    QTest::newRow("stop: OK, critical") << 2 << int(QMessageBox::Ok) << QMessageBox::Critical << ok << false;
+    QTest::newRow("message: OK, no icon") << 0 << int(QMessageBox::Ok) << QMessageBox::NoIcon << ok << false << QStringList{"OK"};
+    QTest::newRow("confirm: Yes") << 1 << int(QMessageBox::Yes) << QMessageBox::Information << yesNo << true << QStringList{"&Ja", "&Nein"};
+    QTest::newRow("confirm: No") << 1 << int(QMessageBox::No) << QMessageBox::Information << yesNo << false << QStringList{"&Ja", "&Nein"};
+    QTest::newRow("stop: OK, critical") << 2 << int(QMessageBox::Ok) << QMessageBox::Critical << ok << false << QStringList{"OK"};
   }
   void qtBoxes() {
     QFETCH(int, kind);
@@ -59,6 +65,7 @@ class MessageServiceTest : public QObject {
     QFETCH(QMessageBox::Icon, icon);
     QFETCH(QMessageBox::StandardButtons, buttons);
     QFETCH(bool, answer);
+    QFETCH(QStringList, texts);
     SeenBox seen;
     pressWhenShown(seen, QMessageBox::StandardButton(press));
     const std::string text = "Möchten Sie die Buchung speichern ?";
@@ -71,6 +78,7 @@ class MessageServiceTest : public QObject {
     QCOMPARE(seen.icon, icon);
     QCOMPARE(seen.buttons, buttons);
     QCOMPARE(got, answer);
+    QCOMPARE(seen.buttonTexts, texts);
   }
 
   void refuseShowsTheMessageThenAbortsSilently() {
