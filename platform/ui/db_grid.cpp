@@ -1,0 +1,147 @@
+#include "platform/ui/db_grid.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+
+#include <algorithm>
+
+#include "platform/ui/message_service.h"
+
+namespace bex::ui {
+namespace {
+constexpr const char* kDeleteQuestion = "Datensatz löschen?";
+
+// Widths in characters the class library gives fields without one of their own.
+int defaultWidth(db::FieldType type, int size) {
+  switch (type) {
+    case db::FieldType::Text:
+      return std::max(size, 1);
+    case db::FieldType::Integer:
+    case db::FieldType::AutoIncrement:
+      return 11;
+    case db::FieldType::Logical:
+      return 5;
+    default:
+      return 10;
+  }
+}
+}  // namespace
+
+DBGrid::DBGrid(QWidget* parent) : QTableView(parent), m_model(new GridModel(this)) {
+  setModel(m_model);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
+                  QAbstractItemView::AnyKeyPressed);
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+  connect(m_model, &GridModel::currentRowChanged, this, &DBGrid::followCursor);
+  connect(m_model, &GridModel::columnsRebuilt, this, &DBGrid::applyWidths);
+  connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& current, const QModelIndex& previous) {
+            if (m_following) return;
+            if (current.isValid() && current.column() != previous.column()) emit columnEntered();
+            if (current.isValid() && current.row() != previous.row()) moveCursorTo(current.row());
+          });
+}
+
+void DBGrid::setDataSource(DataSource* source) { m_model->setDataSource(source); }
+
+void DBGrid::setColumns(std::vector<GridColumn> columns) { m_model->setColumns(std::move(columns)); }
+
+void DBGrid::setHiddenFields(std::vector<std::string> names) { m_model->setHiddenFields(std::move(names)); }
+
+void DBGrid::setReadOnly(bool readOnly) { m_model->setReadOnly(readOnly); }
+
+void DBGrid::setWholeRowSelection(bool on) {
+  setSelectionBehavior(on ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+  followCursor(m_model->currentRow());
+}
+
+void DBGrid::setBoldTitles(bool on) {
+  QFont font = horizontalHeader()->font();
+  font.setBold(on);
+  horizontalHeader()->setFont(font);
+  applyWidths();
+}
+
+void DBGrid::followCursor(int row) {
+  m_following = true;
+  if (row < 0 || row >= m_model->rowCount()) {
+    selectionModel()->clear();
+  } else {
+    int column = currentIndex().isValid() ? currentIndex().column() : 0;
+    column = std::clamp(column, 0, std::max(m_model->columnCount() - 1, 0));
+    if (m_model->columnCount() > 0) {
+      const QModelIndex target = m_model->index(row, column);
+      if (currentIndex() != target) {
+        selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect |
+                                                      (selectionBehavior() == SelectRows
+                                                           ? QItemSelectionModel::Rows
+                                                           : QItemSelectionModel::NoUpdate));
+      } else if (!selectionModel()->isSelected(target)) {
+        selectionModel()->select(target, QItemSelectionModel::ClearAndSelect |
+                                             (selectionBehavior() == SelectRows ? QItemSelectionModel::Rows
+                                                                                : QItemSelectionModel::NoUpdate));
+      }
+      scrollTo(target);
+    }
+  }
+  m_following = false;
+}
+
+void DBGrid::moveCursorTo(int row) {
+  DataSource* source = dataSource();
+  if (!source || !source->isActive() || row < 0) return;
+  // The new row of an insert is not a stored record to move to.
+  if (row != m_model->currentRow() && row < m_model->storedRows()) {
+    try {
+      source->updateRecord();
+      source->move([row](db::Dataset& ds) { ds.moveTo(row + 1); });
+    } catch (...) {
+      reportCurrentException();
+    }
+  }
+  followCursor(m_model->currentRow());
+}
+
+void DBGrid::deleteCurrentRow() {
+  DataSource* source = dataSource();
+  if (isReadOnly() || !source || !source->isActive() || m_model->currentRow() < 0) return;
+  db::Dataset& ds = *source->dataset();
+  if (!ds.canModify()) return;
+  if (!messages().confirm(kDeleteQuestion)) return;
+  try {
+    ds.remove();
+  } catch (...) {
+    reportCurrentException();
+  }
+}
+
+void DBGrid::keyPressEvent(QKeyEvent* event) {
+  if (state() != EditingState) {
+    if (event->key() == Qt::Key_Delete) {
+      deleteCurrentRow();
+      event->accept();
+      return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) emit enterPressed();
+  }
+  QTableView::keyPressEvent(event);
+}
+
+void DBGrid::applyWidths() {
+  const QFontMetrics cells = fontMetrics();
+  const QFontMetrics titles(horizontalHeader()->font());
+  for (int c = 0; c < m_model->columnCount(); ++c) {
+    const GridColumn& spec = m_model->column(c);
+    const int fieldIndex = m_model->fieldIndex(c);
+    int size = 0;
+    if (fieldIndex >= 0 && dataSource() && dataSource()->dataset()) {
+      size = dataSource()->dataset()->field(fieldIndex).size();
+    }
+    const int chars = spec.displayWidth > 0 ? spec.displayWidth : defaultWidth(m_model->fieldType(c), size);
+    const QString title = m_model->headerData(c, Qt::Horizontal).toString();
+    setColumnWidth(c, std::max(chars * cells.averageCharWidth(), titles.horizontalAdvance(title)) + 12);
+  }
+}
+}  // namespace bex::ui

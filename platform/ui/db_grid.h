@@ -1,0 +1,57 @@
+#pragma once
+// A grid over the rows of a data source. Its current row and the dataset's
+// cursor follow each other: moving the cursor moves the grid, clicking a row
+// moves the cursor (posting a modified row first, as every move does). Typing
+// into a cell puts the dataset into edit mode and writes the field's text; the
+// Delete key asks "Datensatz löschen?" and deletes the current row on Yes.
+#include <QTableView>
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/data_source.h"
+#include "platform/ui/grid_model.h"
+
+namespace bex::ui {
+class DBGrid : public QTableView {
+  Q_OBJECT
+
+ public:
+  explicit DBGrid(QWidget* parent = nullptr);
+
+  void setDataSource(DataSource* source);
+  DataSource* dataSource() const { return m_model->dataSource(); }
+  // The columns shown, with titles, display widths and formats; empty: every
+  // field not hidden.
+  void setColumns(std::vector<GridColumn> columns);
+  void setHiddenFields(std::vector<std::string> names);
+  // No editing in place and no deleting.
+  void setReadOnly(bool readOnly);
+  bool isReadOnly() const { return m_model->isReadOnly(); }
+  // The whole current row is marked instead of one cell.
+  void setWholeRowSelection(bool on);
+  void setBoldTitles(bool on);
+
+  GridModel& gridModel() const { return *m_model; }
+  // Asks "Datensatz löschen?" and deletes the current row on Yes; what the
+  // Delete key does. Refusals of the engine are reported, not thrown.
+  void deleteCurrentRow();
+
+ signals:
+  // Enter or Return while no cell is being edited.
+  void enterPressed();
+  // The cell focus moved to another column.
+  void columnEntered();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void followCursor(int row);
+  void moveCursorTo(int row);
+  void applyWidths();
+
+  GridModel* m_model;
+  bool m_following = false;
+};
+}  // namespace bex::ui

@@ -1,0 +1,73 @@
+#pragma once
+// An editable drop-down bound to one field of a data source whose list comes
+// from a second dataset: each row of the list source offers its display field
+// and stands for its key field. Choosing an entry writes its key into the bound
+// field; the edit shows the display text of the key the field holds. Free text
+// is allowed: typed text that names an entry writes that entry's key, any other
+// text is written into the field as it stands (so a text field takes any text,
+// and a number field refuses what is no number, with the engine's message when
+// the combo is left). With key and display the same field the combo offers the
+// stored texts and keeps whatever is typed.
+#include <QComboBox>
+#include <QPointer>
+
+#include <string>
+#include <vector>
+
+#include "platform/db/value.h"
+#include "platform/ui/data_source.h"
+
+namespace bex::db {
+class Field;
+}
+
+namespace bex::ui {
+class DBLookupCombo : public QComboBox, private PendingWriter {
+  Q_OBJECT
+
+ public:
+  explicit DBLookupCombo(QWidget* parent = nullptr);
+  ~DBLookupCombo() override;
+
+  // The bound record and field.
+  void setDataSource(DataSource* source);
+  DataSource* dataSource() const { return m_source; }
+  void setFieldName(const std::string& name);
+  const std::string& fieldName() const { return m_fieldName; }
+  db::Field* field() const;
+
+  // The list: the rows of the look-up source, its key and its display field.
+  void setLookupSource(DataSource* source);
+  void setLookupField(const std::string& name);
+  void setLookupDisplay(const std::string& name);
+
+  // Puts text into the combo as if it had been typed (it is written into the field).
+  void setText(const QString& text);
+  QString text() const { return currentText(); }
+  // Reads the list anew from the look-up source (also done on every drop-down).
+  void reloadList();
+
+  void showPopup() override;
+
+ protected:
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  void writePending() override;
+  void write(const QString& text);
+  void writeEntry(int index);
+  void showField();
+  void onFieldChanged(int fieldIndex);
+  int entryForText(const QString& text) const;
+
+  QPointer<DataSource> m_source;
+  QPointer<DataSource> m_lookup;
+  std::string m_fieldName;
+  std::string m_lookupField;
+  std::string m_lookupDisplay;
+  std::vector<db::Value> m_keys;  // key of each entry, by entry index
+  bool m_listStale = true;
+  bool m_pending = false;
+  bool m_writing = false;
+};
+}  // namespace bex::ui
