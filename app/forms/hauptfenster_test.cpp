@@ -369,6 +369,7 @@ class HauptfensterTest : public QObject {
     QCOMPARE(m_messages->texts(Kind::Stop),
              std::vector<std::string>{"Die Datenbank-Engine konnte nicht gestartet werden (Fehlercode 21)."});
     QVERIFY(!QFileInfo::exists(QString::fromStdString(m_programDir)));
+    QCOMPARE(bex::app::runProgram(s), 1);
   }
 
   void anExceptionInASlotIsShownInAStopBox_data() {

@@ -60,4 +60,12 @@ std::unique_ptr<THauptfenster> startProgram(FormRegistry& forms, const ProgramSe
     return nullptr;
   }
 }
+
+int runProgram(const ProgramSetup& setup) {
+  FormRegistry forms;
+  std::unique_ptr<THauptfenster> main = startProgram(forms, setup);
+  if (!main) return 1;
+  QObject::connect(main.get(), &THauptfenster::closed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+  return QApplication::exec();
+}
 }  // namespace bex::app

@@ -28,7 +28,11 @@ void prepareProgramDirectory(const std::string& programDir);
 // an engine failure is shown before any window exists. Needs a QApplication.
 std::unique_ptr<THauptfenster> startProgram(FormRegistry& forms, const ProgramSetup& setup);
 
-// The program: start, event loop until the main window closes. Exit code 1
-// when the start failed. Defined with the program's form list.
+// Starts and runs the event loop until the main window closes; the exit code,
+// 1 when the start failed (the loop is not entered then). Needs a QApplication.
+int runProgram(const ProgramSetup& setup);
+
+// The program: the application object, the real setup, runProgram. Defined
+// with the program's form list.
 int ProgramMain(int argc, char** argv);
 }  // namespace bex::app
