@@ -103,7 +103,8 @@ class Dataset {
 
   void addListener(DatasetListener* listener);
   void removeListener(DatasetListener* listener);
-  // While disabled (counted) no notices go out; the last enableControls sends rowChanged.
+  // While disabled (counted) no notices go out; the last enableControls sends
+  // stateChanged and rowChanged when something happened meanwhile.
   void disableControls();
   void enableControls();
 

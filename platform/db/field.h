@@ -65,5 +65,6 @@ class Field {
   int m_column;  // slot in the dataset's row buffer
 
   friend class Dataset;
+  friend class Table;
 };
 }  // namespace bex::db

@@ -1,0 +1,341 @@
+#include "platform/db/database.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/base/error.h"
+
+namespace bex::db {
+namespace {
+const char* const kFileName = "bex-vodi.sqlite";
+
+std::map<std::string, std::weak_ptr<Database>>& registry() {
+  static std::map<std::string, std::weak_ptr<Database>> r;
+  return r;
+}
+
+char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+const char* typeName(FieldType t) {
+  switch (t) {
+    case FieldType::Integer: return "integer";
+    case FieldType::Float: return "float";
+    case FieldType::Text: return "text";
+    case FieldType::Date: return "date";
+    case FieldType::Money: return "money";
+    case FieldType::AutoIncrement: return "autoinc";
+    case FieldType::Logical: return "logical";
+  }
+  return "integer";
+}
+
+FieldType typeFromName(const std::string& s) {
+  for (FieldType t : {FieldType::Integer, FieldType::Float, FieldType::Text, FieldType::Date, FieldType::Money,
+                      FieldType::AutoIncrement, FieldType::Logical})
+    if (s == typeName(t)) return t;
+  throw Error("Unbekannter Feldtyp in der Tabellenbeschreibung: " + s);
+}
+
+std::string joinFields(const std::vector<std::string>& f) {
+  std::string out;
+  for (const auto& n : f) {
+    if (!out.empty()) out += ';';
+    out += n;
+  }
+  return out;
+}
+
+std::vector<std::string> splitFields(const std::string& s) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (char c : s) {
+    if (c == ';') {
+      out.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  if (!cur.empty()) out.push_back(cur);
+  return out;
+}
+}  // namespace
+
+std::string canonicalTableName(const std::string& name) {
+  std::string n = name;
+  while (!n.empty() && n.back() == ' ') n.pop_back();
+  if (n.size() >= 3 && n[n.size() - 3] == '.' && upperAscii(n[n.size() - 2]) == 'D' &&
+      upperAscii(n[n.size() - 1]) == 'B')
+    n.resize(n.size() - 3);
+  if (n.empty()) throw Error("Kein Tabellenname angegeben.");
+  for (char& c : n) {
+    if (c == '/' || c == '\\' || c == '"' || c == '\0')
+      throw Error("Ungültiger Tabellenname: '" + name + "'");
+    c = upperAscii(c);
+  }
+  if (n.rfind("_BEX_", 0) == 0 || n.rfind("SQLITE_", 0) == 0)
+    throw Error("Ungültiger Tabellenname: '" + name + "'");
+  return n;
+}
+
+bool equalsIgnoreCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (upperAscii(a[i]) != upperAscii(b[i])) return false;
+  return true;
+}
+
+std::string quoteIdentifier(const std::string& name) {
+  std::string out = "\"";
+  for (char c : name) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+  return out;
+}
+
+void throwEngineError(sqlite3* db, int rc, const std::string& context) {
+  std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+    msg = "Die Datenbank ist gesperrt (" + msg + ")";
+  throw Error(context.empty() ? msg : context + ": " + msg);
+}
+
+Database::Database(sqlite3* db, std::string path) : m_db(db), m_path(std::move(path)) {}
+
+Database::~Database() {
+  sqlite3_close_v2(m_db);
+  auto& r = registry();
+  auto it = r.find(m_path);
+  if (it != r.end() && it->second.expired()) r.erase(it);
+}
+
+std::shared_ptr<Database> Database::open(const std::string& directory, bool create) {
+  if (directory.empty()) throw Error("Kein Verzeichnis angegeben.");
+  std::error_code ec;
+  if (!std::filesystem::is_directory(directory, ec))
+    throw Error("Das Verzeichnis '" + directory + "' gibt es nicht.");
+  const std::filesystem::path dir = std::filesystem::canonical(directory, ec);
+  if (ec) throw Error("Das Verzeichnis '" + directory + "' ist nicht erreichbar.");
+  const std::string file = (dir / kFileName).string();
+  auto& r = registry();
+  if (auto it = r.find(file); it != r.end())
+    if (auto db = it->second.lock()) return db;
+  if (!create && !std::filesystem::exists(file, ec))
+    throw Error("Im Verzeichnis '" + directory + "' gibt es keine Datenbank.");
+  sqlite3* raw = nullptr;
+  const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+  const int rc = sqlite3_open_v2(file.c_str(), &raw, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    std::string msg = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
+    sqlite3_close_v2(raw);
+    throw Error("Die Datenbank im Verzeichnis '" + directory + "' lässt sich nicht öffnen: " + msg);
+  }
+  sqlite3_extended_result_codes(raw, 1);
+  sqlite3_busy_timeout(raw, 2000);
+  std::shared_ptr<Database> db(new Database(raw, file));
+  db->exec("PRAGMA case_sensitive_like = ON");
+  db->ensureMetaTables();
+  r[file] = db;
+  return db;
+}
+
+std::shared_ptr<Database> Database::openIfExists(const std::string& directory) {
+  if (directory.empty()) return nullptr;
+  std::error_code ec;
+  if (!std::filesystem::is_directory(directory, ec)) return nullptr;
+  if (!std::filesystem::exists(std::filesystem::path(directory) / kFileName, ec)) return nullptr;
+  return open(directory, false);
+}
+
+void Database::exec(const std::string& sql) {
+  char* err = nullptr;
+  const int rc = sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &err);
+  if (rc != SQLITE_OK) {
+    std::string msg = err ? err : sqlite3_errstr(rc);
+    sqlite3_free(err);
+    throw Error(msg);
+  }
+}
+
+void Database::ensureMetaTables() {
+  exec(
+      "CREATE TABLE IF NOT EXISTS \"_bex_fields\"(tbl TEXT NOT NULL, pos INTEGER NOT NULL, name TEXT NOT NULL,"
+      " type TEXT NOT NULL, size INTEGER NOT NULL, required INTEGER NOT NULL, format TEXT NOT NULL,"
+      " PRIMARY KEY(tbl, pos)) STRICT;"
+      "CREATE TABLE IF NOT EXISTS \"_bex_indexes\"(tbl TEXT NOT NULL, pos INTEGER NOT NULL, name TEXT NOT NULL,"
+      " fields TEXT NOT NULL, kind TEXT NOT NULL, PRIMARY KEY(tbl, pos)) STRICT;"
+      "CREATE TABLE IF NOT EXISTS \"_bex_counters\"(tbl TEXT NOT NULL, field TEXT NOT NULL,"
+      " last INTEGER NOT NULL, PRIMARY KEY(tbl, field)) STRICT;");
+}
+
+std::optional<TableDef> Database::tableDef(const std::string& canonicalName) {
+  if (auto it = m_defCache.find(canonicalName); it != m_defCache.end()) return it->second;
+  {
+    Statement s(*this, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?");
+    s.bind(1, canonicalName);
+    if (!s.step()) return std::nullopt;
+  }
+  TableDef def;
+  def.name = canonicalName;
+  {
+    Statement s(*this, "SELECT name, type, size, required, format FROM \"_bex_fields\" WHERE tbl = ? ORDER BY pos");
+    s.bind(1, canonicalName);
+    while (s.step()) {
+      FieldDef f;
+      f.name = std::get<std::string>(s.column(0));
+      f.type = typeFromName(std::get<std::string>(s.column(1)));
+      f.size = static_cast<int>(std::get<std::int64_t>(s.column(2)));
+      f.required = std::get<std::int64_t>(s.column(3)) != 0;
+      f.displayFormat = std::get<std::string>(s.column(4));
+      def.fields.push_back(std::move(f));
+    }
+  }
+  if (def.fields.empty()) return std::nullopt;
+  {
+    Statement s(*this, "SELECT name, fields, kind FROM \"_bex_indexes\" WHERE tbl = ? ORDER BY pos");
+    s.bind(1, canonicalName);
+    while (s.step()) {
+      IndexDef ix;
+      ix.name = std::get<std::string>(s.column(0));
+      ix.fields = splitFields(std::get<std::string>(s.column(1)));
+      const auto kind = std::get<std::string>(s.column(2));
+      ix.primary = kind == "primary";
+      ix.unique = kind == "unique";
+      def.indexes.push_back(std::move(ix));
+    }
+  }
+  m_defCache[canonicalName] = def;
+  return def;
+}
+
+bool Database::hasTable(const std::string& canonicalName) { return tableDef(canonicalName).has_value(); }
+
+std::shared_ptr<TableVersion> Database::version(const std::string& canonicalName) {
+  auto& v = m_versions[canonicalName];
+  if (!v) v = std::make_shared<TableVersion>();
+  return v;
+}
+
+void Database::touch(const std::string& canonicalName) { ++version(canonicalName)->n; }
+
+std::string Database::nextSavepointName() { return "bex_sp_" + std::to_string(++m_savepoints); }
+
+std::int64_t Database::nextAutoIncrement(const std::string& canonicalName, const std::string& field) {
+  std::int64_t last = 0;
+  {
+    Statement s(*this, "SELECT last FROM \"_bex_counters\" WHERE tbl = ? AND field = ?");
+    s.bind(1, canonicalName);
+    s.bind(2, field);
+    if (s.step()) last = std::get<std::int64_t>(s.column(0));
+  }
+  {
+    // Rows written with their own numbers (batch moves) may lie above the counter.
+    Statement s(*this, "SELECT MAX(" + quoteIdentifier(field) + ") FROM " + quoteIdentifier(canonicalName));
+    if (s.step()) {
+      const Value v = s.column(0);
+      if (const auto* i = std::get_if<std::int64_t>(&v); i && *i > last) last = *i;
+    }
+  }
+  noteAutoIncrement(canonicalName, field, last + 1);
+  return last + 1;
+}
+
+void Database::noteAutoIncrement(const std::string& canonicalName, const std::string& field, std::int64_t value) {
+  Statement s(*this,
+              "INSERT INTO \"_bex_counters\"(tbl, field, last) VALUES(?, ?, ?)"
+              " ON CONFLICT(tbl, field) DO UPDATE SET last = MAX(last, excluded.last)");
+  s.bind(1, canonicalName);
+  s.bind(2, field);
+  s.bind(3, value);
+  s.step();
+}
+
+void Database::storeTableDef(const TableDef& def) {
+  removeTableDef(def.name);
+  {
+    Statement s(*this, "INSERT INTO \"_bex_fields\" VALUES(?, ?, ?, ?, ?, ?, ?)");
+    for (std::size_t i = 0; i < def.fields.size(); ++i) {
+      const auto& f = def.fields[i];
+      s.reset();
+      s.bindAll({def.name, static_cast<std::int64_t>(i), f.name, std::string(typeName(f.type)),
+                 static_cast<std::int64_t>(f.size), static_cast<std::int64_t>(f.required ? 1 : 0), f.displayFormat});
+      s.step();
+    }
+  }
+  {
+    Statement s(*this, "INSERT INTO \"_bex_indexes\" VALUES(?, ?, ?, ?, ?)");
+    for (std::size_t i = 0; i < def.indexes.size(); ++i) {
+      const auto& ix = def.indexes[i];
+      s.reset();
+      s.bindAll({def.name, static_cast<std::int64_t>(i), ix.name, joinFields(ix.fields),
+                 std::string(ix.primary ? "primary" : ix.unique ? "unique" : "index")});
+      s.step();
+    }
+  }
+  m_defCache.erase(def.name);
+}
+
+void Database::removeTableDef(const std::string& canonicalName) {
+  for (const char* t : {"_bex_fields", "_bex_indexes", "_bex_counters"}) {
+    Statement s(*this, std::string("DELETE FROM \"") + t + "\" WHERE tbl = ?");
+    s.bind(1, canonicalName);
+    s.step();
+  }
+  m_defCache.erase(canonicalName);
+}
+
+Statement::Statement(Database& db, const std::string& sql) : m_db(db) {
+  const int rc = sqlite3_prepare_v2(db.handle(), sql.c_str(), static_cast<int>(sql.size()), &m_stmt, nullptr);
+  if (rc != SQLITE_OK) throwEngineError(db.handle(), rc, "");
+}
+
+Statement::~Statement() { sqlite3_finalize(m_stmt); }
+
+void Statement::bind(int index, const Value& v) {
+  int rc = SQLITE_OK;
+  if (std::holds_alternative<std::monostate>(v)) rc = sqlite3_bind_null(m_stmt, index);
+  else if (const auto* i = std::get_if<std::int64_t>(&v)) rc = sqlite3_bind_int64(m_stmt, index, *i);
+  else if (const auto* d = std::get_if<double>(&v)) rc = sqlite3_bind_double(m_stmt, index, *d);
+  else {
+    const auto& s = std::get<std::string>(v);
+    rc = sqlite3_bind_text(m_stmt, index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+  }
+  if (rc != SQLITE_OK) throwEngineError(m_db.handle(), rc, "");
+}
+
+void Statement::bindAll(const std::vector<Value>& values) {
+  for (std::size_t i = 0; i < values.size(); ++i) bind(static_cast<int>(i + 1), values[i]);
+}
+
+bool Statement::step() {
+  const int rc = sqlite3_step(m_stmt);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  const int code = sqlite3_extended_errcode(m_db.handle());
+  std::string msg = sqlite3_errmsg(m_db.handle());
+  sqlite3_reset(m_stmt);
+  if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED) msg = "Die Datenbank ist gesperrt (" + msg + ")";
+  throw Error(msg);
+}
+
+void Statement::reset() {
+  sqlite3_reset(m_stmt);
+  sqlite3_clear_bindings(m_stmt);
+}
+
+int Statement::columnCount() const { return sqlite3_column_count(m_stmt); }
+
+Value Statement::column(int i) const {
+  switch (sqlite3_column_type(m_stmt, i)) {
+    case SQLITE_INTEGER: return static_cast<std::int64_t>(sqlite3_column_int64(m_stmt, i));
+    case SQLITE_FLOAT: return sqlite3_column_double(m_stmt, i);
+    case SQLITE_NULL: return std::monostate{};
+    default: {
+      const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
+      return std::string(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, i)));
+    }
+  }
+}
+}  // namespace bex::db

@@ -1,0 +1,59 @@
+#pragma once
+// A fresh directory per test, removed afterwards, and small helpers to build
+// fixture tables in it.
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/db/structure.h"
+#include "platform/db/table.h"
+
+namespace bex::db::testing {
+class TempDir {
+ public:
+  TempDir() {
+    static int counter = 0;
+    m_path = std::filesystem::temp_directory_path() /
+             ("bex_db_test_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
+    std::filesystem::remove_all(m_path);
+    std::filesystem::create_directories(m_path);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(m_path, ec);
+  }
+  std::string path() const { return m_path.string(); }
+  std::string sub(const std::string& name) const {
+    auto p = m_path / name;
+    std::filesystem::create_directories(p);
+    return p.string();
+  }
+
+ private:
+  std::filesystem::path m_path;
+};
+
+inline FieldDef fieldDef(std::string name, FieldType type, int size = 0, bool required = false,
+                         std::string format = {}) {
+  return FieldDef{std::move(name), type, size, required, std::move(format)};
+}
+
+inline IndexDef primaryIndex(std::vector<std::string> fields) { return IndexDef{"", std::move(fields), true, false}; }
+inline IndexDef secondaryIndex(std::string name, std::vector<std::string> fields, bool unique = false) {
+  return IndexDef{std::move(name), std::move(fields), false, unique};
+}
+
+// Appends one row per entry; values go in by field position through setValue.
+inline void appendRows(const std::string& dir, const std::string& table, const std::vector<std::vector<Value>>& rows) {
+  Table t(dir, table);
+  t.open();
+  for (const auto& row : rows) {
+    t.append();
+    for (std::size_t i = 0; i < row.size(); ++i) t.field(static_cast<int>(i)).setValue(row[i]);
+    t.post();
+  }
+  t.close();
+}
+}  // namespace bex::db::testing

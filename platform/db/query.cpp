@@ -1,0 +1,389 @@
+#include "platform/db/query.h"
+
+#include <cctype>
+
+#include "platform/base/error.h"
+#include "platform/db/database.h"
+
+namespace bex::db {
+struct QueryState {
+  std::vector<std::vector<Value>> rows;
+  int pos = -1;
+};
+
+namespace {
+const Value kNull{};
+
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+struct Token {
+  std::string text;   // identifier unquoted, keyword upper-cased, or the character
+  bool word = false;  // identifier or keyword
+  bool quoted = false;
+  int depth = 0;
+};
+
+// Splits a statement into top-level words and symbols; literals become "'".
+std::vector<Token> tokenize(const std::string& sql) {
+  std::vector<Token> out;
+  int depth = 0;
+  for (std::size_t i = 0; i < sql.size();) {
+    const char c = sql[i];
+    if (std::isspace(static_cast<unsigned char>(c))) {
+      ++i;
+    } else if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
+      while (i < sql.size() && sql[i] != '\n') ++i;
+    } else if (c == '/' && i + 1 < sql.size() && sql[i + 1] == '*') {
+      const auto e = sql.find("*/", i + 2);
+      i = e == std::string::npos ? sql.size() : e + 2;
+    } else if (c == '\'') {
+      ++i;
+      while (i < sql.size()) {
+        if (sql[i] == '\'' && !(i + 1 < sql.size() && sql[i + 1] == '\'')) break;
+        i += sql[i] == '\'' ? 2 : 1;
+      }
+      ++i;
+      out.push_back({"'", false, false, depth});
+    } else if (c == '"' || c == '[' || c == '`') {
+      const char close = c == '[' ? ']' : c;
+      std::string name;
+      ++i;
+      while (i < sql.size()) {
+        if (sql[i] == close) {
+          if (close == '"' && i + 1 < sql.size() && sql[i + 1] == '"') {
+            name += '"';
+            i += 2;
+            continue;
+          }
+          break;
+        }
+        name += sql[i++];
+      }
+      ++i;
+      out.push_back({name, true, true, depth});
+    } else if (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || static_cast<unsigned char>(c) >= 0x80) {
+      std::string w;
+      while (i < sql.size() && (std::isalnum(static_cast<unsigned char>(sql[i])) || sql[i] == '_' ||
+                                sql[i] == '$' || static_cast<unsigned char>(sql[i]) >= 0x80))
+        w += sql[i++];
+      out.push_back({w, true, false, depth});
+    } else {
+      if (c == '(') ++depth;
+      out.push_back({std::string(1, c), false, false, depth});
+      if (c == ')') --depth;
+      ++i;
+    }
+  }
+  return out;
+}
+
+bool isKeyword(const Token& t, const char* kw) { return t.word && !t.quoted && upper(t.text) == kw; }
+
+// The table of a plain "SELECT list FROM table [alias] [WHERE condition]" that
+// sets no order of its own and aggregates nothing; empty otherwise.
+std::string plainSelectTable(const std::string& sql) {
+  const auto tokens = tokenize(sql);
+  if (tokens.empty() || !isKeyword(tokens[0], "SELECT")) return {};
+  std::size_t from = 0;
+  for (std::size_t i = 1; i < tokens.size(); ++i) {
+    const Token& t = tokens[i];
+    if (t.depth != 0 || t.text == "(") return {};  // aggregates and sub-selects
+    if (isKeyword(t, "DISTINCT")) return {};
+    if (isKeyword(t, "FROM")) {
+      from = i;
+      break;
+    }
+  }
+  if (from == 0 || from + 1 >= tokens.size() || !tokens[from + 1].word) return {};
+  const std::string table = tokens[from + 1].text;
+  std::size_t i = from + 2;
+  if (i < tokens.size() && isKeyword(tokens[i], "AS")) ++i;
+  if (i < tokens.size() && tokens[i].word && !isKeyword(tokens[i], "WHERE")) ++i;  // alias
+  if (i < tokens.size() && !isKeyword(tokens[i], "WHERE") && tokens[i].text != ";") return {};
+  for (; i < tokens.size(); ++i) {
+    const Token& t = tokens[i];
+    if (t.depth != 0) continue;
+    for (const char* kw : {"ORDER", "GROUP", "HAVING", "LIMIT", "UNION", "INTERSECT", "EXCEPT", "JOIN", "WINDOW"})
+      if (isKeyword(t, kw)) return {};
+    if (t.text == ",") return {};
+  }
+  return table;
+}
+
+std::string withoutTrailingSemicolons(std::string s) {
+  while (!s.empty() && (s.back() == ';' || std::isspace(static_cast<unsigned char>(s.back())))) s.pop_back();
+  return s;
+}
+
+FieldType typeOfValue(const Value& v) {
+  if (std::holds_alternative<double>(v)) return FieldType::Float;
+  if (std::holds_alternative<std::string>(v)) return FieldType::Text;
+  return FieldType::Integer;
+}
+
+class Prepared {
+ public:
+  Prepared(Database& db, const std::string& sql) {
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v2(db.handle(), sql.c_str(), static_cast<int>(sql.size()), &m_stmt, &tail);
+    if (rc != SQLITE_OK) throwEngineError(db.handle(), rc, "Fehler in der Abfrage");
+    if (!m_stmt) throw Error("Fehler in der Abfrage: keine Anweisung angegeben.");
+    for (; tail && *tail; ++tail)
+      if (!std::isspace(static_cast<unsigned char>(*tail)) && *tail != ';') {
+        sqlite3_finalize(m_stmt);
+        throw Error("Fehler in der Abfrage: nur eine Anweisung ist erlaubt.");
+      }
+  }
+  ~Prepared() { sqlite3_finalize(m_stmt); }
+  sqlite3_stmt* get() const { return m_stmt; }
+
+ private:
+  sqlite3_stmt* m_stmt = nullptr;
+};
+
+void bindParameters(Database& db, sqlite3_stmt* st, const std::vector<Value>& positional,
+                    const std::map<std::string, Value>& named) {
+  auto bindOne = [&](int index, const Value& v) {
+    int rc = SQLITE_OK;
+    if (isNull(v)) rc = sqlite3_bind_null(st, index);
+    else if (const auto* i = std::get_if<std::int64_t>(&v)) rc = sqlite3_bind_int64(st, index, *i);
+    else if (const auto* d = std::get_if<double>(&v)) rc = sqlite3_bind_double(st, index, *d);
+    else {
+      const auto& s = std::get<std::string>(v);
+      rc = sqlite3_bind_text(st, index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+    }
+    if (rc != SQLITE_OK) throwEngineError(db.handle(), rc, "Fehler in der Abfrage");
+  };
+  const int count = sqlite3_bind_parameter_count(st);
+  for (int i = 1; i <= count && static_cast<std::size_t>(i) <= positional.size(); ++i)
+    bindOne(i, positional[static_cast<std::size_t>(i - 1)]);
+  for (const auto& [name, v] : named) {
+    int index = 0;
+    for (const char* prefix : {":", "@", "$"}) {
+      index = sqlite3_bind_parameter_index(st, (prefix + name).c_str());
+      if (index) break;
+    }
+    if (!index) throw Error("Fehler in der Abfrage: Parameter '" + name + "' kommt in der Anweisung nicht vor.");
+    bindOne(index, v);
+  }
+}
+
+Value columnValue(sqlite3_stmt* st, int i) {
+  switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER: return static_cast<std::int64_t>(sqlite3_column_int64(st, i));
+    case SQLITE_FLOAT: return sqlite3_column_double(st, i);
+    case SQLITE_NULL: return std::monostate{};
+    default: {
+      const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+      return std::string(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(st, i)));
+    }
+  }
+}
+}  // namespace
+
+Query::Query() : m_s(std::make_unique<QueryState>()) {}
+
+Query::Query(const std::string& directory) : Query() { setDirectory(directory); }
+
+Query::~Query() { close(); }
+
+std::string Query::describe() const { return "Abfrage"; }
+
+void Query::setSql(const std::string& statement) {
+  if (isOpen()) throw Error("Die Anweisung kann nur bei geschlossener Abfrage geändert werden.");
+  m_sql = statement;
+}
+
+void Query::setParams(std::vector<Value> byPosition) { m_positional = std::move(byPosition); }
+
+void Query::setParam(const std::string& name, const Value& value) {
+  m_named[!name.empty() && (name[0] == ':' || name[0] == '@' || name[0] == '$') ? name.substr(1) : name] = value;
+}
+
+void Query::open() {
+  if (isOpen()) return;
+  auto db = Database::open(directory());
+  std::string sql = m_sql;
+  const std::string table = plainSelectTable(sql);
+  if (!table.empty()) {
+    std::string canon;
+    try {
+      canon = canonicalTableName(table);
+    } catch (const Error&) {
+    }
+    if (auto def = canon.empty() ? std::nullopt : db->tableDef(canon)) {
+      std::string order;
+      for (const auto& ix : def->indexes)
+        if (ix.primary)
+          for (const auto& f : ix.fields) order += (order.empty() ? "" : ", ") + quoteIdentifier(f);
+      sql = withoutTrailingSemicolons(sql) + " ORDER BY " + (order.empty() ? "rowid" : order);
+    }
+  }
+  Prepared st(*db, sql);
+  const int columns = sqlite3_column_count(st.get());
+  if (columns == 0 || !sqlite3_stmt_readonly(st.get()))
+    throw Error("Fehler in der Abfrage: die Anweisung liefert keine Ergebnismenge.");
+  bindParameters(*db, st.get(), m_positional, m_named);
+  auto s = std::make_unique<QueryState>();
+  for (;;) {
+    const int rc = sqlite3_step(st.get());
+    if (rc == SQLITE_DONE) break;
+    if (rc != SQLITE_ROW) throwEngineError(db->handle(), rc, "Fehler in der Abfrage");
+    std::vector<Value> row;
+    row.reserve(static_cast<std::size_t>(columns));
+    for (int i = 0; i < columns; ++i) row.push_back(columnValue(st.get(), i));
+    s->rows.push_back(std::move(row));
+  }
+  std::vector<std::unique_ptr<Field>> fields;
+  for (int i = 0; i < columns; ++i) {
+    FieldDef def;
+    def.name = sqlite3_column_name(st.get(), i);
+    bool known = false;
+    const char* originTable = sqlite3_column_table_name(st.get(), i);
+    const char* originColumn = sqlite3_column_origin_name(st.get(), i);
+    if (originTable && originColumn) {
+      std::string canon = upper(originTable);
+      if (auto tdef = db->tableDef(canon))
+        for (const auto& f : tdef->fields)
+          if (equalsIgnoreCase(f.name, originColumn)) {
+            const std::string name = def.name;
+            def = f;
+            def.name = name;
+            known = true;
+          }
+    }
+    if (!known) {
+      def.type = FieldType::Integer;
+      for (const auto& row : s->rows)
+        if (!isNull(row[static_cast<std::size_t>(i)])) {
+          def.type = typeOfValue(row[static_cast<std::size_t>(i)]);
+          break;
+        }
+    }
+    fields.push_back(std::make_unique<Field>(*this, i, def, i));
+  }
+  m_db = db;
+  m_s = std::move(s);
+  setFields(std::move(fields));
+  setModified(false);
+  setState(DatasetState::Browse);
+  first();
+}
+
+void Query::close() {
+  if (!isOpen()) return;
+  m_s = std::make_unique<QueryState>();
+  clearFields();
+  m_db.reset();
+  setBofEof(true, true);
+  setState(DatasetState::Inactive);
+  notifyRowChanged();
+}
+
+int Query::execute() {
+  if (isOpen()) throw Error("Die Abfrage ist geöffnet.");
+  auto db = Database::open(directory());
+  Prepared st(*db, m_sql);
+  bindParameters(*db, st.get(), m_positional, m_named);
+  int rc;
+  while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+  }
+  db->touchAll();
+  if (rc != SQLITE_DONE) throwEngineError(db->handle(), rc, "Fehler in der Anweisung");
+  return sqlite3_changes(db->handle());
+}
+
+const Value& Query::currentValue(int column) const {
+  if (!isOpen()) throw Error("Die Abfrage ist nicht geöffnet.");
+  if (m_s->pos < 0 || m_s->pos >= static_cast<int>(m_s->rows.size())) return kNull;
+  return m_s->rows[static_cast<std::size_t>(m_s->pos)][static_cast<std::size_t>(column)];
+}
+
+void Query::storeValue(int, Value) { throw Error("Die Ergebnismenge einer Abfrage kann nicht geändert werden."); }
+
+int Query::moveBy(int n) {
+  if (!isOpen()) throw Error("Die Abfrage ist nicht geöffnet.");
+  const int count = static_cast<int>(m_s->rows.size());
+  if (count == 0) {
+    setBofEof(true, true);
+    return 0;
+  }
+  const int from = m_s->pos < 0 ? 0 : m_s->pos;
+  long long target = static_cast<long long>(from) + n;
+  bool bof = false, eof = false;
+  if (target < 0) {
+    target = 0;
+    bof = true;
+  } else if (target >= count) {
+    target = count - 1;
+    eof = true;
+  }
+  if (n == 0) {
+    bof = this->bof();
+    eof = this->eof();
+  }
+  m_s->pos = static_cast<int>(target);
+  setBofEof(bof, eof);
+  notifyRowChanged();
+  return static_cast<int>(target) - from;
+}
+
+void Query::first() {
+  if (!isOpen()) throw Error("Die Abfrage ist nicht geöffnet.");
+  const bool empty = m_s->rows.empty();
+  m_s->pos = empty ? -1 : 0;
+  setBofEof(true, empty);
+  notifyRowChanged();
+}
+
+void Query::last() {
+  if (!isOpen()) throw Error("Die Abfrage ist nicht geöffnet.");
+  const bool empty = m_s->rows.empty();
+  m_s->pos = empty ? -1 : static_cast<int>(m_s->rows.size()) - 1;
+  setBofEof(empty, true);
+  notifyRowChanged();
+}
+
+void Query::next() { moveBy(1); }
+void Query::prior() { moveBy(-1); }
+
+void Query::moveTo(int recNo) {
+  if (!isOpen()) throw Error("Die Abfrage ist nicht geöffnet.");
+  const int count = static_cast<int>(m_s->rows.size());
+  if (count == 0) {
+    setBofEof(true, true);
+  } else {
+    m_s->pos = std::min(std::max(recNo, 1), count) - 1;
+    setBofEof(false, false);
+  }
+  notifyRowChanged();
+}
+
+int Query::recordCount() {
+  if (!isOpen()) throw Error("Die Abfrage ist nicht geöffnet.");
+  return static_cast<int>(m_s->rows.size());
+}
+
+int Query::recNo() {
+  if (!isOpen()) throw Error("Die Abfrage ist nicht geöffnet.");
+  return m_s->pos + 1;
+}
+
+Value Query::valueAt(int recNo, int fieldIndex) {
+  if (!isOpen()) throw Error("Die Abfrage ist nicht geöffnet.");
+  field(fieldIndex);
+  if (recNo < 1 || recNo > static_cast<int>(m_s->rows.size())) return Value{};
+  return m_s->rows[static_cast<std::size_t>(recNo - 1)][static_cast<std::size_t>(fieldIndex)];
+}
+
+void Query::refresh() {
+  if (!isOpen()) throw Error("Die Abfrage ist nicht geöffnet.");
+  const int at = recNo();
+  close();
+  open();
+  if (at > 1) moveTo(at);
+}
+}  // namespace bex::db

@@ -1,0 +1,257 @@
+#include "platform/db/query.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "platform/base/error.h"
+#include "platform/db/db_test_support.h"
+#include "platform/db/table.h"
+#include "platform/intl/regional_settings.h"
+
+namespace bex::db {
+namespace {
+using testing::appendRows;
+using testing::fieldDef;
+using testing::primaryIndex;
+using testing::secondaryIndex;
+using testing::TempDir;
+
+// The shapes of statement the bookkeeping program sends, run on tables of its shape.
+class QueryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    bex::intl::setSettings(bex::intl::RegionalSettings{});
+    TableDef journal;
+    journal.name = "BUCHUNG.DB";
+    journal.fields = {fieldDef("BuchNr", FieldType::Integer),      fieldDef("Buchungsnummer", FieldType::Float),
+                      fieldDef("Datum", FieldType::Date),          fieldDef("Buchungstext", FieldType::Text, 60),
+                      fieldDef("Soll", FieldType::Integer),        fieldDef("Haben", FieldType::Integer),
+                      fieldDef("MwSt", FieldType::Integer),        fieldDef("Brutto", FieldType::Money, 0, false, "0.00"),
+                      fieldDef("Netto", FieldType::Money, 0, false, "0.00"), fieldDef("USTSollKonto", FieldType::Integer),
+                      fieldDef("USTHabenKonto", FieldType::Integer), fieldDef("USTBetrag", FieldType::Money, 0, false, "0.00"),
+                      fieldDef("Splittnummer", FieldType::Integer)};
+    journal.indexes = {primaryIndex({"BuchNr"}), secondaryIndex("Datum", {"Datum"})};
+    createTable(dir.path(), journal);
+    journal.name = "STAPEL";
+    createTable(dir.path(), journal);
+
+    TableDef accounts;
+    accounts.name = "KONTEN.DB";
+    accounts.fields = {fieldDef("Kontonummer", FieldType::Integer), fieldDef("Kontobezeichnung", FieldType::Text, 40),
+                       fieldDef("Ebene0", FieldType::Integer)};
+    accounts.indexes = {primaryIndex({"Kontonummer"})};
+    createTable(dir.path(), accounts);
+    appendRows(dir.path(), "KONTEN", {{std::int64_t{1600}, std::string("kasse klein"), std::int64_t{1}},
+                                      {std::int64_t{1000}, std::string("Kasse"), std::int64_t{1}},
+                                      {std::int64_t{8400}, std::string("Erlöse 15%"), std::int64_t{0}},
+                                      {std::int64_t{1200}, std::string("Bank"), std::int64_t{1}}});
+
+    TableDef balance;
+    balance.name = "BILANZ.DB";
+    balance.fields = {fieldDef("Bilanzpos", FieldType::Integer), fieldDef("Text", FieldType::Text, 40)};
+    balance.indexes = {primaryIndex({"Bilanzpos"})};
+    createTable(dir.path(), balance);
+    appendRows(dir.path(), "BILANZ", {{std::int64_t{3}, std::string("Umlaufvermögen")}, {std::int64_t{1}, std::string("Anlagen")}});
+  }
+
+  void post(std::int64_t nr, double doc, std::int64_t day, const std::string& text, std::int64_t soll, std::int64_t haben,
+            double brutto, double tax) {
+    appendRows(dir.path(), "BUCHUNG",
+               {{nr, doc, day, text, soll, haben, std::int64_t{1}, brutto, brutto - tax, std::monostate{}, std::int64_t{1775}, tax}});
+  }
+
+  std::unique_ptr<Query> run(const std::string& sql) {
+    auto q = std::make_unique<Query>(dir.path());
+    q->setSql(sql);
+    q->open();
+    return q;
+  }
+
+  std::vector<std::string> column(Query& q, const std::string& name) {
+    std::vector<std::string> out;
+    for (q.first(); !q.eof(); q.next()) out.push_back(q.fieldByName(name).asText());
+    return out;
+  }
+
+  TempDir dir;
+};
+
+TEST_F(QueryTest, MaximumOfAnEmptyTableIsOneEmptyRow) {
+  Query q(dir.path());
+  q.setSql("SELECT MAX(BuchNr) As Summe FROM Buchung");
+  q.open();
+  ASSERT_EQ(q.recordCount(), 1);
+  EXPECT_TRUE(q.fieldByName("Summe").isNull());
+  EXPECT_EQ(q.fieldByName("summe").asText(), "");
+  EXPECT_EQ(q.fieldByName("Summe").asInteger(), 0);
+}
+
+TEST_F(QueryTest, MaximaReadBackAsTheirNumbers) {
+  post(1, 41, 729025, "a", 1000, 8400, 119, 19);
+  post(2, 12.5, 729026, "b", 1200, 8400, 10, 0);
+  struct Case {
+    const char* sql;
+    const char* text;
+  } cases[] = {
+      {"SELECT MAX(BuchNr) As Summe FROM Buchung", "2"},
+      {"SELECT MAX(Buchungsnummer) As Summe FROM Buchung", "41"},
+      {"SELECT MIN(Buchungsnummer) As Summe FROM Buchung", "12,5"},
+      {"SELECT MAX(Buchungsnummer) As Summe FROM Stapel", ""},
+      {"SELECT MAX(Buchungsnummer) As Summe FROM STAPEL", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sql);
+    auto qp = run(c.sql);
+    Query& q = *qp;
+    EXPECT_EQ(q.fieldByName("Summe").asText(), c.text);
+  }
+}
+
+TEST_F(QueryTest, StatementShapesOfTheProgram) {
+  post(5, 1, 729025, "Miete Januar", 4210, 1200, 1000.0, 0);
+  post(2, 2, 729040, "Kasse an Erlöse", 1000, 8400, 119.0, 19.0);
+  post(9, 3, 729056, "Bank an Erlöse", 1200, 8400, 238.0, 38.0);
+  post(1, 4, 729100, "Privat", 1800, 1000, 50.0, 0);
+  struct Case {
+    const char* sql;
+    const char* column;
+    std::vector<std::string> values;
+  } cases[] = {
+      {"SELECT * FROM BUCHUNG", "BuchNr", {"1", "2", "5", "9"}},  // primary-key order without ORDER BY
+      {"Select * FROM BUCHUNG WHERE Soll = 1200 OR Haben = 1200", "BuchNr", {"5", "9"}},
+      {"SELECT * FROM Buchung WHERE (Soll=1000 OR Haben=1000) AND Datum < 729050", "BuchNr", {"2"}},
+      {"SELECT * FROM Buchung WHERE Datum BETWEEN 729025 AND 729055", "BuchNr", {"2", "5"}},
+      {"SELECT * FROM Buchung ORDER BY Datum", "BuchNr", {"5", "2", "9", "1"}},
+      {"SELECT Buchungstext, Brutto FROM Buchung WHERE Haben=8400", "Buchungstext", {"Kasse an Erlöse", "Bank an Erlöse"}},
+      {"SELECT * FROM Bilanz WHERE Bilanzpos=3", "Text", {"Umlaufvermögen"}},
+      {"SELECT * FROM BILANZ", "Bilanzpos", {"1", "3"}},
+      {"Select * FROM KONTEN WHERE Ebene0<4 AND Kontobezeichnung LIKE 'Ka%'", "Kontonummer", {"1000"}},
+      {"Select * FROM KONTEN  WHERE Kontobezeichnung LIKE 'ka%' ORDER BY kontobezeichnung", "Kontonummer", {"1600"}},
+      {"Select * FROM KONTEN ORDER BY Kontobezeichnung", "Kontonummer", {"1200", "8400", "1000", "1600"}},
+      {"select * from konten;", "Kontonummer", {"1000", "1200", "1600", "8400"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sql);
+    auto qp = run(c.sql);
+    Query& q = *qp;
+    EXPECT_EQ(column(q, c.column), c.values);
+    EXPECT_EQ(q.recordCount(), static_cast<int>(c.values.size()));
+  }
+}
+
+TEST_F(QueryTest, SumsOverAPeriod) {
+  post(1, 1, 729025, "a", 1000, 8400, 119.0, 19.0);
+  post(2, 2, 729030, "b", 1000, 8400, 2.5 * 1.19, 0.4749999999999996);
+  post(3, 3, 729090, "c", 1000, 8400, 100.0, 16.0);
+  auto qp = run("Select SUM(Brutto) AS Summe1,SUM(USTBetrag) AS Summe2 FROM Buchung WHERE Datum BETWEEN 729025 AND 729055");
+    Query& q = *qp;
+  EXPECT_DOUBLE_EQ(q.fieldByName("Summe1").asFloat(), 119.0 + 2.5 * 1.19);
+  EXPECT_EQ(q.fieldByName("Summe2").asText(), "19,475");
+  EXPECT_EQ(q.fieldByName("Summe1").type(), FieldType::Float);
+}
+
+TEST_F(QueryTest, ColumnsTakeTheirTableFieldDefinitions) {
+  post(1, 7, 729102, "Text", 1000, 8400, 119.0, 19.0);
+  auto qp = run("SELECT BuchNr, Datum AS Tag, Brutto FROM Buchung");
+    Query& q = *qp;
+  ASSERT_EQ(q.fieldCount(), 3);
+  EXPECT_EQ(q.field(1).name(), "Tag");
+  EXPECT_EQ(q.field(1).type(), FieldType::Date);
+  EXPECT_EQ(q.field(1).asText(), "19.03.1997");
+  EXPECT_EQ(q.field(2).type(), FieldType::Money);
+  EXPECT_EQ(q.field(2).displayText(), "119,00");
+  EXPECT_EQ(q.fieldDefs()[0].type, FieldType::Integer);
+  EXPECT_EQ(q.fieldNames(), (std::vector<std::string>{"BuchNr", "Tag", "Brutto"}));
+}
+
+TEST_F(QueryTest, RandomAccessOverTheResult) {
+  for (int i = 1; i <= 5; ++i) post(i, i, 729025 + i, "t", 1000, 8400, i, 0);
+  auto qp = run("SELECT BuchNr FROM Buchung");
+    Query& q = *qp;
+  EXPECT_TRUE(q.bof());
+  q.last();
+  EXPECT_TRUE(q.eof());
+  EXPECT_EQ(q.field(0).asInteger(), 5);
+  q.next();
+  EXPECT_EQ(q.field(0).asInteger(), 5);
+  q.prior();
+  EXPECT_EQ(q.field(0).asInteger(), 4);
+  EXPECT_EQ(q.moveBy(-2), -2);
+  EXPECT_EQ(q.recNo(), 2);
+  q.moveTo(5);
+  EXPECT_EQ(q.field(0).asInteger(), 5);
+  EXPECT_EQ(q.displayTextAt(3, 0), "3");
+  EXPECT_EQ(q.recNo(), 5);
+}
+
+TEST_F(QueryTest, ParametersAreTakenLiterally) {
+  post(1, 1, 729025, "O'Brien; DROP TABLE BUCHUNG", 1000, 8400, 1, 0);
+  post(2, 2, 729026, "Ka%", 1000, 8400, 1, 0);
+  post(3, 3, 729027, "Kasse", 1000, 8400, 1, 0);
+  Query q(dir.path());
+  q.setSql("SELECT BuchNr FROM Buchung WHERE Buchungstext = ?");
+  q.setParams({std::string("O'Brien; DROP TABLE BUCHUNG")});
+  q.open();
+  EXPECT_EQ(column(q, "BuchNr"), (std::vector<std::string>{"1"}));
+  q.close();
+  q.setSql("SELECT BuchNr FROM Buchung WHERE Soll = :konto AND Buchungstext LIKE :muster ESCAPE '\\'");
+  q.setParams({});
+  q.setParam(":konto", std::int64_t{1000});
+  q.setParam("muster", std::string("Ka\\%%"));
+  q.open();
+  EXPECT_EQ(column(q, "BuchNr"), (std::vector<std::string>{"2"}));
+}
+
+TEST_F(QueryTest, RefusedStatementsLeaveTheQueryClosed) {
+  post(1, 1, 729025, "a", 1000, 8400, 1, 0);
+  struct Case {
+    const char* sql;
+    const char* message;
+  } cases[] = {
+      {"SELEKT * FROM Buchung", "Fehler in der Abfrage: near \"SELEKT\": syntax error"},
+      {"SELECT * FROM Fehlt", "Fehler in der Abfrage: no such table: Fehlt"},
+      {"SELECT Farbe FROM Buchung", "Fehler in der Abfrage: no such column: Farbe"},
+      {"", "Fehler in der Abfrage: keine Anweisung angegeben."},
+      {"DELETE FROM Buchung", "Fehler in der Abfrage: die Anweisung liefert keine Ergebnismenge."},
+      {"SELECT 1; DELETE FROM Buchung", "Fehler in der Abfrage: nur eine Anweisung ist erlaubt."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sql);
+    Query q(dir.path());
+    q.setSql(c.sql);
+    try {
+      q.open();
+      ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+    EXPECT_FALSE(q.isOpen());
+  }
+  auto countp = run("SELECT COUNT(*) AS N FROM Buchung");
+    Query& count = *countp;
+  EXPECT_EQ(count.field(0).asInteger(), 1);
+  Query q(dir.path());
+  q.setSql("SELECT 1");
+  q.open();
+  EXPECT_THROW(q.edit(), Error);
+  EXPECT_THROW(q.field(0).setText("2"), Error);
+  Query nowhere("");
+  nowhere.setSql("SELECT 1");
+  EXPECT_THROW(nowhere.open(), Error);
+}
+
+TEST_F(QueryTest, ExecuteChangesRowsThatOpenCursorsSee) {
+  post(1, 1, 729025, "a", 1000, 8400, 1, 0);
+  Table t(dir.path(), "BUCHUNG");
+  t.open();
+  EXPECT_EQ(t.fieldByName("Soll").asInteger(), 1000);
+  Query q(dir.path());
+  q.setSql("UPDATE Buchung SET Soll = ? WHERE BuchNr = ?");
+  q.setParams({std::int64_t{1200}, std::int64_t{1}});
+  EXPECT_EQ(q.execute(), 1);
+  EXPECT_EQ(t.fieldByName("Soll").asInteger(), 1200);
+}
+}  // namespace
+}  // namespace bex::db

@@ -1,0 +1,40 @@
+#include "platform/db/transaction.h"
+
+#include "platform/base/error.h"
+#include "platform/db/database.h"
+#include "platform/db/dataset.h"
+
+namespace bex::db {
+Transaction::Transaction(const std::string& directory) : m_db(Database::open(directory)) { begin(); }
+
+Transaction::Transaction(const Dataset& dataset) : m_db(dataset.database()) {
+  if (!m_db) throw Error("Eine Transaktion braucht eine geöffnete Datenmenge.");
+  begin();
+}
+
+void Transaction::begin() {
+  m_name = m_db->nextSavepointName();
+  m_db->exec("SAVEPOINT " + m_name);
+}
+
+Transaction::~Transaction() {
+  if (m_done) return;
+  try {
+    rollback();
+  } catch (...) {
+  }
+}
+
+void Transaction::commit() {
+  if (m_done) throw Error("Die Transaktion ist schon abgeschlossen.");
+  m_db->exec("RELEASE " + m_name);
+  m_done = true;
+}
+
+void Transaction::rollback() {
+  if (m_done) return;
+  m_done = true;
+  m_db->touchAll();
+  m_db->exec("ROLLBACK TO " + m_name + "; RELEASE " + m_name);
+}
+}  // namespace bex::db
