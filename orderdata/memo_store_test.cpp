@@ -124,7 +124,9 @@ TEST_F(MemoFile, DamagedChainsEndTheWalk) {
     DeleteMemoChain(*lib, 0);
     EXPECT_EQ(test::fileSize(dir.file("Ar_Memo.QMV")), bytes.size()) << c.name << ": deleting never grows the file";
     EXPECT_EQ(stored(0).prev, -1) << c.name;
-    if (c.blocks.size() > 1) EXPECT_EQ(stored(1).prev, -1) << c.name;
+    if (c.blocks.size() > 1) {
+      EXPECT_EQ(stored(1).prev, -1) << c.name;
+    }
   }
 }
 

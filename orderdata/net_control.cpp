@@ -1,5 +1,7 @@
 #include "orderdata/net_control.h"
 
+#include <algorithm>
+
 #include "orderdata/library.h"
 #include "orderdata/number_text.h"
 #include "orderdata/record_fields.h"
@@ -68,14 +70,15 @@ void writeOwnRecord(Library& lib) {
 void NetLogOff(Library& lib) {
   RecordFile file;
   if (!file.open(lib.paths.client, kRegistryFile, kStationSlotLength)) return;
-  const std::int64_t slots = file.count();
+  // A name found at slot 300 or beyond stays anyway, so the scan ends there:
+  // a damaged registry of millions of slots costs no more than a sound one.
+  const std::int64_t slots = std::min<std::int64_t>(file.count(), kMaxStationSlot);
   std::array<std::uint8_t, kStationSlotLength> slot{};
   for (std::int64_t i = 0; i < slots; ++i) {
     if (!file.read(i, slot)) return;
     const std::string name = trimBlanks(getText(slot, kSlotName, kSlotNameWidth));
     if (name == kExclusiveMark) return;
     if (name == lib.paths.stationId) {
-      if (i >= kMaxStationSlot) return;
       putText(slot, kSlotName, kSlotNameWidth, "");
       if (!file.write(i, slot)) return;
       ResetOwnLocks(lib);
@@ -98,7 +101,9 @@ bool testClaim(Library& lib, ClaimField field, double n) {
   if (lib.networkMode == 0 || !isNumber) return false;
   RecordFile file;
   if (!file.open(lib.paths.client, kClaimFile, kLockRecordLength)) return false;
-  const std::int64_t records = file.count();
+  // One claim record per registry slot: records past the last slot that can
+  // be held belong to no workstation.
+  const std::int64_t records = std::min<std::int64_t>(file.count(), kMaxStationSlot);
   std::array<std::uint8_t, kLockRecordLength> rec{};
   for (std::int64_t i = 0; i < records; ++i) {
     if (i == lib.net.ownSlot) continue;

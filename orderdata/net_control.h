@@ -14,7 +14,8 @@ struct Library;
 
 inline constexpr std::size_t kStationSlotLength = 260;
 inline constexpr std::size_t kLockRecordLength = 40;
-inline constexpr std::int64_t kMaxStationSlot = 300;  // a name found at 300 or beyond stays
+// Slots from 300 on are never freed, and their claims never count.
+inline constexpr std::int64_t kMaxStationSlot = 300;
 
 enum class ClaimField { Record1, Record2, Record3, Record4, Position, Record5, Memo };
 

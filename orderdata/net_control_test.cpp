@@ -77,6 +77,14 @@ TEST_F(NetControlFiles, TestsCompareWithEveryOtherWorkstationsClaims) {
   EXPECT_FALSE(IsMemoBlockHeldElsewhere(*lib, 9)) << "the own record never counts";
 }
 
+TEST_F(NetControlFiles, ClaimsBeyondTheLastPossibleSlotNeverCount) {
+  std::vector<Rec> records(300, claims(-1, -1.0));
+  records.push_back(claims(8, 8.0));
+  test::writeRecords(dir.file("CONTROLL.QMV"), records);
+  EXPECT_FALSE(IsMemoBlockHeldElsewhere(*lib, 8));
+  EXPECT_FALSE(IsPositionSlotHeldElsewhere(*lib, 8.0));
+}
+
 TEST_F(NetControlFiles, NoNumberIsNeverHeldAndOpensNothing) {
   EXPECT_FALSE(testClaim(*lib, ClaimField::Record1, -1));
   EXPECT_FALSE(IsPositionSlotHeldElsewhere(*lib, -1.0));
