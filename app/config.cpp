@@ -1,15 +1,15 @@
 #include "app/config.h"
 
-#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
 #include <vector>
 
 #include "app/strings.h"
@@ -118,16 +118,12 @@ std::string configPath() { return CurrentContext().ProgramDir + "/VODI.CFG"; }
 
 bool LoadConfig() {
   const std::string path = configPath();
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) {
-    if (errno == ENOENT) return false;
-  }
+  std::error_code probe;
+  if (!std::filesystem::exists(path, probe) && !probe) return false;
   std::ifstream file(path, std::ios::binary);
   std::ostringstream content;
   if (file) content << file.rdbuf();
-  if (!file || file.bad()) {
-    throw Error("Die Konfigurationsdatei " + path + " kann nicht gelesen werden.");
-  }
+  if (!file) throw Error("Die Konfigurationsdatei " + path + " kann nicht gelesen werden.");
   file.close();
 
   ConfigReader in(path, content.str());

@@ -1,3 +1,4 @@
+// The frame's own forms and the menu item it serves itself.
 #include "app/forms/about_box.h"
 #include "app/forms/fehler.h"
 #include "app/forms/form_registry.h"
