@@ -204,8 +204,7 @@ TEST(Exports, StatusWordsAndBookingNumbersChangeOnlyTheBuffer) {
   inChildProcess([&] {
     ASSERT_EQ(P_DLL_INI(dir.path().c_str()), 1);
     ASSERT_EQ(P_OPEN_ALL(0), 1);
-    EXPECT_EQ(P_AUFTRAGSTATUS(), 0) << "opening leaves a blank order in the buffer";
-    EXPECT_EQ(P_GETAUFTRAGBUCHNR1(), 0x20202020) << "a blank order keeps the blank fill";
+    EXPECT_EQ(P_GETAUFTRAGBUCHNR1(), 0x20202020) << "the buffers hold blanks until a load";
     EXPECT_EQ(P_SETAUFTRAGSTATUS(static_cast<int16_t>(0x8002)), 1);
     EXPECT_EQ(P_AUFTRAGSTATUS(), -32766);
     EXPECT_EQ(P_SETAUFTRAGSTATUS2(static_cast<int16_t>(-2)), 1);

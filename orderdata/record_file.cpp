@@ -125,6 +125,11 @@ RecordFile::~RecordFile() { close(); }
 bool RecordFile::open(const std::string& dir, const std::string& name, std::size_t recordLength) {
   close();
   m_recordLength = recordLength;
+  // An empty path would put the invoicing data into the root directory.
+  if (dir.empty()) {
+    g_lastError = ENOENT;
+    return false;
+  }
   const auto tryModes = [&](const std::string& path) {
     for (int mode : {O_RDWR, O_WRONLY, O_RDONLY}) {
       const int fd = ::open(path.c_str(), mode | O_CLOEXEC);

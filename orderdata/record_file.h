@@ -42,7 +42,8 @@ class RecordFile {
   ~RecordFile();
 
   // Opens dir/name read-write, else write-only, else read-only; creates it
-  // empty when it does not exist. False when nothing could be opened.
+  // empty when it does not exist. False when nothing could be opened, and
+  // always for an empty dir.
   bool open(const std::string& dir, const std::string& name, std::size_t recordLength);
   void close();
   bool isOpen() const { return m_fd >= 0; }

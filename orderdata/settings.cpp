@@ -276,7 +276,11 @@ void ReadSettings(Settings& s, NumberCounters& counters, std::uint8_t& orderKind
     while (!r.atEnd() && readSection(r, s, counters, orderKind, versionSeen)) {
     }
   } catch (const SettingsError&) {
+    // The version read before the error stays: a newer program's file is the
+    // likeliest to hold what this reader cannot parse, and must stay refused.
+    const double version = s.version;
     SetDefaults(s, dataPath, listFileMode);
+    if (versionSeen) s.version = version;
     return;
   }
   if (!versionSeen) s.version = kCurrentSettingsVersion;

@@ -48,7 +48,8 @@ void SetDefaults(Settings& settings, const std::string& dataPath, int listFileMo
 // Reads dir/BexFAKT.CFG over the defaults. A missing file or a wrong first
 // header line leaves the defaults; an error inside (a count beyond its table,
 // the end of the file inside a section, a line that is no number) stops the
-// reading and applies SetDefaults again over what was read. A file without a
+// reading and applies SetDefaults again over what was read, keeping a version
+// read before the error. A file without a
 // "Version" key counts as the current version: older-version rewrites only run
 // for files that say they are old. Decimal settings above 4 count as 4.
 void ReadSettings(Settings& settings, NumberCounters& counters, std::uint8_t& orderKind,

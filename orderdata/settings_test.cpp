@@ -159,6 +159,12 @@ TEST_F(SettingsFile, ErrorsRestoreTheDefaultsButKeepWhatLiesOutsideThem) {
   }
 }
 
+TEST_F(SettingsFile, AVersionReadBeforeAnErrorStays) {
+  read(cfg("Version\r\n1\r\n4.1\r\nNeuerSchluessel\r\n-500\r\n"));
+  EXPECT_EQ(settings.version, 4.1) << "a newer file must not pass as the default version";
+  EXPECT_EQ(settings.vatClassTexts[0], "15");
+}
+
 TEST_F(SettingsFile, VersionAloneIsFoundPastOtherSections) {
   test::writeFile(dir.file("BexFAKT.CFG"), cfg("MwSt\r\n2\r\n1\r\n2\r\nFirma\r\n3\r\nabcVersion\r\n1\r\n4.1\r\n"));
   EXPECT_EQ(ReadSettingsVersion(dir.path()), 4.1);

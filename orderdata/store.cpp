@@ -29,13 +29,16 @@ void conversionFailed() {
 }
 
 // Appends blank second records until the second file holds as many records
-// as the first, a trailing part record of the first counting as one.
-void fillUp(RecordFile& first, RecordFile& second, std::span<const std::uint8_t> blank) {
+// as the first, a trailing part record of the first counting as one. The
+// blank record is made (into the current buffers) before the first append.
+template <class MakeBlank>
+void fillUp(RecordFile& first, RecordFile& second, std::span<const std::uint8_t> blank, MakeBlank makeBlank) {
   if (!first.isOpen() || !second.isOpen()) return;
   const double wanted = static_cast<double>(first.length()) / static_cast<double>(first.recordLength());
-  for (;;) {
+  for (bool made = false;; made = true) {
     const std::int64_t len = second.length();
     if (len < 0 || static_cast<double>(len) / static_cast<double>(second.recordLength()) >= wanted) return;
+    if (!made) makeBlank();
     if (!second.write(len / static_cast<std::int64_t>(second.recordLength()), blank)) return;
     if (second.length() <= len) return;
   }
@@ -197,16 +200,14 @@ void OpenOrderFiles(Library& lib) {
   }
   lib.store.order.open(lib.paths.order, lib.store.orderFileName, kOrderLength);
   lib.store.orderDoc.open(lib.paths.order, lib.store.orderDocFileName, kOrderDocLength);
-  ClearOrderRecord(lib, -1);
-  fillUp(lib.store.order, lib.store.orderDoc, lib.buffers.orderDoc);
+  fillUp(lib.store.order, lib.store.orderDoc, lib.buffers.orderDoc, [&] { ClearOrderRecord(lib, -1); });
   rewriteOldOrderDocs(lib);
 }
 
 void OpenPositionFiles(Library& lib) {
   openPlain(lib.store.position, lib.paths.order, "Position.QMV", kPositionLength);
   openPlain(lib.store.positionExt, lib.paths.order, "Positio2.QMV", kPositionExtLength);
-  ClearPositionRecord(lib);
-  fillUp(lib.store.position, lib.store.positionExt, lib.buffers.positionExt);
+  fillUp(lib.store.position, lib.store.positionExt, lib.buffers.positionExt, [&] { ClearPositionRecord(lib); });
 }
 
 void OpenTillReceiptFiles(Library& lib) {

@@ -281,11 +281,26 @@ TEST_F(OpenAll, ClosingTwiceClosesNothingTheSecondTime) {
   EXPECT_EQ(lib->lastResult, 1);
 }
 
-TEST_F(OpenAll, AMissingDataDirectoryOpensNothingAndDoesNotFail) {
-  auto l = test::makeLibrary(dir.file("fehlt"));
-  EXPECT_EQ(openAll(*l, 0), 1);
-  EXPECT_FALSE(l->store.customer.isOpen());
-  EXPECT_EQ(l->store.order.count(), 0);
+TEST_F(OpenAll, AMissingOrEmptyDataDirectoryOpensNothingAndDoesNotFail) {
+  for (const std::string& path : {dir.file("fehlt"), std::string()}) {
+    auto l = test::makeLibrary(path);
+    EXPECT_EQ(openAll(*l, 0), 1);
+    EXPECT_FALSE(l->store.customer.isOpen());
+    EXPECT_EQ(l->store.order.count(), 0);
+  }
+  EXPECT_FALSE(fs::exists("/Kunden.QMV"));
+}
+
+TEST_F(OpenAll, TheOrderBufferIsBlankedOnlyWhenRecordsAreAppended) {
+  test::writeRecords(dir.file("Auftrag.QMV"), {Rec(373)});
+  test::writeRecords(dir.file("Auftrag2.QMV"), {Rec(167)});
+  lib->buffers.order[371] = 7;
+  ASSERT_EQ(openAll(*lib, 0), 1);
+  EXPECT_EQ(lib->buffers.order[371], 7);
+  test::writeRecords(dir.file("Auftrag2.QMV"), {});
+  ASSERT_EQ(openAll(*lib, 0), 1);
+  EXPECT_EQ(lib->buffers.order[371], 0);
+  EXPECT_EQ(test::i32At({lib->buffers.order.begin(), lib->buffers.order.end()}, 0), -1) << "no customer";
 }
 
 }  // namespace
