@@ -2,6 +2,7 @@
 #include "app/forms/bex_application.h"
 #include "app/forms/form_registry.h"
 #include "app/forms/program_main.h"
+#include "platform/db/structure.h"
 
 namespace bex::app {
 int ProgramMain(int argc, char** argv) {
@@ -9,8 +10,7 @@ int ProgramMain(int argc, char** argv) {
   ProgramSetup setup;
   setup.startEngine = startDatabaseEngine;
   setup.registerForms = registerProgramForms;
-  // The year check joins here with the table engine: setup.tableExists asks
-  // whether the saved year directory's database holds MWST.
+  setup.tableExists = bex::db::tableExists;
   return runProgram(setup);
 }
 }  // namespace bex::app
