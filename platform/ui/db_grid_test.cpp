@@ -1,0 +1,250 @@
+#include "platform/ui/db_grid.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+#include <memory>
+
+#include "platform/db/table.h"
+#include "platform/ui/message_service_double.h"
+#include "platform/ui/controls_test_fixture.h"
+
+using bex::db::DatasetState;
+using bex::db::Table;
+using bex::ui::DataSource;
+using bex::ui::DBGrid;
+using bex::ui::GridColumn;
+using bex::ui::RecordingMessageService;
+using Kind = bex::ui::RecordingMessageService::Kind;
+
+class DBGridTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    fixture = std::make_unique<bex::ui::testing::Fixture>();
+    table = std::make_unique<Table>(fixture->path(), "ITEMS");
+    table->open();
+    source = std::make_unique<DataSource>(table.get());
+    grid = std::make_unique<DBGrid>();
+    grid->setDataSource(source.get());
+    grid->setColumns({column("Name", "Bezeichnung"), column("Betrag"), column("Gruppe")});
+    grid->resize(500, 300);
+    grid->show();
+  }
+  void cleanup() {
+    grid.reset();
+    source.reset();
+    table.reset();
+    fixture.reset();
+  }
+
+  void showsTheChosenColumnsWithTheirTitles() {
+    QCOMPARE(grid->model()->columnCount(), 3);
+    QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(), QString("Bezeichnung"));
+    QCOMPARE(grid->model()->headerData(1, Qt::Horizontal).toString(), QString("Betrag"));
+    QCOMPARE(grid->model()->rowCount(), 3);
+    QCOMPARE(cell(1, 0), QString("Alt"));
+
+    grid->setColumns({});
+    grid->setHiddenFields({"nr", "NOTIZ"});
+    QStringList titles;
+    for (int c = 0; c < grid->model()->columnCount(); ++c) {
+      titles << grid->model()->headerData(c, Qt::Horizontal).toString();
+    }
+    QCOMPARE(titles, QStringList({"Name", "Betrag", "Gruppe"}));
+  }
+
+  void showsDisplayFormats_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("currency");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("expected");
+    // Row 0 is the current row (read from the fields), row 1 a stored row.
+    QTest::newRow("field's own format, current row") << "" << false << 0 << "12,50";
+    QTest::newRow("field's own format, stored row") << "" << false << 1 << "1234,50";
+    QTest::newRow("column format with grouping") << "#,##0.00" << false << 1 << "1.234,50";
+    QTest::newRow("column format without decimals") << "0" << false << 0 << "13";
+    QTest::newRow("currency") << "" << true << 1 << "1.234,50 €";
+    QTest::newRow("empty value") << "0.00" << false << 2 << "";
+  }
+  void showsDisplayFormats() {
+    QFETCH(QString, format);
+    QFETCH(bool, currency);
+    QFETCH(int, row);
+    QFETCH(QString, expected);
+    GridColumn spec = column("Betrag");
+    spec.displayFormat = format.toStdString();
+    spec.currency = currency;
+    grid->setColumns({spec});
+    QCOMPARE(cell(row, 0), expected);
+    QCOMPARE(grid->model()->data(grid->model()->index(row, 0), Qt::TextAlignmentRole).value<Qt::Alignment>(),
+             Qt::AlignRight | Qt::AlignVCenter);
+  }
+
+  void currentRowAndCursorFollowEachOther() {
+    QCOMPARE(grid->currentIndex().row(), 0);
+    table->last();
+    QCOMPARE(grid->currentIndex().row(), 2);
+
+    const QRect second = grid->visualRect(grid->model()->index(1, 0));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, second.center());
+    QCOMPARE(table->recNo(), 2);
+    QCOMPARE(table->fieldByName("Name").asText(), std::string("Alt"));
+
+    QTest::keyClick(grid.get(), Qt::Key_Up);
+    QCOMPARE(table->recNo(), 1);
+  }
+
+  void followsInsertPostCancelEditAndDelete() {
+    table->insert();
+    QCOMPARE(grid->model()->rowCount(), 4);
+    QCOMPARE(grid->currentIndex().row(), 3);
+    QCOMPARE(cell(3, 0), QString());
+    table->fieldByName("Nr").setInteger(0);
+    table->fieldByName("Name").setText("Alpha");
+    QCOMPARE(cell(3, 0), QString("Alpha"));
+    table->post();
+    // Posted, the row takes its place in the order (key 0 comes first).
+    QCOMPARE(grid->model()->rowCount(), 4);
+    QCOMPARE(cell(0, 0), QString("Alpha"));
+    QCOMPARE(cell(1, 0), QString("Cello"));
+    QCOMPARE(grid->currentIndex().row(), table->recNo() - 1);
+
+    table->insert();
+    QCOMPARE(grid->model()->rowCount(), 5);
+    table->cancel();
+    QCOMPARE(grid->model()->rowCount(), 4);
+    QCOMPARE(grid->currentIndex().row(), table->recNo() - 1);
+
+    table->moveTo(3);
+    table->edit();
+    table->fieldByName("Name").setText("Altus");
+    QCOMPARE(cell(2, 0), QString("Altus"));
+    table->cancel();
+    QCOMPARE(cell(2, 0), QString("Alt"));
+
+    table->remove();
+    QCOMPARE(grid->model()->rowCount(), 3);
+    QCOMPARE(cell(2, 0), QString("Bratsche"));
+    QCOMPARE(grid->currentIndex().row(), table->recNo() - 1);
+  }
+
+  void editingACellWritesTheField() {
+    const QModelIndex name = grid->model()->index(1, 0);
+    grid->setCurrentIndex(name);
+    grid->edit(name);
+    auto* editor = grid->viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), QString("Alt"));
+    editor->setText("Bass");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();  // the delegate commits queued
+    QCOMPARE(table->state(), DatasetState::Edit);
+    QCOMPARE(table->fieldByName("Name").asText(), std::string("Bass"));
+
+    // Leaving the row posts it, as every move does.
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    QCOMPARE(table->state(), DatasetState::Browse);
+    QCOMPARE(std::get<std::string>(table->valueAt(2, 1)), std::string("Bass"));
+  }
+
+  void anEditorClosedWithoutChangeStartsNoEdit() {
+    const QModelIndex name = grid->model()->index(0, 0);
+    grid->setCurrentIndex(name);
+    grid->edit(name);
+    auto* editor = grid->viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();  // the delegate commits queued
+    QCOMPARE(table->state(), DatasetState::Browse);
+  }
+
+  void refusedCellTextIsReportedAndTheFieldKept() {
+    RecordingMessageService messages;
+    const QModelIndex group = grid->model()->index(1, 2);
+    grid->setCurrentIndex(group);
+    grid->edit(group);
+    auto* editor = grid->viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    editor->setText("x1");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();  // the delegate commits queued
+    QCoreApplication::processEvents();  // the refusal is shown after the commit
+    QCOMPARE(messages.texts(Kind::Stop), std::vector<std::string>{"'x1' ist kein gültiger Integerwert"});
+    QCOMPARE(table->fieldByName("Gruppe").asInteger(), 2);
+    QCOMPARE(cell(1, 2), QString("2"));
+  }
+
+  void deleteKeyAsksFirst_data() {
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<QStringList>("namesAfter");
+    QTest::newRow("No keeps the row") << false << false << true << QStringList{"Cello", "Alt", "Bratsche"};
+    QTest::newRow("Yes deletes the current row") << false << true << true << QStringList{"Cello", "Bratsche"};
+    QTest::newRow("read-only grid neither asks nor deletes") << true << true << false
+                                                              << QStringList{"Cello", "Alt", "Bratsche"};
+  }
+  void deleteKeyAsksFirst() {
+    QFETCH(bool, readOnly);
+    QFETCH(bool, answer);
+    QFETCH(bool, asked);
+    QFETCH(QStringList, namesAfter);
+    RecordingMessageService messages;
+    messages.answers = {answer};
+    grid->setReadOnly(readOnly);
+    table->moveTo(2);
+    QTest::keyClick(grid.get(), Qt::Key_Delete);
+    QCOMPARE(messages.texts(Kind::Confirm),
+             asked ? std::vector<std::string>{"Datensatz löschen?"} : std::vector<std::string>{});
+    QStringList names;
+    for (int r = 0; r < grid->model()->rowCount(); ++r) names << cell(r, 0);
+    QCOMPARE(names, namesAfter);
+    QCOMPARE(table->recordCount(), static_cast<int>(namesAfter.size()));
+  }
+
+  void showsANewOrderAndRefreshedRows() {
+    for (int r = 0; r < 3; ++r) cell(r, 0);  // read every row once
+    table->setIndexFieldNames("Name");
+    QCOMPARE(cell(0, 0), QString("Alt"));
+    QCOMPARE(cell(1, 0), QString("Bratsche"));
+    QCOMPARE(cell(2, 0), QString("Cello"));
+
+    Table other(fixture->path(), "ITEMS");
+    other.open();
+    QVERIFY(other.locate("Nr", bex::ui::testing::num(3)));
+    other.edit();
+    other.fieldByName("Name").setText("Bass");
+    other.post();
+    table->refresh();
+    QCOMPARE(cell(1, 0), QString("Bass"));
+  }
+
+  void aClosedDatasetShowsNoRows() {
+    table->close();
+    QCOMPARE(grid->model()->rowCount(), 0);
+    table->open();
+    QCOMPARE(grid->model()->rowCount(), 3);
+    QCOMPARE(grid->model()->columnCount(), 3);
+    source->setEnabled(false);
+    QCOMPARE(grid->model()->rowCount(), 0);
+  }
+
+ private:
+  static GridColumn column(const char* name, const char* title = "") {
+    GridColumn c;
+    c.fieldName = name;
+    c.title = title;
+    return c;
+  }
+  QString cell(int row, int column) const { return grid->model()->index(row, column).data().toString(); }
+
+  std::unique_ptr<bex::ui::testing::Fixture> fixture;
+  std::unique_ptr<Table> table;
+  std::unique_ptr<DataSource> source;
+  std::unique_ptr<DBGrid> grid;
+};
+
+QTEST_MAIN(DBGridTest)
+#include "db_grid_test.moc"
