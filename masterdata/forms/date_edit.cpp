@@ -1,0 +1,146 @@
+#include "masterdata/forms/date_edit.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+
+#include <algorithm>
+
+#include "masterdata/forms/cal_pop.h"
+
+namespace bex::masterdata {
+namespace {
+// The "CALPOPUP" glyph: a calendar leaf with a red header and a grid of days.
+QIcon calendarGlyph() {
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setPen(Qt::black);
+  p.setBrush(Qt::white);
+  p.drawRect(1, 2, 13, 12);
+  p.fillRect(2, 3, 12, 3, QColor(0xC0, 0, 0));
+  p.setPen(Qt::black);
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 4; ++col) p.drawPoint(3 + 3 * col, 8 + 2 * row);
+  p.drawLine(4, 1, 4, 3);
+  p.drawLine(11, 1, 11, 3);
+  return QIcon(pixmap);
+}
+
+bool focusStaysInWindow(const QFocusEvent* event) {
+  // Another window coming to the front (the calendar, a menu) does not mean the
+  // user left the edit.
+  return event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason;
+}
+}  // namespace
+
+TDateButton::TDateButton(TDateEdit* edit) : QToolButton(edit) {
+  setObjectName("DateButton");
+  setIcon(calendarGlyph());
+  setFocusPolicy(Qt::NoFocus);
+  setCursor(Qt::ArrowCursor);
+  setAutoRaise(false);
+}
+
+TDateEdit::TDateEdit(QWidget* parent) : QLineEdit(parent), m_settings(intl::settings()) {
+  m_parts.CurrentPart = 1;
+  m_button = new TDateButton(this);
+  m_button->show();
+  connect(m_button, &QToolButton::clicked, this, &TDateEdit::openCalendar);
+}
+
+TDateEdit::~TDateEdit() {
+  m_button = nullptr;
+  ClearMarkedDates();
+}
+
+void TDateEdit::SetDate(DayNumber date) {
+  if (date == m_date) return;
+  m_date = date;
+  setText(QString::fromStdString(textOfDate(date, m_settings)));
+  setModified(true);
+  emit OnDateChange(this);
+}
+
+bool TDateEdit::IsMarkedDate(DayNumber date) const {
+  return std::find(m_markedDates.begin(), m_markedDates.end(), date) != m_markedDates.end();
+}
+
+void TDateEdit::ClearMarkedDates() { m_markedDates.clear(); }
+
+void TDateEdit::LocateDateParts() {
+  const QString t = text();
+  bex::masterdata::LocateDateParts(m_parts, std::u16string_view(reinterpret_cast<const char16_t*>(t.utf16()), t.size()),
+                                   static_cast<char16_t>(static_cast<unsigned char>(m_settings.dateSeparator)));
+}
+
+void TDateEdit::PartAtCaret() {
+  const int end = hasSelectedText() ? selectionEnd() : cursorPosition();
+  bex::masterdata::PartAtCaret(m_parts, end);
+}
+
+void TDateEdit::SelectDatePart() {
+  const PartSelection s = bex::masterdata::SelectDatePart(m_parts, static_cast<int>(text().size()));
+  setSelection(s.start, s.end - s.start);
+}
+
+void TDateEdit::openCalendar() {
+  {
+    TfrmCalPop calendar(this);
+    calendar.exec();
+  }
+}
+
+void TDateEdit::resizeEvent(QResizeEvent* event) {
+  QLineEdit::resizeEvent(event);
+  if (m_button) {
+    m_button->setGeometry(width() - height(), 0, height(), height());
+    setTextMargins(0, 0, height(), 0);
+  }
+  if (m_date == 0) SetDate(todayNumber());
+}
+
+void TDateEdit::focusInEvent(QFocusEvent* event) {
+  QLineEdit::focusInEvent(event);
+  if (focusStaysInWindow(event)) return;
+  m_parts.CurrentPart = 1;
+  LocateDateParts();
+  SelectDatePart();
+}
+
+void TDateEdit::focusOutEvent(QFocusEvent* event) {
+  if (!focusStaysInWindow(event)) {
+    const DayNumber typed = dateFromText(text().toStdString());
+    SetDate(typed != 0 ? typed : todayNumber());
+  }
+  QLineEdit::focusOutEvent(event);
+}
+
+void TDateEdit::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  // Return, Backspace, Delete, the arrows and Esc (the dialog's cancel button)
+  // are no typed characters of a date; the edit or its window handle them.
+  const bool editingKey = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Backspace ||
+                          key == Qt::Key_Delete || key == Qt::Key_Escape;
+  const QString typed = event->text();
+  if (editingKey || typed.isEmpty()) {
+    QLineEdit::keyPressEvent(event);
+    return;
+  }
+  if (useOfTypedChar(typed.toUcs4().value(0), m_settings.dateSeparator) == TypedCharUse::Drop) {
+    event->accept();
+    return;
+  }
+  QLineEdit::keyPressEvent(event);
+}
+
+void TDateEdit::mousePressEvent(QMouseEvent* event) {
+  // The edit places the caret first; the part around it is then selected.
+  QLineEdit::mousePressEvent(event);
+  LocateDateParts();
+  PartAtCaret();
+  SelectDatePart();
+}
+}  // namespace bex::masterdata
