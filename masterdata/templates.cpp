@@ -243,8 +243,12 @@ void installTemplates(const std::string& programDir, const std::string& dataDir)
   const auto database = db::Database::open(programDir, /*create=*/true);
   db::Transaction transaction(programDir);
   for (const auto& t : missing) {
-    db::createTable(programDir, t.def);
-    fill(programDir, t);
+    try {
+      db::createTable(programDir, t.def);
+      fill(programDir, t);
+    } catch (const Error& e) {
+      throw Error("Die Vorlagetabelle " + t.def.name + " kann nicht angelegt werden: " + e.what());
+    }
   }
   transaction.commit();
 }

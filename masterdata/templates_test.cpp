@@ -998,6 +998,44 @@ INSTANTIATE_TEST_SUITE_P(
                    "Die Vorlage %f ist fehlerhaft (Zeile 111): unbekannter Feldtyp 'Memo'"}),
     [](const auto& info) { return info.param.name; });
 
+TEST(InstallTemplates, ARowTheEngineRefusesLeavesNoTableBehind) {
+  // The text is fine line by line, but two accounts share a number; the tables
+  // written before the refusal go too.
+  TempDir data, program;
+  fs::copy(fs::path(dataDirectory()) / "templates", fs::path(data.path()) / "templates");
+  const fs::path file = fs::path(data.path()) / "templates" / "BEX_SK03.csv";
+  std::stringstream text;
+  text << std::ifstream(file).rdbuf();
+  std::string content = text.str();
+  content.replace(content.find("1010;Nebenkasse 1"), 4, "1000");
+  std::ofstream(file, std::ios::trunc) << content;
+
+  EXPECT_THAT([&] { installTemplates(program.path(), data.path()); },
+              testing::ThrowsMessage<Error>(
+                  testing::StartsWith("Die Vorlagetabelle BEX_SK03 kann nicht angelegt werden: Schlüsselverletzung")));
+  for (const auto& name : templateNames()) EXPECT_FALSE(db::tableExists(program.path(), name)) << name;
+}
+
+TEST(InstallTemplates, SiblingsComeBackInTheirIndexOrder) {
+  // The editor takes a row's Index as its place in the list the engine returns.
+  TempDir program;
+  installTemplates(program.path(), dataDirectory());
+  for (const auto& [table, parent] : std::vector<std::pair<std::string, std::string>>{
+           {"BILANZ", "ART"}, {"KO_ART", "ART"}, {"KO_UART", "KONTENART"}}) {
+    std::set<std::int64_t> parents;
+    const Rows rows(table);
+    for (std::size_t i = 0; i < rows.size(); ++i) parents.insert(rows.integer(i, parent));
+    for (const auto p : parents) {
+      db::Query q(program.path());
+      q.setSql("SELECT * FROM " + table + " WHERE " + parent + "=" + std::to_string(p));
+      q.open();
+      int expected = 0;
+      for (q.first(); !q.eof(); q.next()) EXPECT_EQ(q.fieldByName("Index").asInteger(), expected++) << table << " " << p;
+      EXPECT_GT(expected, 0);
+    }
+  }
+}
+
 TEST(InstallTemplates, MissingSchemaIsReported) {
   TempDir data, program;
   EXPECT_THAT([&] { installTemplates(program.path(), data.path()); },
