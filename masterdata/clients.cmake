@@ -1,1 +1,22 @@
-# (empty until its forms are built)
+# Clients and fiscal years. bex_clients: creating clients and years, choosing a
+# client, switching years; no Qt. bex_clients_forms: their forms (Qt, platform/ui).
+set(BEX_CLIENTS_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+add_library(bex_clients STATIC
+  ${BEX_CLIENTS_DIR}/client_setup.cpp
+  ${BEX_CLIENTS_DIR}/created_folder.cpp
+  ${BEX_CLIENTS_DIR}/client_choice.cpp
+  ${BEX_CLIENTS_DIR}/fiscal_years.cpp
+)
+target_link_libraries(bex_clients PUBLIC bex_app_core bex_helpers bex_db)
+set_target_properties(bex_clients PROPERTIES AUTOMOC OFF)
+
+bex_add_gtest(bex_clients_test
+  SOURCES
+    ${BEX_CLIENTS_DIR}/client_setup_test.cpp
+    ${BEX_CLIENTS_DIR}/client_choice_test.cpp
+    ${BEX_CLIENTS_DIR}/fiscal_years_test.cpp
+  LIBS bex_clients bex_templates)
+if(TARGET bex_clients_test)
+  target_compile_definitions(bex_clients_test PRIVATE BEX_TEST_DATA_DIR="${BEX_DATA_DIR}")
+endif()
