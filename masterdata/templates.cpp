@@ -71,17 +71,17 @@ std::size_t characterCount(std::string_view text) {
 
 db::FieldType typeNamed(const std::string& name, const Origin& where) {
   static const std::map<std::string, db::FieldType> kTypes = {
-      {"Integer", db::FieldType::Integer},       {"Float", db::FieldType::Float},
-      {"Text", db::FieldType::Text},             {"Date", db::FieldType::Date},
-      {"Money", db::FieldType::Money},           {"AutoIncrement", db::FieldType::AutoIncrement},
+      {"Integer", db::FieldType::Integer}, {"Float", db::FieldType::Float},
+      {"Text", db::FieldType::Text},       {"Date", db::FieldType::Date},
+      {"Money", db::FieldType::Money},     {"AutoIncrement", db::FieldType::AutoIncrement},
       {"Logical", db::FieldType::Logical}};
   const auto it = kTypes.find(name);
   if (it == kTypes.end()) fail(where, "unbekannter Feldtyp '" + name + "'");
   return it->second;
 }
 
-std::int64_t wholeNumber(const std::string& text, std::int64_t low, std::int64_t high,
-                         const Origin& where, const std::string& what) {
+std::int64_t wholeNumber(const std::string& text, std::int64_t low, std::int64_t high, const Origin& where,
+                         const std::string& what) {
   std::int64_t value = 0;
   const char* end = text.data() + text.size();
   const auto [stop, error] = std::from_chars(text.data(), end, value);
@@ -113,8 +113,8 @@ db::Value parseValue(const std::string& text, const db::FieldDef& field, const O
     }
     case db::FieldType::Text:
       if (characterCount(text) > static_cast<std::size_t>(field.size)) {
-        fail(where, "'" + text + "' ist länger als " + std::to_string(field.size) +
-                        " Zeichen (Feld '" + field.name + "')");
+        fail(where, "'" + text + "' ist länger als " + std::to_string(field.size) + " Zeichen (Feld '" +
+                        field.name + "')");
       }
       return text;
   }

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,8 +15,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "platform/base/error.h"
 #include "platform/db/field.h"
@@ -79,7 +78,8 @@ class Rows {
 };
 
 std::size_t characters(const std::string& s) {
-  return static_cast<std::size_t>(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+  return static_cast<std::size_t>(
+      std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
 }
 
 // ---------------------------------------------------------------------------
@@ -93,13 +93,13 @@ void PrintTo(const FieldOrderCase& c, std::ostream* os) { *os << c.table; }
 
 using T = db::FieldType;
 const std::vector<std::pair<std::string, T>> kAccountFields = {
-    {"Kontonummer", T::Integer}, {"Kontobezeichnung", T::Text}, {"Steuersatz", T::Integer},
-    {"UST-POS", T::Integer},     {"UST Automatik", T::Logical}, {"Ebene0", T::Integer},
-    {"Ebene1", T::Integer},      {"Ebene2", T::Integer},        {"Ebene3", T::Integer},
-    {"Anfangsbestand", T::Money}, {"Adresse", T::Integer},      {"Bank", T::Text},
-    {"Bankleitzahl", T::Text},   {"Bank_KontoNr", T::Text}};
+    {"Kontonummer", T::Integer},  {"Kontobezeichnung", T::Text}, {"Steuersatz", T::Integer},
+    {"UST-POS", T::Integer},      {"UST Automatik", T::Logical}, {"Ebene0", T::Integer},
+    {"Ebene1", T::Integer},       {"Ebene2", T::Integer},        {"Ebene3", T::Integer},
+    {"Anfangsbestand", T::Money}, {"Adresse", T::Integer},       {"Bank", T::Text},
+    {"Bankleitzahl", T::Text},    {"Bank_KontoNr", T::Text}};
 const std::vector<std::pair<std::string, T>> kRateFields = {
-    {"MwSt_Satz", T::Integer}, {"Name", T::Text},        {"MwSt", T::Float},
+    {"MwSt_Satz", T::Integer}, {"Name", T::Text},           {"MwSt", T::Float},
     {"UST-Pos", T::Integer},   {"Steuerkonto", T::Integer}, {"CB_Index", T::Integer}};
 
 class FieldOrder : public testing::TestWithParam<FieldOrderCase> {};
@@ -119,38 +119,76 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         FieldOrderCase{"BEX_SK03", kAccountFields}, FieldOrderCase{"BEX_SK04", kAccountFields},
         FieldOrderCase{"MWSTSK03", kRateFields}, FieldOrderCase{"MWSTSK04", kRateFields},
-        FieldOrderCase{"BILANZ",
-                       {{"ART", T::Integer}, {"Bilanzpos", T::Integer}, {"Bilanztext", T::Text}, {"Index", T::Integer}}},
+        FieldOrderCase{
+            "BILANZ",
+            {{"ART", T::Integer}, {"Bilanzpos", T::Integer}, {"Bilanztext", T::Text}, {"Index", T::Integer}}},
         FieldOrderCase{"KO_ART",
-                       {{"ART", T::Integer}, {"Kontenart", T::Integer}, {"Art des Kontos", T::Text}, {"Index", T::Integer}}},
+                       {{"ART", T::Integer},
+                        {"Kontenart", T::Integer},
+                        {"Art des Kontos", T::Text},
+                        {"Index", T::Integer}}},
         FieldOrderCase{"KO_UART",
                        {{"KONTENART", T::Integer},
                         {"Unterordnung", T::Integer},
                         {"Unterordnungstext", T::Text},
                         {"Index", T::Integer}}},
-        FieldOrderCase{"BU_JAHR", {{"Buchungsjahr", T::Integer}, {"Verzeichnis", T::Text}, {"Status", T::Integer}}},
+        FieldOrderCase{"BU_JAHR",
+                       {{"Buchungsjahr", T::Integer}, {"Verzeichnis", T::Text}, {"Status", T::Integer}}},
         FieldOrderCase{"MANDANT",
-                       {{"Mandant", T::AutoIncrement}, {"MandantenNr", T::Text},   {"Firma1", T::Text},
-                        {"Firma2", T::Text},           {"Firma3", T::Text},        {"Name", T::Text},
-                        {"Vorname", T::Text},          {"Strasse", T::Text},       {"Plz", T::Text},
-                        {"Ort", T::Text},              {"Telefon", T::Text},       {"Telefax", T::Text},
-                        {"E-Mail", T::Text},           {"Internet", T::Text},      {"EG Identnummer", T::Text},
-                        {"Steuernummer", T::Text},     {"Finanzamt", T::Text},     {"F_Strasse", T::Text},
-                        {"F_POrt", T::Text},           {"Bank", T::Text},          {"Bankleitzahl", T::Text},
-                        {"Kontonummer", T::Text},      {"Verzeichnis", T::Text},   {"Buchungsjahr", T::Integer}}},
+                       {{"Mandant", T::AutoIncrement},
+                        {"MandantenNr", T::Text},
+                        {"Firma1", T::Text},
+                        {"Firma2", T::Text},
+                        {"Firma3", T::Text},
+                        {"Name", T::Text},
+                        {"Vorname", T::Text},
+                        {"Strasse", T::Text},
+                        {"Plz", T::Text},
+                        {"Ort", T::Text},
+                        {"Telefon", T::Text},
+                        {"Telefax", T::Text},
+                        {"E-Mail", T::Text},
+                        {"Internet", T::Text},
+                        {"EG Identnummer", T::Text},
+                        {"Steuernummer", T::Text},
+                        {"Finanzamt", T::Text},
+                        {"F_Strasse", T::Text},
+                        {"F_POrt", T::Text},
+                        {"Bank", T::Text},
+                        {"Bankleitzahl", T::Text},
+                        {"Kontonummer", T::Text},
+                        {"Verzeichnis", T::Text},
+                        {"Buchungsjahr", T::Integer}}},
         FieldOrderCase{"ADRESSEN",
-                       {{"KNummer", T::Integer}, {"Kundennummer", T::Float}, {"Kontonummer", T::Integer},
-                        {"Firma1", T::Text},     {"Firma2", T::Text},        {"Name", T::Text},
-                        {"Vorname", T::Text},    {"Strasse", T::Text},       {"Land", T::Text},
-                        {"PLZ", T::Text},        {"ORT", T::Text},           {"Telefon", T::Text},
+                       {{"KNummer", T::Integer},
+                        {"Kundennummer", T::Float},
+                        {"Kontonummer", T::Integer},
+                        {"Firma1", T::Text},
+                        {"Firma2", T::Text},
+                        {"Name", T::Text},
+                        {"Vorname", T::Text},
+                        {"Strasse", T::Text},
+                        {"Land", T::Text},
+                        {"PLZ", T::Text},
+                        {"ORT", T::Text},
+                        {"Telefon", T::Text},
                         {"Telefax", T::Text}}},
         FieldOrderCase{"BUCH_TXT", {{"Buchungstext", T::Text}}},
         FieldOrderCase{"BUCHUNG",
-                       {{"BuchNr", T::Integer},       {"Buchungsnummer", T::Float}, {"Datum", T::Date},
-                        {"Buchungstext", T::Text},    {"Soll", T::Integer},         {"Haben", T::Integer},
-                        {"MwSt", T::Integer},         {"Brutto", T::Float},         {"Netto", T::Float},
-                        {"USTSollKonto", T::Integer}, {"USTHabenKonto", T::Integer}, {"USTBetrag", T::Float},
-                        {"Splittnummer", T::Integer}, {"Offen", T::Text}}}),
+                       {{"BuchNr", T::Integer},
+                        {"Buchungsnummer", T::Float},
+                        {"Datum", T::Date},
+                        {"Buchungstext", T::Text},
+                        {"Soll", T::Integer},
+                        {"Haben", T::Integer},
+                        {"MwSt", T::Integer},
+                        {"Brutto", T::Float},
+                        {"Netto", T::Float},
+                        {"USTSollKonto", T::Integer},
+                        {"USTHabenKonto", T::Integer},
+                        {"USTBetrag", T::Float},
+                        {"Splittnummer", T::Integer},
+                        {"Offen", T::Text}}}),
     [](const auto& info) { return info.param.table; });
 
 struct IndexCase {
@@ -159,7 +197,9 @@ struct IndexCase {
   bool primary;
   bool unique;
 };
-void PrintTo(const IndexCase& c, std::ostream* os) { *os << c.table << " " << testing::PrintToString(c.fields); }
+void PrintTo(const IndexCase& c, std::ostream* os) {
+  *os << c.table << " " << testing::PrintToString(c.fields);
+}
 
 class Indexes : public testing::TestWithParam<IndexCase> {};
 
@@ -176,28 +216,21 @@ TEST_P(Indexes, TemplateCarriesTheIndex) {
 
 INSTANTIATE_TEST_SUITE_P(
     Templates, Indexes,
-    testing::Values(IndexCase{"MANDANT", {"Mandant"}, true, true},
-                    IndexCase{"MANDANT", {"MandantenNr"}, false, false},
-                    IndexCase{"BU_JAHR", {"Buchungsjahr"}, true, true},
-                    IndexCase{"BEX_SK03", {"Kontonummer"}, true, true},
-                    IndexCase{"BEX_SK04", {"Kontonummer"}, true, true},
-                    IndexCase{"MWSTSK03", {"MwSt_Satz"}, true, true},
-                    IndexCase{"MWSTSK04", {"MwSt_Satz"}, true, true},
-                    IndexCase{"BILANZ", {"ART", "Index"}, true, true},
-                    IndexCase{"BILANZ", {"Bilanzpos"}, false, true},
-                    IndexCase{"KO_ART", {"ART", "Index"}, true, true},
-                    IndexCase{"KO_ART", {"Kontenart"}, false, true},
-                    IndexCase{"KO_UART", {"KONTENART", "Index"}, true, true},
-                    IndexCase{"KO_UART", {"Unterordnung"}, false, true},
-                    IndexCase{"ADRESSEN", {"KNummer"}, true, true},
-                    IndexCase{"ADRESSEN", {"Kundennummer", "Kontonummer", "PLZ"}, false, false},
-                    IndexCase{"BUCH_TXT", {"Buchungstext"}, true, true},
-                    IndexCase{"BUCHUNG", {"BuchNr"}, true, true},
-                    IndexCase{"BUCHUNG", {"Buchungsnummer"}, false, false},
-                    IndexCase{"BUCHUNG", {"Datum"}, false, false},
-                    IndexCase{"BUCHUNG", {"Soll"}, false, false},
-                    IndexCase{"BUCHUNG", {"Haben"}, false, false},
-                    IndexCase{"BUCHUNG", {"Buchungstext"}, false, false}));
+    testing::Values(
+        IndexCase{"MANDANT", {"Mandant"}, true, true}, IndexCase{"MANDANT", {"MandantenNr"}, false, false},
+        IndexCase{"BU_JAHR", {"Buchungsjahr"}, true, true},
+        IndexCase{"BEX_SK03", {"Kontonummer"}, true, true},
+        IndexCase{"BEX_SK04", {"Kontonummer"}, true, true}, IndexCase{"MWSTSK03", {"MwSt_Satz"}, true, true},
+        IndexCase{"MWSTSK04", {"MwSt_Satz"}, true, true}, IndexCase{"BILANZ", {"ART", "Index"}, true, true},
+        IndexCase{"BILANZ", {"Bilanzpos"}, false, true}, IndexCase{"KO_ART", {"ART", "Index"}, true, true},
+        IndexCase{"KO_ART", {"Kontenart"}, false, true},
+        IndexCase{"KO_UART", {"KONTENART", "Index"}, true, true},
+        IndexCase{"KO_UART", {"Unterordnung"}, false, true}, IndexCase{"ADRESSEN", {"KNummer"}, true, true},
+        IndexCase{"ADRESSEN", {"Kundennummer", "Kontonummer", "PLZ"}, false, false},
+        IndexCase{"BUCH_TXT", {"Buchungstext"}, true, true}, IndexCase{"BUCHUNG", {"BuchNr"}, true, true},
+        IndexCase{"BUCHUNG", {"Buchungsnummer"}, false, false}, IndexCase{"BUCHUNG", {"Datum"}, false, false},
+        IndexCase{"BUCHUNG", {"Soll"}, false, false}, IndexCase{"BUCHUNG", {"Haben"}, false, false},
+        IndexCase{"BUCHUNG", {"Buchungstext"}, false, false}));
 
 const db::TableDef& defOf(const std::string& table) {
   for (const auto& t : shipped()) {
@@ -231,12 +264,15 @@ TEST(TemplateStructure, BothChartsAndBothRateTablesShareOneStructure) {
 }
 
 TEST(TemplateStructure, WidthsLeaveRoomForTheirContents) {
-  const std::map<std::pair<std::string, std::string>, int> minimum = {
-      {{"BEX_SK03", "Kontobezeichnung"}, 60}, {{"BEX_SK03", "Bank_KontoNr"}, 34},
-      {{"BEX_SK03", "Bankleitzahl"}, 11},     {{"MWSTSK03", "Name"}, 40},
-      {{"BU_JAHR", "Verzeichnis"}, 20},       {{"MANDANT", "Verzeichnis"}, 250},
-      {{"BUCHUNG", "Buchungstext"}, 60},      {{"BUCH_TXT", "Buchungstext"}, 60},
-      {{"BUCHUNG", "Offen"}, 10}};
+  const std::map<std::pair<std::string, std::string>, int> minimum = {{{"BEX_SK03", "Kontobezeichnung"}, 60},
+                                                                      {{"BEX_SK03", "Bank_KontoNr"}, 34},
+                                                                      {{"BEX_SK03", "Bankleitzahl"}, 11},
+                                                                      {{"MWSTSK03", "Name"}, 40},
+                                                                      {{"BU_JAHR", "Verzeichnis"}, 20},
+                                                                      {{"MANDANT", "Verzeichnis"}, 250},
+                                                                      {{"BUCHUNG", "Buchungstext"}, 60},
+                                                                      {{"BUCH_TXT", "Buchungstext"}, 60},
+                                                                      {{"BUCHUNG", "Offen"}, 10}};
   for (const auto& [where, size] : minimum) {
     for (const auto& f : defOf(where.first).fields) {
       if (f.name == where.second) {
@@ -311,8 +347,10 @@ Violations siblingsNumbered(const Rows& rows, const std::string& parent, const s
     const auto p = rows.integer(i, parent);
     if (p < lastParent) v.push_back("rows not in primary order at " + std::to_string(rows.integer(i, code)));
     if (p != lastParent) expected = 0, lastCode = -1;
-    if (rows.integer(i, "Index") != expected) v.push_back("Index gap at code " + std::to_string(rows.integer(i, code)));
-    if (rows.integer(i, code) <= lastCode) v.push_back("code not ascending: " + std::to_string(rows.integer(i, code)));
+    if (rows.integer(i, "Index") != expected)
+      v.push_back("Index gap at code " + std::to_string(rows.integer(i, code)));
+    if (rows.integer(i, code) <= lastCode)
+      v.push_back("code not ascending: " + std::to_string(rows.integer(i, code)));
     lastParent = p, lastCode = rows.integer(i, code), ++expected;
   }
   return v;
@@ -392,13 +430,14 @@ const std::vector<HierarchyRule> kHierarchyRules = {
     {"H9_SubKind19IsAnAsset",
      [](const Hierarchy& h) {
        return h.classOfPosition(h.positionOfKind(h.kindOfSubKind(19))) == 1 ? Violations{}
-                                                                           : Violations{"Unterordnung 19"};
+                                                                            : Violations{"Unterordnung 19"};
      }},
     {"H10_Kinds25And31AreLiabilitiesWithoutSubKinds",
      [](const Hierarchy& h) {
        Violations v;
        for (std::int64_t kind : {25, 31}) {
-         if (h.classOfPosition(h.positionOfKind(kind)) != 2) v.push_back(std::to_string(kind) + " not a liability");
+         if (h.classOfPosition(h.positionOfKind(kind)) != 2)
+           v.push_back(std::to_string(kind) + " not a liability");
          if (h.hasSubKinds(kind)) v.push_back(std::to_string(kind) + " has sub-kinds");
        }
        return v;
@@ -421,7 +460,8 @@ const std::vector<HierarchyRule> kHierarchyRules = {
      [](const Hierarchy& h) {
        Violations v;
        for (std::size_t i = 0; i < h.kinds.size(); ++i) {
-         if (h.classOfPosition(h.kinds.integer(i, "ART")) == -1) v.push_back(h.kinds.text(i, "Art des Kontos"));
+         if (h.classOfPosition(h.kinds.integer(i, "ART")) == -1)
+           v.push_back(h.kinds.text(i, "Art des Kontos"));
        }
        for (std::size_t i = 0; i < h.subKinds.size(); ++i) {
          if (h.positionOfKind(h.subKinds.integer(i, "KONTENART")) == -1) {
@@ -467,7 +507,9 @@ struct ChartData {
   Rows accounts, rates;
   Hierarchy h;
 
-  std::int64_t e(std::size_t i, int level) const { return accounts.integer(i, "Ebene" + std::to_string(level)); }
+  std::int64_t e(std::size_t i, int level) const {
+    return accounts.integer(i, "Ebene" + std::to_string(level));
+  }
   std::string label(std::size_t i) const {
     return std::to_string(accounts.integer(i, "Kontonummer")) + " " + accounts.text(i, "Kontobezeichnung");
   }
@@ -537,7 +579,8 @@ const std::vector<ChartRule> kChartRules = {
          for (std::size_t p = 0; p < d.h.positions.size(); ++p) {
            classHasPositions |= d.h.positions.integer(p, "ART") == d.e(i, 0);
          }
-         const bool ok = classHasPositions ? d.h.classOfPosition(d.e(i, 1)) == d.e(i, 0) : d.e(i, 1) == kUnused;
+         const bool ok =
+             classHasPositions ? d.h.classOfPosition(d.e(i, 1)) == d.e(i, 0) : d.e(i, 1) == kUnused;
          if (!ok) v.push_back(d.label(i));
        }
        return v;
@@ -614,7 +657,8 @@ const std::vector<ChartRule> kChartRules = {
            continue;
          }
          const bool balanceOrPersonal = d.e(i, 0) != 0;
-         if ((balanceOrPersonal || d.isTaxAccount(i)) && key != 0) v.push_back(d.label(i) + ": key 0 expected");
+         if ((balanceOrPersonal || d.isTaxAccount(i)) && key != 0)
+           v.push_back(d.label(i) + ": key 0 expected");
          const bool inputTaxKey = key != 0 && (key == d.rateKey(19, "VSt") || key == d.rateKey(7, "VSt"));
          if (d.e(i, 0) == 0 && creditSide(0, d.e(i, 1), d.e(i, 2)) && inputTaxKey) {
            v.push_back(d.label(i) + ": revenue with input tax");
@@ -701,7 +745,8 @@ const std::vector<ChartRule> kChartRules = {
          if (kind != 31 && !used(2, kind)) v.push_back(d.h.kinds.text(k, "Art des Kontos"));
        }
        for (std::size_t s = 0; s < d.h.subKinds.size(); ++s) {
-         if (!used(3, d.h.subKinds.integer(s, "Unterordnung"))) v.push_back(d.h.subKinds.text(s, "Unterordnungstext"));
+         if (!used(3, d.h.subKinds.integer(s, "Unterordnung")))
+           v.push_back(d.h.subKinds.text(s, "Unterordnungstext"));
        }
        return v;
      }},
@@ -744,7 +789,8 @@ const std::vector<ChartRule> kChartRules = {
        Violations v;
        std::int64_t lastKey = -1;
        for (std::size_t r = 0; r < d.rates.size(); ++r) {
-         if (d.rates.integer(r, "CB_Index") != static_cast<std::int64_t>(r) || d.rates.integer(r, "MwSt_Satz") <= lastKey) {
+         if (d.rates.integer(r, "CB_Index") != static_cast<std::int64_t>(r) ||
+             d.rates.integer(r, "MwSt_Satz") <= lastKey) {
            v.push_back(d.rates.text(r, "Name"));
          }
          lastKey = d.rates.integer(r, "MwSt_Satz");
@@ -758,9 +804,11 @@ const std::vector<ChartRule> kChartRules = {
        for (std::size_t r = 0; r < d.rates.size(); ++r) {
          const std::string name = d.rates.text(r, "Name");
          if (!seen.insert(name).second || characters(name) > 40) v.push_back(name);
-         if (name.find("USt") == std::string::npos && name.find("VSt") == std::string::npos) v.push_back(name);
+         if (name.find("USt") == std::string::npos && name.find("VSt") == std::string::npos)
+           v.push_back(name);
          const bool taxed = d.rates.number(r, "MwSt") > 0;
-         if (taxed && std::to_string(static_cast<int>(d.rates.number(r, "MwSt"))) + " % " != name.substr(0, name.find('%') + 2)) {
+         if (taxed && std::to_string(static_cast<int>(d.rates.number(r, "MwSt"))) + " % " !=
+                          name.substr(0, name.find('%') + 2)) {
            v.push_back(name + ": percentage differs from MwSt");
          }
        }
@@ -783,8 +831,9 @@ TEST_P(ChartRules, Hold) {
   EXPECT_THAT(GetParam().rule.check(d), testing::IsEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Templates, ChartRules, testing::ValuesIn(allChartRuleCases()),
-                         [](const auto& info) { return info.param.chart->name + "_" + info.param.rule.name; });
+INSTANTIATE_TEST_SUITE_P(Templates, ChartRules, testing::ValuesIn(allChartRuleCases()), [](const auto& info) {
+  return info.param.chart->name + "_" + info.param.rule.name;
+});
 
 // The accounts every evaluation and import relies on, with their classification.
 struct CoreAccount {
@@ -810,7 +859,8 @@ TEST_P(CoreAccounts, StandWithTheirClassification) {
         << d.label(row);
     std::string rate;
     for (std::size_t r = 0; r < d.rates.size(); ++r) {
-      if (d.rates.integer(r, "MwSt_Satz") == d.accounts.integer(row, "Steuersatz") && d.accounts.integer(row, "Steuersatz")) {
+      if (d.rates.integer(r, "MwSt_Satz") == d.accounts.integer(row, "Steuersatz") &&
+          d.accounts.integer(row, "Steuersatz")) {
         rate = d.rates.text(r, "Name");
       }
     }
@@ -821,40 +871,39 @@ TEST_P(CoreAccounts, StandWithTheirClassification) {
 
 INSTANTIATE_TEST_SUITE_P(
     Templates, CoreAccounts,
-    testing::Values(
-        CoreAccount{"Kasse", 1000, 1600, 1, 3, 17, kUnused, "", 0},
-        CoreAccount{"Bank", 1200, 1800, 1, 3, 17, kUnused, "", 0},
-        CoreAccount{"Forderungen", 1400, 1200, 1, 3, 15, 19, "", 0},
-        CoreAccount{"Vorsteuer7", 1571, 1401, 1, 3, 15, 20, "", 66},
-        CoreAccount{"Vorsteuer19", 1576, 1406, 1, 3, 15, 20, "", 66},
-        CoreAccount{"Einfuhrumsatzsteuer", 1588, 1433, 1, 3, 15, 20, "", 62},
-        CoreAccount{"Bueroeinrichtung", 420, 650, 1, 2, 41, kUnused, "", 0},
-        CoreAccount{"GezeichnetesKapital", 800, 2900, 2, 5, 20, kUnused, "", 0},
-        CoreAccount{"Privatentnahmen", 1800, 2100, 2, 5, 23, kUnused, "", 0},
-        CoreAccount{"Privateinlagen", 1890, 2180, 2, 5, 23, kUnused, "", 0},
-        CoreAccount{"Kreditinstitute", 630, 3150, 2, 7, 24, kUnused, "", 0},
-        CoreAccount{"Verbindlichkeiten", 1600, 3300, 2, 7, 25, kUnused, "", 0},
-        CoreAccount{"Umsatzsteuer7", 1771, 3801, 2, 7, 26, kUnused, "", 86},
-        CoreAccount{"Umsatzsteuer19", 1776, 3806, 2, 7, 26, kUnused, "", 50},
-        CoreAccount{"UStVorauszahlungen", 1780, 3820, 2, 7, 26, kUnused, "", 0},
-        CoreAccount{"Erloese19", 8400, 4400, 0, 0, 1, kUnused, "19 % USt", 0},
-        CoreAccount{"Erloese7", 8300, 4300, 0, 0, 1, kUnused, "7 % USt", 0},
-        CoreAccount{"InnergemeinschaftlicheLieferung", 8125, 4125, 0, 0, 1, kUnused, "", 41},
-        CoreAccount{"Ausfuhr", 8120, 4120, 0, 0, 1, kUnused, "", 43},
-        CoreAccount{"SteuerfreiOhneVorsteuerabzug", 8100, 4100, 0, 0, 1, kUnused, "", 48},
-        CoreAccount{"SonstigeErtraege", 2700, 4830, 0, 0, 3, kUnused, "", 0},
-        CoreAccount{"Wareneingang19", 3400, 5400, 0, 0, 4, kUnused, "19 % VSt", 0},
-        CoreAccount{"Wareneingang7", 3300, 5300, 0, 0, 4, kUnused, "7 % VSt", 0},
-        CoreAccount{"Gehaelter", 4120, 6020, 0, 0, 5, kUnused, "", 0},
-        CoreAccount{"Miete", 4210, 6310, 0, 0, 7, 50, "", 0},
-        CoreAccount{"Buerobedarf", 4930, 6815, 0, 0, 7, 54, "19 % VSt", 0},
-        CoreAccount{"Zinsertraege", 2650, 7100, 0, 0, 8, kUnused, "", 0},
-        CoreAccount{"Zinsaufwendungen", 2100, 7300, 0, 0, 9, kUnused, "", 0},
-        CoreAccount{"SaldenvortragSachkonten", 9000, 9000, 3, kUnused, kUnused, kUnused, "", 0},
-        CoreAccount{"SaldenvortragDebitoren", 9008, 9008, 3, kUnused, kUnused, kUnused, "", 0},
-        CoreAccount{"SaldenvortragKreditoren", 9009, 9009, 3, kUnused, kUnused, kUnused, "", 0},
-        CoreAccount{"Debitor", 10000, 10000, 4, kUnused, kUnused, kUnused, "", 0},
-        CoreAccount{"Kreditor", 70000, 70000, 5, kUnused, kUnused, kUnused, "", 0}),
+    testing::Values(CoreAccount{"Kasse", 1000, 1600, 1, 3, 17, kUnused, "", 0},
+                    CoreAccount{"Bank", 1200, 1800, 1, 3, 17, kUnused, "", 0},
+                    CoreAccount{"Forderungen", 1400, 1200, 1, 3, 15, 19, "", 0},
+                    CoreAccount{"Vorsteuer7", 1571, 1401, 1, 3, 15, 20, "", 66},
+                    CoreAccount{"Vorsteuer19", 1576, 1406, 1, 3, 15, 20, "", 66},
+                    CoreAccount{"Einfuhrumsatzsteuer", 1588, 1433, 1, 3, 15, 20, "", 62},
+                    CoreAccount{"Bueroeinrichtung", 420, 650, 1, 2, 41, kUnused, "", 0},
+                    CoreAccount{"GezeichnetesKapital", 800, 2900, 2, 5, 20, kUnused, "", 0},
+                    CoreAccount{"Privatentnahmen", 1800, 2100, 2, 5, 23, kUnused, "", 0},
+                    CoreAccount{"Privateinlagen", 1890, 2180, 2, 5, 23, kUnused, "", 0},
+                    CoreAccount{"Kreditinstitute", 630, 3150, 2, 7, 24, kUnused, "", 0},
+                    CoreAccount{"Verbindlichkeiten", 1600, 3300, 2, 7, 25, kUnused, "", 0},
+                    CoreAccount{"Umsatzsteuer7", 1771, 3801, 2, 7, 26, kUnused, "", 86},
+                    CoreAccount{"Umsatzsteuer19", 1776, 3806, 2, 7, 26, kUnused, "", 50},
+                    CoreAccount{"UStVorauszahlungen", 1780, 3820, 2, 7, 26, kUnused, "", 0},
+                    CoreAccount{"Erloese19", 8400, 4400, 0, 0, 1, kUnused, "19 % USt", 0},
+                    CoreAccount{"Erloese7", 8300, 4300, 0, 0, 1, kUnused, "7 % USt", 0},
+                    CoreAccount{"InnergemeinschaftlicheLieferung", 8125, 4125, 0, 0, 1, kUnused, "", 41},
+                    CoreAccount{"Ausfuhr", 8120, 4120, 0, 0, 1, kUnused, "", 43},
+                    CoreAccount{"SteuerfreiOhneVorsteuerabzug", 8100, 4100, 0, 0, 1, kUnused, "", 48},
+                    CoreAccount{"SonstigeErtraege", 2700, 4830, 0, 0, 3, kUnused, "", 0},
+                    CoreAccount{"Wareneingang19", 3400, 5400, 0, 0, 4, kUnused, "19 % VSt", 0},
+                    CoreAccount{"Wareneingang7", 3300, 5300, 0, 0, 4, kUnused, "7 % VSt", 0},
+                    CoreAccount{"Gehaelter", 4120, 6020, 0, 0, 5, kUnused, "", 0},
+                    CoreAccount{"Miete", 4210, 6310, 0, 0, 7, 50, "", 0},
+                    CoreAccount{"Buerobedarf", 4930, 6815, 0, 0, 7, 54, "19 % VSt", 0},
+                    CoreAccount{"Zinsertraege", 2650, 7100, 0, 0, 8, kUnused, "", 0},
+                    CoreAccount{"Zinsaufwendungen", 2100, 7300, 0, 0, 9, kUnused, "", 0},
+                    CoreAccount{"SaldenvortragSachkonten", 9000, 9000, 3, kUnused, kUnused, kUnused, "", 0},
+                    CoreAccount{"SaldenvortragDebitoren", 9008, 9008, 3, kUnused, kUnused, kUnused, "", 0},
+                    CoreAccount{"SaldenvortragKreditoren", 9009, 9009, 3, kUnused, kUnused, kUnused, "", 0},
+                    CoreAccount{"Debitor", 10000, 10000, 4, kUnused, kUnused, kUnused, "", 0},
+                    CoreAccount{"Kreditor", 70000, 70000, 5, kUnused, kUnused, kUnused, "", 0}),
     [](const auto& info) { return info.param.purpose; });
 
 TEST(TemplateRows, ClientYearAndPostingTemplatesShipEmpty) {
@@ -944,8 +993,8 @@ TEST(InstallTemplates, LeavesExistingTablesAsTheyAreAndAddsMissingOnes) {
 // A copy of the shipped text with one file changed, to show what bad text does.
 struct BrokenText {
   std::string name;
-  std::string file;    // in templates/
-  std::string find;    // text to replace (first occurrence)
+  std::string file;  // in templates/
+  std::string find;  // text to replace (first occurrence)
   std::string replace;
   std::string message;  // with %f for the file's path
 };
@@ -983,10 +1032,11 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenText{"NumberNotANumber", "BEX_SK04.csv", "70000;Sammelkonto Kreditoren;0;0;0;5",
                    "70000;Sammelkonto Kreditoren;0;X;0;5",
                    "Die Vorlage %f ist fehlerhaft (Zeile 431): 'X' passt nicht in das Feld 'UST-POS'"},
-        BrokenText{"TextTooLong", "KO_UART.csv", "Raumkosten",
-                   "Raumkosten und noch sehr viel mehr Text, der nicht mehr in das Feld passt",
-                   "Die Vorlage %f ist fehlerhaft (Zeile 2): 'Raumkosten und noch sehr viel mehr Text, der nicht "
-                   "mehr in das Feld passt' ist länger als 58 Zeichen (Feld 'Unterordnungstext')"},
+        BrokenText{
+            "TextTooLong", "KO_UART.csv", "Raumkosten",
+            "Raumkosten und noch sehr viel mehr Text, der nicht mehr in das Feld passt",
+            "Die Vorlage %f ist fehlerhaft (Zeile 2): 'Raumkosten und noch sehr viel mehr Text, der nicht "
+            "mehr in das Feld passt' ist länger als 58 Zeichen (Feld 'Unterordnungstext')"},
         BrokenText{"FieldsInAnotherOrder", "MWSTSK03.csv", "MwSt_Satz;Name", "Name;MwSt_Satz",
                    "Die Vorlage %f ist fehlerhaft (Zeile 1): die erste Zeile muss die Felder nennen: "
                    "MwSt_Satz;Name;MwSt;UST-Pos;Steuerkonto;CB_Index"},
@@ -1011,8 +1061,8 @@ TEST(InstallTemplates, ARowTheEngineRefusesLeavesNoTableBehind) {
   std::ofstream(file, std::ios::trunc) << content;
 
   EXPECT_THAT([&] { installTemplates(program.path(), data.path()); },
-              testing::ThrowsMessage<Error>(
-                  testing::StartsWith("Die Vorlagetabelle BEX_SK03 kann nicht angelegt werden: Schlüsselverletzung")));
+              testing::ThrowsMessage<Error>(testing::StartsWith(
+                  "Die Vorlagetabelle BEX_SK03 kann nicht angelegt werden: Schlüsselverletzung")));
   for (const auto& name : templateNames()) EXPECT_FALSE(db::tableExists(program.path(), name)) << name;
 }
 
@@ -1030,7 +1080,8 @@ TEST(InstallTemplates, SiblingsComeBackInTheirIndexOrder) {
       q.setSql("SELECT * FROM " + table + " WHERE " + parent + "=" + std::to_string(p));
       q.open();
       int expected = 0;
-      for (q.first(); !q.eof(); q.next()) EXPECT_EQ(q.fieldByName("Index").asInteger(), expected++) << table << " " << p;
+      for (q.first(); !q.eof(); q.next())
+        EXPECT_EQ(q.fieldByName("Index").asInteger(), expected++) << table << " " << p;
       EXPECT_GT(expected, 0);
     }
   }
@@ -1038,19 +1089,22 @@ TEST(InstallTemplates, SiblingsComeBackInTheirIndexOrder) {
 
 TEST(InstallTemplates, MissingSchemaIsReported) {
   TempDir data, program;
-  EXPECT_THAT([&] { installTemplates(program.path(), data.path()); },
-              testing::ThrowsMessage<Error>(testing::StrEq(
-                  "Die Vorlage " + (fs::path(data.path()) / "templates" / "schema.csv").string() + " fehlt.")));
+  EXPECT_THAT(
+      [&] { installTemplates(program.path(), data.path()); },
+      testing::ThrowsMessage<Error>(testing::StrEq(
+          "Die Vorlage " + (fs::path(data.path()) / "templates" / "schema.csv").string() + " fehlt.")));
 }
 
 // ---------------------------------------------------------------------------
 // A new client's first year, built from the templates as the client assistant does.
 
-void createLike(const std::string& from, const std::string& source, const std::string& to, const std::string& dest) {
+void createLike(const std::string& from, const std::string& source, const std::string& to,
+                const std::string& dest) {
   db::createTableLike(from, source, to, dest);
 }
 
-void copyTable(const std::string& from, const std::string& source, const std::string& to, const std::string& dest) {
+void copyTable(const std::string& from, const std::string& source, const std::string& to,
+               const std::string& dest) {
   db::createTableLike(from, source, to, dest);
   db::batchMove(from, source, to, dest, db::BatchMoveMode::AppendUpdate);
 }
