@@ -103,7 +103,9 @@ std::int32_t WriteMemoText(Library& lib, int width, std::int32_t oldHead, const 
   const auto store = [&](std::int32_t block, std::size_t k) {
     auto& b = lib.buffers.memo;
     putI32(b, kPrev, prev);
-    putText(b, kPiece, kPieceField, (block == head ? std::string(1, kEsc) : std::string()) + text.substr(0, k));
+    std::string piece = block == head ? std::string(1, kEsc) : std::string();
+    piece.append(text, 0, k);
+    putText(b, kPiece, kPieceField, piece);
     putI32(b, kNext, -1);
     SaveMemoBlock(lib, block);
     if (prev >= 0) {
@@ -134,7 +136,7 @@ std::string ReadMemoText(Library& lib, std::int32_t head) {
   LoadMemoBlock(lib, head);
   std::string piece = getText(lib.buffers.memo, kPiece, kPieceField);
   const bool marked = !piece.empty() && piece.front() == kEsc;
-  std::string text = marked ? piece.substr(1) : piece + "\r\n";
+  std::string text = marked ? piece.substr(1) : piece.append("\r\n");
   std::int64_t n = getI32(lib.buffers.memo, kNext);
   for (std::int64_t steps = blockCount(lib); n >= 0 && steps > 0 && text.size() < kMaxMemoText; --steps) {
     LoadMemoBlock(lib, n);

@@ -51,7 +51,7 @@ TEST_F(MemoFile, ALongTextBecomesAChainOfFullPieces) {
   EXPECT_EQ(head, 0);
   ASSERT_EQ(blocks(), 3u);
   EXPECT_EQ(stored(0).prev, -10);
-  EXPECT_EQ(stored(0).piece, "\x1b" + text.substr(0, 59));
+  EXPECT_EQ(stored(0).piece, std::string("\x1b").append(text, 0, 59));
   EXPECT_EQ(stored(0).next, 1);
   EXPECT_EQ(stored(1).prev, 0);
   EXPECT_EQ(stored(1).piece, text.substr(59, 59));

@@ -65,13 +65,13 @@ std::string NumberText(double x) {
     if (exponent >= 0) {
       while (static_cast<int>(sig.size()) < exponent + 1) sig += '0';
       out += sig.substr(0, exponent + 1);
-      if (static_cast<int>(sig.size()) > exponent + 1) out += "." + sig.substr(exponent + 1);
+      if (static_cast<int>(sig.size()) > exponent + 1) out.append(".").append(sig, exponent + 1);
     } else {
-      out += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + sig;
+      out.append("0.").append(static_cast<std::size_t>(-exponent - 1), '0').append(sig);
     }
     return out;
   }
-  out += sig.substr(0, 1) + "." + (sig.size() > 1 ? sig.substr(1) : "0");
+  out.append(1, sig[0]).append(".").append(sig.size() > 1 ? std::string_view(sig).substr(1) : "0");
   out += exponent < 0 ? "E-" : "E+";
   out += threeDigits(std::abs(exponent));
   return out;
@@ -81,23 +81,23 @@ std::string FixedNumberText(double x, int width, int decimals) {
   if (decimals < 0) decimals = 0;
   std::string units;  // |x| * 10^decimals, rounded, as digits
   if (!std::isfinite(x)) {
-    units = "0";
+    units.assign(1, '0');
   } else if (x == 0) {
-    units = "0";
+    units.assign(1, '0');
   } else {
     const ExactDigits d = exactDigits(std::fabs(x));
     const int kept = d.exponent + decimals + 1;
     if (kept < 0) {
-      units = "0";
+      units.assign(1, '0');
     } else {
       units = d.digits.substr(0, static_cast<std::size_t>(kept));
-      if (units.empty()) units = "0";
+      if (units.empty()) units.assign(1, '0');
       if (static_cast<std::size_t>(kept) < d.digits.size() && d.digits[kept] >= '5') incrementDigits(units);
     }
   }
   while (static_cast<int>(units.size()) < decimals + 1) units.insert(units.begin(), '0');
   std::string text = units.substr(0, units.size() - decimals);
-  if (decimals > 0) text += "." + units.substr(units.size() - decimals);
+  if (decimals > 0) text.append(".").append(units, units.size() - decimals);
   const bool zero = units.find_first_not_of('0') == std::string::npos;
   if (x < 0 && !zero) text.insert(text.begin(), '-');
   if (static_cast<int>(text.size()) < width) text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
@@ -187,12 +187,13 @@ std::string FormatAmountText(std::string_view s, const AmountSettings& settings)
   const std::string fraction = point == std::string::npos ? "" : t.substr(point + 1);
   std::string sign;
   if (!integer.empty() && integer.front() == '-') {
-    sign = "-";
+    sign.assign(1, '-');
     integer.erase(integer.begin());
   }
-  for (std::size_t pos = integer.size(); pos > 3; pos -= 3) integer.insert(pos - 3, ".");
-  std::string out = sign + integer;
-  if (!fraction.empty()) out += "," + fraction;
+  for (std::size_t pos = integer.size(); pos > 3; pos -= 3) integer.insert(pos - 3, 1, '.');
+  std::string out = sign;
+  out.append(integer);
+  if (!fraction.empty()) out.append(",").append(fraction);
   if (out.size() < width) out.insert(0, width - out.size(), ' ');
   return out;
 }

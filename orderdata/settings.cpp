@@ -80,7 +80,7 @@ class Reader {
 };
 
 std::optional<std::vector<char>> loadFile(const std::string& dir) {
-  const auto path = findFileNoCase(dir, std::string(kProgramId) + ".CFG");
+  const auto path = findFileNoCase(dir, std::string(kProgramId).append(".CFG"));
   if (!path) return std::nullopt;
   std::ifstream in(*path, std::ios::binary);
   if (!in) return std::nullopt;
@@ -255,7 +255,7 @@ void SetDefaults(Settings& s, const std::string& dataPath, int listFileMode) {
                                                "AUF_LIS.FOR", nullptr,     "INV_LIS.FOR"};
   for (std::size_t i = 0; i < 6; ++i) {
     const char* name = listFileMode == 1 ? kListFiles[i] : kOldListFiles[i];
-    s.optionTexts[30 + i] = name == nullptr ? std::string() : dataPath + "/" + name;
+    s.optionTexts[30 + i] = name == nullptr ? std::string() : std::string(dataPath).append("/").append(name);
   }
   s.formSettingsFlag = 0;
   s.priceDecimals = 2;
