@@ -29,6 +29,12 @@ void DataSource::setEnabled(bool enabled) {
   emit rowChanged();
 }
 
+void DataSource::setAutoEdit(bool autoEdit) {
+  if (autoEdit == m_autoEdit) return;
+  m_autoEdit = autoEdit;
+  emit stateChanged();
+}
+
 bool DataSource::isActive() const { return m_enabled && m_dataset && m_dataset->isOpen(); }
 
 db::DatasetState DataSource::state() const {

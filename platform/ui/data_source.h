@@ -39,7 +39,7 @@ class DataSource : public QObject {
 
   void setEnabled(bool enabled);
   bool isEnabled() const { return m_enabled; }
-  void setAutoEdit(bool autoEdit) { m_autoEdit = autoEdit; }
+  void setAutoEdit(bool autoEdit);
   bool autoEdit() const { return m_autoEdit; }
 
   // A dataset is bound, open, and the source is enabled.
