@@ -12,5 +12,5 @@ add_library(bex_dateedit_forms STATIC
 target_link_libraries(bex_dateedit_forms PUBLIC bex_dateparts Qt6::Widgets)
 
 bex_add_gtest(bex_dateparts_test SOURCES date_parts_test.cpp calendar_test.cpp LIBS bex_dateparts)
-#bex_add_qtest(bex_date_edit_test SOURCES forms/date_edit_test.cpp LIBS bex_dateedit_forms)
-#bex_add_qtest(bex_cal_pop_test SOURCES forms/cal_pop_test.cpp LIBS bex_dateedit_forms)
+bex_add_qtest(bex_date_edit_test SOURCES forms/date_edit_test.cpp LIBS bex_dateedit_forms)
+bex_add_qtest(bex_cal_pop_test SOURCES forms/cal_pop_test.cpp LIBS bex_dateedit_forms)

@@ -104,14 +104,17 @@ void TDateEdit::resizeEvent(QResizeEvent* event) {
 
 void TDateEdit::focusInEvent(QFocusEvent* event) {
   QLineEdit::focusInEvent(event);
-  if (focusStaysInWindow(event)) return;
+  const bool back = m_focusParked && focusStaysInWindow(event);
+  m_focusParked = false;
+  if (back) return;
   m_parts.CurrentPart = 1;
   LocateDateParts();
   SelectDatePart();
 }
 
 void TDateEdit::focusOutEvent(QFocusEvent* event) {
-  if (!focusStaysInWindow(event)) {
+  m_focusParked = focusStaysInWindow(event);
+  if (!m_focusParked) {
     const DayNumber typed = dateFromText(text().toStdString());
     SetDate(typed != 0 ? typed : todayNumber());
   }

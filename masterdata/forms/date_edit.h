@@ -72,6 +72,9 @@ class TDateEdit : public QLineEdit {
   DayNumber m_date = 0;
   intl::RegionalSettings m_settings;  // separator and short format, read once at creation
   DateParts m_parts;
+  // The focus went to another window (the calendar, a menu) and comes back
+  // without the user having left the edit.
+  bool m_focusParked = false;
   QColor m_validDateColor = Qt::blue;
   std::vector<DayNumber> m_markedDates;
   TDateButton* m_button;

@@ -1,0 +1,182 @@
+#include "masterdata/forms/date_edit.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include "masterdata/forms/cal_pop.h"
+
+using bex::masterdata::DayNumber;
+using bex::masterdata::TDateEdit;
+using bex::masterdata::TfrmCalPop;
+
+namespace {
+DayNumber day(int y, int m, int d) { return bex::masterdata::toDayNumber({y, m, d}); }
+QString todayText() { return QString::fromStdString(bex::masterdata::textOfDate(bex::masterdata::todayNumber())); }
+
+// A window with the date edit and a second edit to move the focus to.
+struct Window {
+  QWidget widget;
+  TDateEdit* edit;
+  QLineEdit* other;
+  Window() {
+    auto* layout = new QVBoxLayout(&widget);
+    // First in the focus chain, so that the window opens with the focus outside the date edit.
+    other = new QLineEdit(&widget);
+    edit = new TDateEdit(&widget);
+    layout->addWidget(edit);
+    layout->addWidget(other);
+    widget.show();
+    widget.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&widget));
+  }
+  void enter() { edit->setFocus(Qt::TabFocusReason); }
+  void leave() { other->setFocus(Qt::TabFocusReason); }
+};
+}  // namespace
+
+class DateEditTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase() { bex::intl::setSettings(bex::intl::RegionalSettings{}); }
+
+  void laidOutEditShowsToday() {
+    Window w;
+    QCOMPARE(w.edit->text(), todayText());
+    QCOMPARE(w.edit->Date(), bex::masterdata::todayNumber());
+    const int h = w.edit->height();
+    QCOMPARE(w.edit->button()->geometry(), QRect(w.edit->width() - h, 0, h, h));
+  }
+
+  void typing_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("digits overtype the day") << "19.03.1997" << "25" << "25.03.1997";
+    QTest::newRow("letters change nothing") << "19.03.1997" << "ab x" << "19.03.1997";
+    QTest::newRow("separator is inserted") << "" << "1.2.1997" << "1.2.1997";
+    QTest::newRow("letters between are dropped") << "" << "1a.b2/-.19,97" << "1.2.1997";
+  }
+  void typing() {
+    QFETCH(QString, before);
+    QFETCH(QString, typed);
+    QFETCH(QString, after);
+    Window w;
+    w.edit->setText(before);
+    w.enter();
+    QTest::keyClicks(w.edit, typed);
+    QCOMPARE(w.edit->text(), after);
+  }
+
+  void backspaceClearsTheSelectedDay() {
+    Window w;
+    w.edit->SetDate(day(1997, 3, 19));
+    w.enter();
+    QCOMPARE(w.edit->selectedText(), QString("19"));
+    QTest::keyClick(w.edit, Qt::Key_Backspace);
+    QCOMPARE(w.edit->text(), QString(".03.1997"));
+  }
+
+  void clickIntoTheYearReplacesOnlyTheYear() {
+    Window w;
+    w.edit->SetDate(day(1997, 3, 19));
+    w.enter();
+    const int y = w.edit->height() / 2;
+    int x = 0;
+    while (x < w.edit->width() && w.edit->cursorPositionAt(QPoint(x, y)) < 8) ++x;
+    QTest::mouseClick(w.edit, Qt::LeftButton, {}, QPoint(x, y));
+    QCOMPARE(w.edit->CurrentPart(), 3);
+    QCOMPARE(w.edit->selectedText(), QString("1997"));
+    QTest::keyClicks(w.edit, "1998");
+    QCOMPARE(w.edit->text(), QString("19.03.1998"));
+  }
+
+  void leaving_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("empty shows today") << "" << todayText();
+    QTest::newRow("no date shows today") << "31.02.1997" << todayText();
+    QTest::newRow("a date is shown in the short format") << "1.3.97" << "01.03.1997";
+  }
+  void leaving() {
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    Window w;
+    w.edit->SetDate(day(1997, 3, 19));
+    w.enter();
+    w.edit->setText(typed);
+    w.leave();
+    QCOMPARE(w.edit->text(), shown);
+  }
+
+  void setDateRaisesOnDateChangeOnlyOnAChange() {
+    Window w;
+    QSignalSpy spy(w.edit, &TDateEdit::OnDateChange);
+    w.edit->setModified(false);
+    w.edit->SetDate(day(1997, 3, 19));
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).value<TDateEdit*>(), w.edit);
+    QVERIFY(w.edit->isModified());
+    w.edit->setModified(false);
+    w.edit->SetDate(day(1997, 3, 19));
+    QCOMPARE(spy.count(), 1);
+    QVERIFY(!w.edit->isModified());
+    w.edit->SetDate(0);
+    QCOMPARE(spy.count(), 2);
+    QCOMPARE(w.edit->text(), QString());
+  }
+
+  void markedDates() {
+    Window w;
+    w.edit->MarkedDates().push_back(day(1997, 3, 19));
+    QVERIFY(w.edit->IsMarkedDate(day(1997, 3, 19)));
+    QVERIFY(!w.edit->IsMarkedDate(day(1997, 3, 20)));
+    w.edit->ClearMarkedDates();
+    QVERIFY(!w.edit->IsMarkedDate(day(1997, 3, 19)));
+  }
+
+  void calendarFromTheButton_data() {
+    QTest::addColumn<QString>("typed");  // into the focused edit before the click; empty: not focused
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("changes");
+    QTest::newRow("Enter takes the day") << "" << QList<int>{Qt::Key_Right, Qt::Key_Return} << "20.03.1997" << 1;
+    QTest::newRow("Enter after a year") << "" << QList<int>{Qt::Key_Home, Qt::Key_Enter} << "19.03.1998" << 1;
+    QTest::newRow("Esc keeps the date") << "" << QList<int>{Qt::Key_Down, Qt::Key_Escape} << "19.03.1997" << 0;
+    QTest::newRow("Esc keeps a text being typed") << "1.4" << QList<int>{Qt::Key_Escape} << "1.4" << 0;
+    QTest::newRow("Enter takes the typed date") << "1.4.1997" << QList<int>{Qt::Key_Return} << "01.04.1997" << 1;
+  }
+  void calendarFromTheButton() {
+    QFETCH(QString, typed);
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, shown);
+    QFETCH(int, changes);
+    Window w;
+    w.edit->SetDate(day(1997, 3, 19));
+    if (!typed.isEmpty()) {
+      w.enter();
+      w.edit->selectAll();
+      QTest::keyClicks(w.edit, typed);
+    }
+    QSignalSpy spy(w.edit, &TDateEdit::OnDateChange);
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+      auto* calendar = qobject_cast<TfrmCalPop*>(QApplication::activeModalWidget());
+      QVERIFY(calendar);
+      opened = true;
+      QCOMPARE(calendar->OwnerEdit(), w.edit);
+      for (int key : keys) QTest::keyClick(calendar, Qt::Key(key));
+    });
+    QTest::mouseClick(w.edit->button(), Qt::LeftButton);
+    QVERIFY(opened);
+    QCOMPARE(w.edit->text(), shown);
+    QCOMPARE(spy.count(), changes);
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(w.edit->findChildren<TfrmCalPop*>().size(), 0);
+  }
+};
+
+QTEST_MAIN(DateEditTest)
+#include "date_edit_test.moc"
