@@ -102,6 +102,13 @@ std::string todayText() {
   return two(tm.tm_mday) + "." + two(tm.tm_mon + 1) + "." + year;
 }
 
+void SplitTodaysDate(std::uint8_t& day, std::uint8_t& month, std::int32_t& year) {
+  const std::string today = todayText();
+  day = static_cast<std::uint8_t>(valueOfText(today.substr(0, 2)));
+  month = static_cast<std::uint8_t>(valueOfText(today.substr(3, 2)));
+  year = static_cast<std::int32_t>(valueOfText(today.substr(6)));
+}
+
 std::string GetEnvironmentValue(const std::string& name) {
   const std::string wanted = upperAscii(name);
   for (char** e = environ; e != nullptr && *e != nullptr; ++e) {

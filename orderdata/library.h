@@ -61,6 +61,8 @@ std::int32_t switchDataPath(const std::string& dataPath);
 
 // Today as day.month.year with two, two and four digits.
 std::string todayText();
+// Today's day, month and year as numbers, taken from that text.
+void SplitTodaysDate(std::uint8_t& day, std::uint8_t& month, std::int32_t& year);
 
 // The value of the first environment entry that contains `name` when both are
 // compared in capitals; the entry's own spelling is kept. Empty values do not count.

@@ -3,6 +3,7 @@
 // text and one zero byte when it is shorter; the bytes after that zero keep what
 // they held, and a read stops at the first zero or after w bytes. Integers are
 // little-endian, reals 8-byte IEEE doubles, packed without alignment.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -62,5 +63,12 @@ inline void putF64(Bytes rec, std::size_t offset, double value) {
 }
 
 inline void fillBlanks(Bytes rec) { std::memset(rec.data(), ' ', rec.size()); }
+
+// n bytes from src to dst, cut to the smaller buffer; overlapping ranges are
+// copied as if through a temporary.
+inline void CopyRecordBytes(Bytes dst, ConstBytes src, std::size_t n) {
+  n = std::min({n, dst.size(), src.size()});
+  if (n > 0) std::memmove(dst.data(), src.data(), n);
+}
 
 }  // namespace bex::merx

@@ -138,7 +138,7 @@ void convertOldFile(Library& lib, const std::string& dir, const std::string& old
     }
     // Each record starts blank: nothing of a record converted before may leak in.
     fillBlanks(rec);
-    std::copy(oldRec.begin(), oldRec.end(), rec.begin());
+    CopyRecordBytes(rec, oldRec, oldLength);
     if (kind == OldKind::Stock) {
       applyStockReset(rec, lib.settings.version);
     } else {
@@ -208,6 +208,21 @@ void OpenPositionFiles(Library& lib) {
   openPlain(lib.store.position, lib.paths.order, "Position.QMV", kPositionLength);
   openPlain(lib.store.positionExt, lib.paths.order, "Positio2.QMV", kPositionExtLength);
   fillUp(lib.store.position, lib.store.positionExt, lib.buffers.positionExt, [&] { ClearPositionRecord(lib); });
+}
+
+void OpenPartsListFiles(Library& lib) {
+  openPlain(lib.store.position, lib.paths.article, "StListe.QMV", kPositionLength);
+  openPlain(lib.store.positionExt, lib.paths.article, "StListe2.QMV", kPositionExtLength);
+  fillUp(lib.store.position, lib.store.positionExt, lib.store.partsListBlank, [&] {
+    if (lib.store.partsListBlankMade) return;
+    ClearPositionRecord(lib);
+    lib.store.partsListBlank = lib.buffers.positionExt;
+    lib.store.partsListBlankMade = true;
+  });
+}
+
+void OpenPartsListFile(Library& lib) {
+  openPlain(lib.store.partsList, lib.paths.article, "StListe.QMV", kPositionLength);
 }
 
 void OpenTillReceiptFiles(Library& lib) {

@@ -4,6 +4,7 @@
 // of the second file of a pair, the conversion of old layouts, and closing.
 // Converting and rewriting run only where they apply and leave a file that is
 // already converted as it is, so an open may be repeated any number of times.
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -26,8 +27,12 @@ struct Store {
   RecordFile direct;       // 9, DirektN.QMV
   RecordFile staff;        // 20, Mitarbei.QMV
   RecordFile memo;         // 26, Ar_Memo.QMV or Pos_Memo.QMV, per operation
+  RecordFile partsList;    // 8, StListe.QMV alone
   std::string orderFileName = "Auftrag.QMV";
   std::string orderDocFileName = "Auftrag2.QMV";
+  // The blank second parts-list record, made once while the library is loaded.
+  std::array<std::uint8_t, 46> partsListBlank{};
+  bool partsListBlankMade = false;
 };
 
 void OpenCustomerFile(Library& lib);
@@ -41,6 +46,10 @@ void OpenSpecialFile(Library& lib);
 void OpenCustomerFile2(Library& lib);
 void OpenDirectArticleFile(Library& lib);
 void OpenStaffFile(Library& lib);
+// The parts lists on the position channels (the position files must be closed
+// first, and opened again after), and StListe.QMV alone on its own channel.
+void OpenPartsListFiles(Library& lib);
+void OpenPartsListFile(Library& lib);
 bool OpenArticleMemoFile(Library& lib);
 bool OpenPositionMemoFile(Library& lib);
 void CloseMemoFile(Library& lib);

@@ -122,6 +122,17 @@ TEST_F(OpenAll, FillsUpTheSecondFileOfAPair) {
   EXPECT_EQ(test::f64At(ext, 46 + 38), 1.0);
 }
 
+TEST_F(OpenAll, PartsListsAreFilledUpLikePositions) {
+  sized("StListe.QMV", 36 * 2);
+  lib->buffers.special[5] = 0;
+  OpenPartsListFiles(*lib);
+  const auto ext = content("StListe2.QMV");
+  ASSERT_EQ(ext.size(), 2u * 46);
+  EXPECT_EQ(test::i32At(ext, 46), -1);
+  EXPECT_EQ(test::f64At(ext, 46 + 38), 1.0);
+  EXPECT_EQ(lib->store.position.path(), dir.file("StListe.QMV"));
+}
+
 TEST_F(OpenAll, TillFilesAreNotFilledUp) {
   sized("KASSE_A.QMV", 373 * 4);
   sized("KASSE_P.QMV", 36 * 4);
