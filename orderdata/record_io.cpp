@@ -1,0 +1,19 @@
+#include "orderdata/record_io.h"
+
+#include "orderdata/messages.h"
+#include "orderdata/number_text.h"
+#include "orderdata/windows1252.h"
+
+namespace bex::merx {
+
+bool isDeletedNumber(std::string_view numberText) { return trimBlanks(numberText) == kDeletedMarker; }
+
+bool saveRecordAt(RecordFile& file, std::int64_t& n, std::int32_t& newSlot, ConstBytes record) {
+  if (n == newSlot) n = file.count();
+  newSlot = -1;
+  if (file.write(n, record)) return true;
+  ShowLibraryMessage(0, 2);
+  return false;
+}
+
+}  // namespace bex::merx

@@ -1,0 +1,23 @@
+#pragma once
+// The conventions every record routine follows on top of RecordFile: how a
+// deleted record is recognised, and how a save settles its record number.
+#include <cstdint>
+#include <string_view>
+
+#include "orderdata/record_fields.h"
+#include "orderdata/record_file.h"
+
+namespace bex::merx {
+
+// A customer, article, stock or order record is deleted when its number text,
+// blanks trimmed, is "**gelöscht**".
+bool isDeletedNumber(std::string_view numberText);
+
+// Writes record as record n. n equal to the pending new-record slot appends at
+// the file's count at this moment (another workstation may have appended
+// meanwhile); the slot is cleared in any case. A failed write, also one more
+// than a record beyond the end, shows message 2 and returns false: a caller
+// must never take such a save for done. n receives the number used.
+bool saveRecordAt(RecordFile& file, std::int64_t& n, std::int32_t& newSlot, ConstBytes record);
+
+}  // namespace bex::merx
