@@ -56,6 +56,8 @@ std::optional<std::vector<std::string>> readLines(const std::string& path) {
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    // Editors on other systems like to start a UTF-8 file with a byte order mark.
+    if (lines.empty() && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
     lines.push_back(line);
   }
   if (in.bad()) throw Error("Die Vorlage " + path + " kann nicht gelesen werden.");

@@ -1087,6 +1087,18 @@ TEST(InstallTemplates, SiblingsComeBackInTheirIndexOrder) {
   }
 }
 
+TEST(InstallTemplates, AcceptsTextSavedWithAByteOrderMark) {
+  TempDir data, program;
+  fs::copy(fs::path(dataDirectory()) / "templates", fs::path(data.path()) / "templates");
+  const fs::path file = fs::path(data.path()) / "templates" / "MWSTSK03.csv";
+  std::stringstream text;
+  text << std::ifstream(file).rdbuf();
+  std::ofstream(file, std::ios::trunc) << "\xEF\xBB\xBF" << text.str();
+
+  installTemplates(program.path(), data.path());
+  EXPECT_EQ(rowCount(program.path(), "MWSTSK03"), static_cast<int>(Rows("MWSTSK03").size()));
+}
+
 TEST(InstallTemplates, MissingSchemaIsReported) {
   TempDir data, program;
   EXPECT_THAT(
