@@ -160,7 +160,11 @@ std::string ReplaceStr(std::string_view s, std::string_view oldText, std::string
     }
     return encode(t);
   }
-  for (std::size_t at = t.find(o); at != std::u32string::npos; at = t.find(o)) {
+  // A bound on the steps: even without new holding old, rewrites of a text that
+  // is cut to 200 characters could in principle come round again.
+  constexpr int kMaxSteps = 100000;
+  int steps = 0;
+  for (std::size_t at = t.find(o); at != std::u32string::npos && steps < kMaxSteps; at = t.find(o), ++steps) {
     t.replace(at, o.size(), n);
     cutInPlace(t);
   }
