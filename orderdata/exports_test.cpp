@@ -42,7 +42,7 @@ std::string settingsFile(const std::string& sections) {
 
 std::string versionSection(const std::string& version) { return "Version\r\n1\r\n" + version + "\r\n"; }
 
-TEST(Exports, BitsTakeTheBitNumberModulo32) {
+TEST(MerxExports, BitsTakeTheBitNumberModulo32) {
   const struct {
     const char* name;
     int32_t (*fn)(int32_t, int32_t);
@@ -62,7 +62,7 @@ TEST(Exports, BitsTakeTheBitNumberModulo32) {
   for (const auto& c : cases) EXPECT_EQ(c.fn(c.value, c.bit), c.result) << c.name;
 }
 
-TEST(Exports, BeforeTheSetUpEveryCallReturnsZeroWithoutEffect) {
+TEST(MerxExports, BeforeTheSetUpEveryCallReturnsZeroWithoutEffect) {
   TempDir dir;
   inChildProcess([&] {
     int32_t count = 77;
@@ -87,7 +87,7 @@ TEST(Exports, BeforeTheSetUpEveryCallReturnsZeroWithoutEffect) {
   });
 }
 
-TEST(Exports, SetUpRefusesSettingsOfVersion4OrAbove) {
+TEST(MerxExports, SetUpRefusesSettingsOfVersion4OrAbove) {
   const struct {
     const char* name;
     std::string sections;
@@ -119,7 +119,7 @@ TEST(Exports, SetUpRefusesSettingsOfVersion4OrAbove) {
   }
 }
 
-TEST(Exports, WithoutAHandlerAnAlertGoesToStandardErrorAndDoesNotWait) {
+TEST(MerxExports, WithoutAHandlerAnAlertGoesToStandardErrorAndDoesNotWait) {
   TempDir dir;
   t::writeFile(dir.file("BexFAKT.CFG"), settingsFile(versionSection("4.0")));
   inChildProcess([&] {
@@ -136,7 +136,7 @@ TEST(Exports, WithoutAHandlerAnAlertGoesToStandardErrorAndDoesNotWait) {
   });
 }
 
-TEST(Exports, PathSwitchChecksTheVersionAndReadsOnAHandleOfItsOwn) {
+TEST(MerxExports, PathSwitchChecksTheVersionAndReadsOnAHandleOfItsOwn) {
   TempDir first;
   TempDir refused;
   TempDir plain;
@@ -158,7 +158,7 @@ TEST(Exports, PathSwitchChecksTheVersionAndReadsOnAHandleOfItsOwn) {
   });
 }
 
-TEST(Exports, OpensOrdersPurchaseOrdersAndTillReceipts) {
+TEST(MerxExports, OpensOrdersPurchaseOrdersAndTillReceipts) {
   TempDir dir;
   t::writeRecords(dir.file("Auftrag.QMV"), {Rec(373), Rec(373)});
   t::writeRecords(dir.file("Bestell.QMV"), {Rec(373), Rec(373), Rec(373)});
@@ -195,7 +195,7 @@ TEST(Exports, OpensOrdersPurchaseOrdersAndTillReceipts) {
   EXPECT_EQ(t::fileSize(dir.file("KASSE2_A.QMV")), 0u);
 }
 
-TEST(Exports, StatusWordsAndBookingNumbersChangeOnlyTheBuffer) {
+TEST(MerxExports, StatusWordsAndBookingNumbersChangeOnlyTheBuffer) {
   TempDir dir;
   t::writeRecords(dir.file("Auftrag.QMV"), {Rec(373).i16(371, 2)});
   t::writeRecords(dir.file("Auftrag2.QMV"), {Rec(167).i16(165, 4).i32(149, 11)});
@@ -219,7 +219,7 @@ TEST(Exports, StatusWordsAndBookingNumbersChangeOnlyTheBuffer) {
   EXPECT_EQ(t::readFile(dir.file("Auftrag2.QMV")), beforeDoc);
 }
 
-TEST(Exports, ExportsOfTheRecordRoutinesGiveNothingYet) {
+TEST(MerxExports, ExportsOfTheRecordRoutinesGiveNothingYet) {
   TempDir dir;
   inChildProcess([&] {
     ASSERT_EQ(P_DLL_INI(dir.path().c_str()), 1);
@@ -243,7 +243,7 @@ TEST(Exports, ExportsOfTheRecordRoutinesGiveNothingYet) {
   EXPECT_EQ(t::fileSize(dir.file("Auftrag.QMV")), 0u);
 }
 
-TEST(Exports, TheFirstSetUpFreesASlotLeftByAnEarlierRun) {
+TEST(MerxExports, TheFirstSetUpFreesASlotLeftByAnEarlierRun) {
   TempDir dir;
   const std::string station = dir.path() + "/FIBUFA.CFG";
   t::writeRecords(dir.file("CONTROLL.NET"),
@@ -254,7 +254,7 @@ TEST(Exports, TheFirstSetUpFreesASlotLeftByAnEarlierRun) {
   EXPECT_EQ(t::textAt(slots, 264, 256), "");
 }
 
-TEST(Exports, TemporaryFilesGoToAPrivateFolder) {
+TEST(MerxExports, TemporaryFilesGoToAPrivateFolder) {
   TempDir dir;
   fs::create_directory(dir.file("Tmp"));
   inChildProcess([&] {
@@ -269,7 +269,7 @@ TEST(Exports, TemporaryFilesGoToAPrivateFolder) {
   EXPECT_TRUE(fs::is_empty(own)) << "the write test leaves nothing behind";
 }
 
-TEST(Exports, DamagedFilesNeitherCrashNorHang) {
+TEST(MerxExports, DamagedFilesNeitherCrashNorHang) {
   TempDir dir;
   t::writeFile(dir.file("BexFAKT.CFG"),
                "Bex-FILEFORMAT\n\n\nFirma\n-99999999999\nMwSt\n2000000000\nDruckerNam\n1e18\n");

@@ -15,7 +15,7 @@ namespace {
 using test::TempDir;
 namespace fs = std::filesystem;
 
-TEST(EnvironmentValue, FirstEntryContainingTheNameKeepsItsOwnSpelling) {
+TEST(MerxEnvironmentValue, FirstEntryContainingTheNameKeepsItsOwnSpelling) {
   ::setenv("MERXPROBE_A", "", 1);
   ::setenv("MERXPROBE_B", "/Tmp/Mixed", 1);
   EXPECT_EQ(GetEnvironmentValue("merxprobe_b="), "/Tmp/Mixed");
@@ -26,7 +26,7 @@ TEST(EnvironmentValue, FirstEntryContainingTheNameKeepsItsOwnSpelling) {
   ::unsetenv("MERXPROBE_B");
 }
 
-TEST(TemporaryFolder, IsPrivateAndNeverALink) {
+TEST(MerxTemporaryFolder, IsPrivateAndNeverALink) {
   TempDir dir;
   const std::string own = privateTempDir(dir.path());
   ASSERT_FALSE(own.empty());
@@ -49,7 +49,7 @@ TEST(TemporaryFolder, IsPrivateAndNeverALink) {
   EXPECT_EQ(privateTempDir(open.path()), "") << "a folder others may write into is refused";
 }
 
-TEST(TemporaryFolder, WriteTestFailsWhereNoFileCanBeMade) {
+TEST(MerxTemporaryFolder, WriteTestFailsWhereNoFileCanBeMade) {
   TempDir dir;
   EXPECT_EQ(TestDirectoryWritable(dir.path() + "/"), -1);
   EXPECT_EQ(TestDirectoryWritable(dir.file("fehlt")), 0);

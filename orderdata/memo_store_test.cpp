@@ -24,7 +24,7 @@ struct Block {
   std::int32_t next;
 };
 
-class MemoFile : public ::testing::Test {
+class MerxMemoFile : public ::testing::Test {
  protected:
   void SetUp() override { open(); }
   void open() { ASSERT_TRUE(OpenArticleMemoFile(*lib)); }
@@ -44,7 +44,7 @@ class MemoFile : public ::testing::Test {
   test::AlertRecorder alerts;
 };
 
-TEST_F(MemoFile, ALongTextBecomesAChainOfFullPieces) {
+TEST_F(MerxMemoFile, ALongTextBecomesAChainOfFullPieces) {
   std::string text;
   for (int i = 0; i < 130; ++i) text += static_cast<char>('a' + i % 26);
   const std::int32_t head = WriteMemoText(*lib, 60, -1, text);
@@ -61,7 +61,7 @@ TEST_F(MemoFile, ALongTextBecomesAChainOfFullPieces) {
   EXPECT_EQ(ReadMemoText(*lib, head), text);
 }
 
-TEST_F(MemoFile, ALineEndClosesAPiece) {
+TEST_F(MerxMemoFile, ALineEndClosesAPiece) {
   const std::string text = "12345678\r\nabcdefgh";
   const std::int32_t head = WriteMemoText(*lib, 60, -1, "  " + text + "  ");
   ASSERT_EQ(blocks(), 2u);
@@ -70,7 +70,7 @@ TEST_F(MemoFile, ALineEndClosesAPiece) {
   EXPECT_EQ(ReadMemoText(*lib, head), text);
 }
 
-TEST_F(MemoFile, NarrowPiecesAndReplacingAChain) {
+TEST_F(MerxMemoFile, NarrowPiecesAndReplacingAChain) {
   const std::int32_t first = WriteMemoText(*lib, 4, -1, "abcdefghij");
   EXPECT_EQ(blocks(), 3u);
   EXPECT_EQ(ReadMemoText(*lib, first), "abcdefghij");
@@ -81,25 +81,25 @@ TEST_F(MemoFile, NarrowPiecesAndReplacingAChain) {
   EXPECT_EQ(ReadMemoText(*lib, second), "neu");
 }
 
-TEST_F(MemoFile, EmptyTextsWriteNothing) {
+TEST_F(MerxMemoFile, EmptyTextsWriteNothing) {
   EXPECT_EQ(WriteMemoText(*lib, 60, -1, ""), -1);
   EXPECT_EQ(WriteMemoText(*lib, 60, -1, "    "), -1);
   EXPECT_EQ(blocks(), 0u);
   EXPECT_EQ(ReadMemoText(*lib, -1), "");
 }
 
-TEST_F(MemoFile, WidthZeroIsRefusedAndKeepsTheOldChain) {
+TEST_F(MerxMemoFile, WidthZeroIsRefusedAndKeepsTheOldChain) {
   const std::int32_t head = WriteMemoText(*lib, 60, -1, "bleibt");
   EXPECT_EQ(WriteMemoText(*lib, 0, head, "neu"), head);
   EXPECT_EQ(ReadMemoText(*lib, head), "bleibt");
 }
 
-TEST_F(MemoFile, AnUnmarkedChainReadsWithALineEndAfterEveryPiece) {
+TEST_F(MerxMemoFile, AnUnmarkedChainReadsWithALineEndAfterEveryPiece) {
   writeBlocks({block(-10, "eins", 1), block(0, "zwei", -1)});
   EXPECT_EQ(ReadMemoText(*lib, 0), "eins\r\nzwei\r\n");
 }
 
-TEST_F(MemoFile, DamagedChainsEndTheWalk) {
+TEST_F(MerxMemoFile, DamagedChainsEndTheWalk) {
   const struct {
     const char* name;
     std::vector<Rec> blocks;
@@ -130,7 +130,7 @@ TEST_F(MemoFile, DamagedChainsEndTheWalk) {
   }
 }
 
-TEST_F(MemoFile, DeletingLowersTheSearchStartToTheLowestFreedBlock) {
+TEST_F(MerxMemoFile, DeletingLowersTheSearchStartToTheLowestFreedBlock) {
   std::vector<Rec> content(13, block(-10, "x", -1));
   content[7] = block(-10, "\x1b" "a", 3);
   content[3] = block(7, "b", 12);
@@ -142,7 +142,7 @@ TEST_F(MemoFile, DeletingLowersTheSearchStartToTheLowestFreedBlock) {
   EXPECT_EQ(FindFreeMemoBlock(*lib), 3);
 }
 
-TEST_F(MemoFile, TheSearchStartsAtTheRememberedBlockAndSkipsClaimedOnes) {
+TEST_F(MerxMemoFile, TheSearchStartsAtTheRememberedBlockAndSkipsClaimedOnes) {
   writeBlocks({freeBlock(), block(-10, "x", -1), freeBlock(), freeBlock()});
   lib->records.memoSearchStart = 1;
   EXPECT_EQ(FindFreeMemoBlock(*lib), 2) << "free blocks below the start are not found";
@@ -156,7 +156,7 @@ TEST_F(MemoFile, TheSearchStartsAtTheRememberedBlockAndSkipsClaimedOnes) {
   EXPECT_EQ(FindFreeMemoBlock(*lib), 5);
 }
 
-TEST_F(MemoFile, ABlockBeyondAClaimedEndLeavesFreeBlocksInTheGap) {
+TEST_F(MerxMemoFile, ABlockBeyondAClaimedEndLeavesFreeBlocksInTheGap) {
   auto claim = [](std::int32_t memo) { return Rec(40).i32(32, memo).f64(16, -1.0); };
   test::writeRecords(dir.file("CONTROLL.QMV"), {claim(0)});
   const std::int32_t head = WriteMemoText(*lib, 60, -1, "text");
@@ -166,14 +166,14 @@ TEST_F(MemoFile, ABlockBeyondAClaimedEndLeavesFreeBlocksInTheGap) {
   EXPECT_EQ(ReadMemoText(*lib, head), "text");
 }
 
-TEST_F(MemoFile, CopiesAChainToTheEnd) {
+TEST_F(MerxMemoFile, CopiesAChainToTheEnd) {
   const std::int32_t head = WriteMemoText(*lib, 3, -1, "abcdefg");
   EXPECT_EQ(CopyMemoChain(*lib, head), 3);
   EXPECT_EQ(ReadMemoText(*lib, 3), "abcdefg");
   EXPECT_EQ(CopyMemoChain(*lib, -1), -1);
 }
 
-TEST_F(MemoFile, WithoutAnOpenFileEverySaveReportsTheFailure) {
+TEST_F(MerxMemoFile, WithoutAnOpenFileEverySaveReportsTheFailure) {
   CloseMemoFile(*lib);
   EXPECT_EQ(ReadMemoText(*lib, 0), "\r\n") << "a blank block";
   WriteMemoText(*lib, 60, -1, "x");

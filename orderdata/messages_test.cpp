@@ -13,7 +13,7 @@ namespace {
 using test::alertAnswer;
 using test::alerts;
 
-TEST(Messages, ButtonSetsAndAnswers) {
+TEST(MerxMessages, ButtonSetsAndAnswers) {
   test::AlertRecorder recorder;
   const struct {
     const char* name;
@@ -42,7 +42,7 @@ TEST(Messages, ButtonSetsAndAnswers) {
   EXPECT_TRUE(alerts().empty()) << "set 5 shows nothing";
 }
 
-TEST(Messages, TextsAndIconsOfTheCatalogue) {
+TEST(MerxMessages, TextsAndIconsOfTheCatalogue) {
   test::AlertRecorder recorder;
   MessageContext context{"9999", "B:\\"};
   const struct {
@@ -73,7 +73,7 @@ TEST(Messages, TextsAndIconsOfTheCatalogue) {
   }
 }
 
-TEST(Messages, ErrorMessagesNameTheFailedFileOperation) {
+TEST(MerxMessages, ErrorMessagesNameTheFailedFileOperation) {
   test::AlertRecorder recorder;
   const struct {
     int number;
@@ -97,7 +97,7 @@ TEST(Messages, ErrorMessagesNameTheFailedFileOperation) {
   setLastFileError(0);
 }
 
-TEST(Messages, LongTextsAreCutAndWithoutAHandlerTheFirstButtonAnswers) {
+TEST(MerxMessages, LongTextsAreCutAndWithoutAHandlerTheFirstButtonAnswers) {
   {
     test::AlertRecorder recorder;
     showAlert(7, 3, " &OK ", std::string(1200, 'x'));

@@ -19,14 +19,14 @@ Rec claims(std::int32_t memo, double position, std::int32_t record5 = -1) {
   return Rec(40).i32(0, -1).i32(4, -1).i32(8, -1).i32(12, -1).f64(16, position).i32(28, record5).i32(32, memo);
 }
 
-class NetControlFiles : public ::testing::Test {
+class MerxNetControlFiles : public ::testing::Test {
  protected:
   TempDir dir;
   std::unique_ptr<Library> lib = test::makeLibrary(dir.path());
   std::string station = dir.path() + "/FIBUFA.CFG";
 };
 
-TEST_F(NetControlFiles, LogOffBlanksTheOwnSlotUnlessTheRegistryIsLocked) {
+TEST_F(MerxNetControlFiles, LogOffBlanksTheOwnSlotUnlessTheRegistryIsLocked) {
   const struct {
     const char* name;
     std::vector<Rec> slots;
@@ -47,7 +47,7 @@ TEST_F(NetControlFiles, LogOffBlanksTheOwnSlotUnlessTheRegistryIsLocked) {
   }
 }
 
-TEST_F(NetControlFiles, LogOffLeavesASlotAt300OrBeyond) {
+TEST_F(MerxNetControlFiles, LogOffLeavesASlotAt300OrBeyond) {
   std::vector<Rec> slots(300, slot("someone"));
   slots.push_back(slot(station));
   test::writeRecords(dir.file("CONTROLL.NET"), slots);
@@ -55,7 +55,7 @@ TEST_F(NetControlFiles, LogOffLeavesASlotAt300OrBeyond) {
   EXPECT_EQ(test::textAt(test::readFile(dir.file("CONTROLL.NET")), 300 * 260 + 4, 256), station);
 }
 
-TEST_F(NetControlFiles, LogOffOnAMissingOrDamagedRegistry) {
+TEST_F(MerxNetControlFiles, LogOffOnAMissingOrDamagedRegistry) {
   NetLogOff(*lib);
   EXPECT_EQ(test::fileSize(dir.file("CONTROLL.NET")), 0u) << "the open creates it empty";
   test::writeFile(dir.file("CONTROLL.NET"), std::vector<std::uint8_t>(100, 'x'));
@@ -63,7 +63,7 @@ TEST_F(NetControlFiles, LogOffOnAMissingOrDamagedRegistry) {
   EXPECT_EQ(test::fileSize(dir.file("CONTROLL.NET")), 100u) << "a part slot is neither read nor written";
 }
 
-TEST_F(NetControlFiles, TestsCompareWithEveryOtherWorkstationsClaims) {
+TEST_F(MerxNetControlFiles, TestsCompareWithEveryOtherWorkstationsClaims) {
   test::writeRecords(dir.file("CONTROLL.QMV"), {claims(7, 3.0), claims(9, 12.0, 44)});
   EXPECT_TRUE(IsMemoBlockHeldElsewhere(*lib, 9));
   EXPECT_TRUE(lib->net.memoHeldElsewhere);
@@ -77,7 +77,7 @@ TEST_F(NetControlFiles, TestsCompareWithEveryOtherWorkstationsClaims) {
   EXPECT_FALSE(IsMemoBlockHeldElsewhere(*lib, 9)) << "the own record never counts";
 }
 
-TEST_F(NetControlFiles, ClaimsBeyondTheLastPossibleSlotNeverCount) {
+TEST_F(MerxNetControlFiles, ClaimsBeyondTheLastPossibleSlotNeverCount) {
   std::vector<Rec> records(300, claims(-1, -1.0));
   records.push_back(claims(8, 8.0));
   test::writeRecords(dir.file("CONTROLL.QMV"), records);
@@ -85,13 +85,13 @@ TEST_F(NetControlFiles, ClaimsBeyondTheLastPossibleSlotNeverCount) {
   EXPECT_FALSE(IsPositionSlotHeldElsewhere(*lib, 8.0));
 }
 
-TEST_F(NetControlFiles, NoNumberIsNeverHeldAndOpensNothing) {
+TEST_F(MerxNetControlFiles, NoNumberIsNeverHeldAndOpensNothing) {
   EXPECT_FALSE(testClaim(*lib, ClaimField::Record1, -1));
   EXPECT_FALSE(IsPositionSlotHeldElsewhere(*lib, -1.0));
   EXPECT_FALSE(std::filesystem::exists(dir.file("CONTROLL.QMV")));
 }
 
-TEST_F(NetControlFiles, ClaimsAreWrittenOnlyForAHeldSlot) {
+TEST_F(MerxNetControlFiles, ClaimsAreWrittenOnlyForAHeldSlot) {
   ClaimMemoBlock(*lib, 4);
   EXPECT_FALSE(std::filesystem::exists(dir.file("CONTROLL.QMV"))) << "no slot, no claim";
 
@@ -112,7 +112,7 @@ TEST_F(NetControlFiles, ClaimsAreWrittenOnlyForAHeldSlot) {
   EXPECT_EQ(test::i32At(bytes, 40 + 32), 4) << "the memo claim stays";
 }
 
-TEST_F(NetControlFiles, RecordsBeforeTheOwnOneHoldNoClaims) {
+TEST_F(MerxNetControlFiles, RecordsBeforeTheOwnOneHoldNoClaims) {
   lib->net.ownSlot = 2;
   ClaimMemoBlock(*lib, 5);
   EXPECT_EQ(test::fileSize(dir.file("CONTROLL.QMV")), 120u);

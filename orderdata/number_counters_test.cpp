@@ -28,7 +28,7 @@ std::vector<double> storedCounters(const TempDir& dir) {
   return values;
 }
 
-TEST(NumberCounters, AShortFileMergesWhatItHoldsAndIsWrittenInFull) {
+TEST(MerxNumberCounters, AShortFileMergesWhatItHoldsAndIsWrittenInFull) {
   TempDir dir;
   writeCounterFile(dir, {5, 1, 7});
   NumberCounters c;
@@ -41,7 +41,7 @@ TEST(NumberCounters, AShortFileMergesWhatItHoldsAndIsWrittenInFull) {
   EXPECT_EQ(storedCounters(dir), (std::vector<double>{5, 3, 7, 1, 1, 1, 1, 1, 1, 1}));
 }
 
-TEST(NumberCounters, HandsOutTheLargerOfStoredAndMemory) {
+TEST(MerxNumberCounters, HandsOutTheLargerOfStoredAndMemory) {
   const struct {
     const char* name;
     double stored;
@@ -59,7 +59,7 @@ TEST(NumberCounters, HandsOutTheLargerOfStoredAndMemory) {
   }
 }
 
-TEST(NumberCounters, AGivenNumberMovesTheCounterOnlyFromItsValueOn) {
+TEST(MerxNumberCounters, AGivenNumberMovesTheCounterOnlyFromItsValueOn) {
   TempDir dir;
   NumberCounters c;
   double& order = *c.orderCounter(0);
@@ -70,7 +70,7 @@ TEST(NumberCounters, AGivenNumberMovesTheCounterOnlyFromItsValueOn) {
   EXPECT_EQ(storedCounters(dir).at(3), 501);
 }
 
-TEST(NumberCounters, OrderKindsUseTheirOwnCounter) {
+TEST(MerxNumberCounters, OrderKindsUseTheirOwnCounter) {
   NumberCounters c;
   EXPECT_EQ(c.orderCounter(0), &c.values[3]);
   EXPECT_EQ(c.orderCounter(2), &c.values[5]);
@@ -82,7 +82,7 @@ TEST(NumberCounters, OrderKindsUseTheirOwnCounter) {
   EXPECT_EQ(storedCounters(dir), (std::vector<double>{1, 1, 1, 1, 1, 41, 1, 1, 1, 1}));
 }
 
-TEST(NumberCounters, DamagedValuesNeverWinAndNoNetworkTouchesNothing) {
+TEST(MerxNumberCounters, DamagedValuesNeverWinAndNoNetworkTouchesNothing) {
   TempDir dir;
   writeCounterFile(dir, {std::nan(""), -5, 1e300});
   NumberCounters c;

@@ -13,7 +13,7 @@ struct NumberCase {
   const char* text;
 };
 
-TEST(NumberText, WritesAtMost15DigitsRoundingHalfUp) {
+TEST(MerxNumberText, WritesAtMost15DigitsRoundingHalfUp) {
   const NumberCase cases[] = {
       {"twelve and a half", 12.5, "12.5"},
       {"minus three", -3, "-3"},
@@ -49,7 +49,7 @@ struct FixedCase {
   const char* text;
 };
 
-TEST(FixedNumberText, RoundsHalfAwayFromZeroAtTheLastDecimal) {
+TEST(MerxFixedNumberText, RoundsHalfAwayFromZeroAtTheLastDecimal) {
   const FixedCase cases[] = {
       {"padded", 2.5, 6, 2, "  2.50"},
       {"no decimals", 7, 1, 0, "7"},
@@ -66,7 +66,7 @@ TEST(FixedNumberText, RoundsHalfAwayFromZeroAtTheLastDecimal) {
   for (const auto& c : cases) EXPECT_EQ(FixedNumberText(c.x, c.width, c.decimals), c.text) << c.name;
 }
 
-TEST(RoundTo, RoundsTiesToEvenOnTheBinaryProduct) {
+TEST(MerxRoundTo, RoundsTiesToEvenOnTheBinaryProduct) {
   const struct {
     const char* name;
     double x;
@@ -86,7 +86,7 @@ TEST(RoundTo, RoundsTiesToEvenOnTheBinaryProduct) {
   for (const auto& c : cases) EXPECT_EQ(RoundTo(c.x, c.n), c.expected) << c.name;
 }
 
-TEST(EvalAmountText, ReplacesCommasMultipliesAndRounds) {
+TEST(MerxEvalAmountText, ReplacesCommasMultipliesAndRounds) {
   const AmountSettings plain;
   AmountSettings swiss;
   swiss.swissRounding = 1;
@@ -116,7 +116,7 @@ TEST(EvalAmountText, ReplacesCommasMultipliesAndRounds) {
   for (const auto& c : cases) EXPECT_EQ(EvalAmountText(c.input, c.keepUnrounded, *c.settings), c.result) << c.name;
 }
 
-TEST(FormatAmountText, GroupsThousandsWithDotsAndUsesADecimalComma) {
+TEST(MerxFormatAmountText, GroupsThousandsWithDotsAndUsesADecimalComma) {
   AmountSettings noDecimals;
   noDecimals.sumDecimals = 0;
   const AmountSettings two;
@@ -138,7 +138,7 @@ TEST(FormatAmountText, GroupsThousandsWithDotsAndUsesADecimalComma) {
   for (const auto& c : cases) EXPECT_EQ(FormatAmountText(c.input, *c.settings), c.result) << c.name;
 }
 
-TEST(ValueOfText, ReadsTheNumberAtTheStart) {
+TEST(MerxValueOfText, ReadsTheNumberAtTheStart) {
   const struct {
     const char* text;
     double value;
@@ -146,13 +146,13 @@ TEST(ValueOfText, ReadsTheNumberAtTheStart) {
   for (const auto& c : cases) EXPECT_EQ(valueOfText(c.text), c.value) << c.text;
 }
 
-TEST(Trim, RemovesBlanksOnly) {
+TEST(MerxTrim, RemovesBlanksOnly) {
   EXPECT_EQ(TrimRight("  ab  "), "  ab");
   EXPECT_EQ(TrimRight("    "), "");
   EXPECT_EQ(trimBlanks("\t a \t"), "\t a \t");
 }
 
-TEST(Windows1252, ConvertsTheLibrarysOwnTexts) {
+TEST(MerxWindows1252, ConvertsTheLibrarysOwnTexts) {
   EXPECT_EQ(toWindows1252("Stück"), "St\xFC" "ck");
   EXPECT_EQ(toWindows1252("gelöscht"), "gel\xF6scht");
   EXPECT_EQ(toWindows1252("€"), "\x80");

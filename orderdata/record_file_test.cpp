@@ -21,7 +21,7 @@ using test::TempDir;
 
 std::vector<std::uint8_t> bytes(std::size_t n, std::uint8_t v) { return std::vector<std::uint8_t>(n, v); }
 
-TEST(RecordFile, FindsExistingDataWhateverTheCaseOfItsName) {
+TEST(MerxRecordFile, FindsExistingDataWhateverTheCaseOfItsName) {
   TempDir dir;
   test::writeFile(dir.file("KUNDEN.QMV"), bytes(10, 'k'));
   RecordFile f;
@@ -31,7 +31,7 @@ TEST(RecordFile, FindsExistingDataWhateverTheCaseOfItsName) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("Kunden.QMV")));
 }
 
-TEST(RecordFile, CreatesAMissingFileEmptyAndNeverTruncatesAnExistingOne) {
+TEST(MerxRecordFile, CreatesAMissingFileEmptyAndNeverTruncatesAnExistingOne) {
   TempDir dir;
   RecordFile created;
   ASSERT_TRUE(created.open(dir.path(), "Neu.QMV", 4));
@@ -48,7 +48,7 @@ TEST(RecordFile, CreatesAMissingFileEmptyAndNeverTruncatesAnExistingOne) {
   EXPECT_EQ(test::readFile(dir.file("Alt.QMV")), bytes(12, 'a'));
 }
 
-TEST(RecordFile, MissingDirectoryOpensNothing) {
+TEST(MerxRecordFile, MissingDirectoryOpensNothing) {
   TempDir dir;
   RecordFile f;
   EXPECT_FALSE(f.open(dir.file("fehlt"), "Kunden.QMV", 4));
@@ -58,7 +58,7 @@ TEST(RecordFile, MissingDirectoryOpensNothing) {
   EXPECT_EQ(f.count(), 0);
 }
 
-TEST(RecordFile, APartRecordIsInRangeButCannotBeRead) {
+TEST(MerxRecordFile, APartRecordIsInRangeButCannotBeRead) {
   TempDir dir;
   test::writeFile(dir.file("T.QMV"), bytes(10, 'r'));
   RecordFile f;
@@ -76,7 +76,7 @@ TEST(RecordFile, APartRecordIsInRangeButCannotBeRead) {
   EXPECT_EQ(out, bytes(4, 'r'));
 }
 
-TEST(RecordFile, WritesInPlaceAndAppendsOnlyAtTheEnd) {
+TEST(MerxRecordFile, WritesInPlaceAndAppendsOnlyAtTheEnd) {
   TempDir dir;
   test::writeFile(dir.file("T.QMV"), bytes(8, 'a'));
   RecordFile f;
@@ -91,7 +91,7 @@ TEST(RecordFile, WritesInPlaceAndAppendsOnlyAtTheEnd) {
   EXPECT_EQ(test::readFile(dir.file("T.QMV")), expected);
 }
 
-TEST(RecordFile, FillsAGapWithFreeRecordsWhenGivenOne) {
+TEST(MerxRecordFile, FillsAGapWithFreeRecordsWhenGivenOne) {
   TempDir dir;
   RecordFile f;
   ASSERT_TRUE(f.open(dir.path(), "T.QMV", 4));
@@ -105,7 +105,7 @@ TEST(RecordFile, FillsAGapWithFreeRecordsWhenGivenOne) {
   EXPECT_EQ(test::fileSize(dir.file("T.QMV")), 12u);
 }
 
-TEST(RecordFile, WritesWaitForAnotherInstanceHoldingTheSaveLock) {
+TEST(MerxRecordFile, WritesWaitForAnotherInstanceHoldingTheSaveLock) {
   TempDir dir;
   RecordFile f;
   ASSERT_TRUE(f.open(dir.path(), "T.QMV", 4));

@@ -11,7 +11,7 @@ namespace {
 using test::Rec;
 using test::TempDir;
 
-TEST(RecordIo, TheDeletionMarkerIsTheWindows1252Text) {
+TEST(MerxRecordIo, TheDeletionMarkerIsTheWindows1252Text) {
   EXPECT_TRUE(isDeletedNumber(test::kDeleted));
   EXPECT_TRUE(isDeletedNumber("  " + test::kDeleted + " "));
   EXPECT_FALSE(isDeletedNumber("**gel\xC3\xB6scht**")) << "UTF-8 is not the marker";
@@ -19,7 +19,7 @@ TEST(RecordIo, TheDeletionMarkerIsTheWindows1252Text) {
   EXPECT_FALSE(isDeletedNumber(""));
 }
 
-TEST(RecordIo, SavesSettleTheirRecordNumber) {
+TEST(MerxRecordIo, SavesSettleTheirRecordNumber) {
   const struct {
     const char* name;
     std::int64_t n;

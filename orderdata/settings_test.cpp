@@ -13,7 +13,7 @@ using test::TempDir;
 
 std::string cfg(const std::string& sections) { return "Bex-FILEFORMAT\r\nfree\r\nfree\r\n" + sections; }
 
-class SettingsFile : public ::testing::Test {
+class MerxSettingsFile : public ::testing::Test {
  protected:
   void read(const std::string& content) {
     test::writeFile(dir.file("BexFAKT.CFG"), content);
@@ -29,7 +29,7 @@ class SettingsFile : public ::testing::Test {
   std::uint8_t orderKind = 2;
 };
 
-TEST_F(SettingsFile, MissingFileLeavesTheDefaults) {
+TEST_F(MerxSettingsFile, MissingFileLeavesTheDefaults) {
   readAgain();
   EXPECT_EQ(settings.version, 3.3);
   EXPECT_EQ(settings.vatClassTexts[0], "15");
@@ -44,7 +44,7 @@ TEST_F(SettingsFile, MissingFileLeavesTheDefaults) {
   EXPECT_EQ(orderKind, 2);
 }
 
-TEST_F(SettingsFile, FileWithoutVersionKeyCountsAsCurrent) {
+TEST_F(MerxSettingsFile, FileWithoutVersionKeyCountsAsCurrent) {
   // Taking such a file as version 0 would rewrite old layouts at every open.
   read(cfg(""));
   EXPECT_EQ(settings.version, kCurrentSettingsVersion);
@@ -53,13 +53,13 @@ TEST_F(SettingsFile, FileWithoutVersionKeyCountsAsCurrent) {
   EXPECT_EQ(settings.vatClassTexts[0], "16");
 }
 
-TEST_F(SettingsFile, WrongHeaderReadsNothing) {
+TEST_F(MerxSettingsFile, WrongHeaderReadsNothing) {
   read("Bex-FILEFORMAT2\nx\nx\nMwSt\n1\n19\n");
   EXPECT_EQ(settings.vatClassTexts[0], "15");
   EXPECT_EQ(settings.version, kCurrentSettingsVersion);
 }
 
-TEST_F(SettingsFile, ReadsTheSectionsTheLibraryUses) {
+TEST_F(MerxSettingsFile, ReadsTheSectionsTheLibraryUses) {
   std::string firm(460, 'F');
   firm.replace(0, 5, "Firma");
   read(cfg("Version\r\n1\r\n3.7\r\n"
@@ -107,18 +107,18 @@ TEST_F(SettingsFile, ReadsTheSectionsTheLibraryUses) {
   EXPECT_EQ(settings.optionTexts[1], "");
 }
 
-TEST_F(SettingsFile, AnyKeyContainingVersionIsTheVersion) {
+TEST_F(MerxSettingsFile, AnyKeyContainingVersionIsTheVersion) {
   read(cfg("MyVersion\r\n1\r\n3.9\r\n"));
   EXPECT_EQ(settings.version, 3.9);
 }
 
-TEST_F(SettingsFile, DecimalsAboveFourCountAsFour) {
+TEST_F(MerxSettingsFile, DecimalsAboveFourCountAsFour) {
   read(cfg("Komma\r\n2\r\n6\r\n9\r\n"));
   EXPECT_EQ(settings.priceDecimals, 4);
   EXPECT_EQ(settings.sumDecimals, 4);
 }
 
-TEST_F(SettingsFile, CountersOnlyGrowExceptTheLastFour) {
+TEST_F(MerxSettingsFile, CountersOnlyGrowExceptTheLastFour) {
   counters.values[0] = 9;
   counters.values[7] = 50;
   read(cfg("Allgemein_V2\r\n11\r\n5\r\n20\r\n1\r\n300\r\n1\r\n1\r\n0\r\nx\r\ny\r\n0\r\n2\r\n3\r\n4\r\n5\r\n"));
@@ -129,13 +129,13 @@ TEST_F(SettingsFile, CountersOnlyGrowExceptTheLastFour) {
   EXPECT_EQ(orderKind, 0);
 }
 
-TEST_F(SettingsFile, CtrlZEndsTheReading) {
+TEST_F(MerxSettingsFile, CtrlZEndsTheReading) {
   read(cfg("MwSt\r\n1\r\n19\r\n\x1A" "Komma\r\n1\r\n3\r\n"));
   EXPECT_EQ(settings.vatClassTexts[0], "19");
   EXPECT_EQ(settings.priceDecimals, 2);
 }
 
-TEST_F(SettingsFile, ErrorsRestoreTheDefaultsButKeepWhatLiesOutsideThem) {
+TEST_F(MerxSettingsFile, ErrorsRestoreTheDefaultsButKeepWhatLiesOutsideThem) {
   const struct {
     const char* name;
     std::string tail;
@@ -159,20 +159,20 @@ TEST_F(SettingsFile, ErrorsRestoreTheDefaultsButKeepWhatLiesOutsideThem) {
   }
 }
 
-TEST_F(SettingsFile, AVersionReadBeforeAnErrorStays) {
+TEST_F(MerxSettingsFile, AVersionReadBeforeAnErrorStays) {
   read(cfg("Version\r\n1\r\n4.1\r\nNeuerSchluessel\r\n-500\r\n"));
   EXPECT_EQ(settings.version, 4.1) << "a newer file must not pass as the default version";
   EXPECT_EQ(settings.vatClassTexts[0], "15");
 }
 
-TEST_F(SettingsFile, VersionAloneIsFoundPastOtherSections) {
+TEST_F(MerxSettingsFile, VersionAloneIsFoundPastOtherSections) {
   test::writeFile(dir.file("BexFAKT.CFG"), cfg("MwSt\r\n2\r\n1\r\n2\r\nFirma\r\n3\r\nabcVersion\r\n1\r\n4.1\r\n"));
   EXPECT_EQ(ReadSettingsVersion(dir.path()), 4.1);
   test::writeFile(dir.file("BexFAKT.CFG"), cfg("MwSt\r\n1\r\n1\r\n"));
   EXPECT_EQ(ReadSettingsVersion(dir.path()), kCurrentSettingsVersion);
 }
 
-TEST_F(SettingsFile, FileIsFoundWhateverItsCase) {
+TEST_F(MerxSettingsFile, FileIsFoundWhateverItsCase) {
   test::writeFile(dir.file("BEXFAKT.CFG"), cfg("MwSt\r\n1\r\n19\r\n"));
   readAgain();
   EXPECT_EQ(settings.vatClassTexts[0], "19");

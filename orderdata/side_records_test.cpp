@@ -18,7 +18,7 @@ Rec special(std::int32_t owner, const std::string& bank = "") {
 
 Rec extension(std::int32_t owner, const std::string& street = "") { return Rec(468).i32(0, owner).text(4, 61, street); }
 
-class SideRecords : public ::testing::Test {
+class MerxSideRecords : public ::testing::Test {
  protected:
   void open(const std::vector<Rec>& specials, const std::vector<Rec>& extensions) {
     test::writeRecords(dir.file("Spezial.QMV"), specials);
@@ -36,7 +36,7 @@ class SideRecords : public ::testing::Test {
   test::AlertRecorder alerts;
 };
 
-TEST_F(SideRecords, ALinkedCustomerKeepsItsRecordWithoutASearch) {
+TEST_F(MerxSideRecords, ALinkedCustomerKeepsItsRecordWithoutASearch) {
   linkCustomer(12, "7");
   lib->records.specialNewSlot = 3;
   EXPECT_EQ(FindFreeSpezialRecord(*lib, 0), 12) << "no file is open: it is not read";
@@ -44,7 +44,7 @@ TEST_F(SideRecords, ALinkedCustomerKeepsItsRecordWithoutASearch) {
   EXPECT_EQ(FindFreeCustomerExtRecord(*lib, 0), 7);
 }
 
-TEST_F(SideRecords, TheSearchStartsAtTheLastHitWithinTheFile) {
+TEST_F(MerxSideRecords, TheSearchStartsAtTheLastHitWithinTheFile) {
   const struct {
     const char* name;
     std::vector<Rec> records;
@@ -69,7 +69,7 @@ TEST_F(SideRecords, TheSearchStartsAtTheLastHitWithinTheFile) {
   }
 }
 
-TEST_F(SideRecords, OnlyANumberOfZeroOrMoreIsAnExtensionLink) {
+TEST_F(MerxSideRecords, OnlyANumberOfZeroOrMoreIsAnExtensionLink) {
   const struct {
     const char* link;
     std::int32_t found;
@@ -82,7 +82,7 @@ TEST_F(SideRecords, OnlyANumberOfZeroOrMoreIsAnExtensionLink) {
   }
 }
 
-TEST_F(SideRecords, LoadsGiveTheRecordOrABlankOneOfTheOwner) {
+TEST_F(MerxSideRecords, LoadsGiveTheRecordOrABlankOneOfTheOwner) {
   std::vector<std::uint8_t> part = extension(3, "Teil").bytes();
   open({special(5, "Sparkasse"), special(-1)}, {extension(3, "Hauptstr. 1"), extension(-1)});
   auto bytes = test::readFile(dir.file("Kunden2.QMV"));
@@ -110,7 +110,7 @@ TEST_F(SideRecords, LoadsGiveTheRecordOrABlankOneOfTheOwner) {
   EXPECT_EQ(lib->buffers.special[154], ' ');
 }
 
-TEST_F(SideRecords, ANewRecordIsSavedIntoTheFreeSlot) {
+TEST_F(MerxSideRecords, ANewRecordIsSavedIntoTheFreeSlot) {
   open({special(1), special(-1), special(3)}, {extension(1), extension(2)});
   linkCustomer(-1, "-1");
   std::int32_t n = -1;
@@ -134,7 +134,7 @@ TEST_F(SideRecords, ANewRecordIsSavedIntoTheFreeSlot) {
   EXPECT_TRUE(test::alerts().empty());
 }
 
-TEST_F(SideRecords, ASaveFarBeyondTheEndIsRefusedWithTheSaveError) {
+TEST_F(MerxSideRecords, ASaveFarBeyondTheEndIsRefusedWithTheSaveError) {
   open({special(1)}, {extension(1)});
   linkCustomer(-1, "9999");
   std::int32_t n = 9999;

@@ -21,7 +21,7 @@ using test::TempDir;
 
 namespace fs = std::filesystem;
 
-class OpenAll : public ::testing::Test {
+class MerxOpenAll : public ::testing::Test {
  protected:
   std::size_t size(const std::string& name) const { return test::fileSize(dir.file(name)); }
   std::vector<std::uint8_t> content(const std::string& name) const { return test::readFile(dir.file(name)); }
@@ -33,7 +33,7 @@ class OpenAll : public ::testing::Test {
   test::AlertRecorder alerts;
 };
 
-TEST_F(OpenAll, OpensTheFilesOfEachMode) {
+TEST_F(MerxOpenAll, OpensTheFilesOfEachMode) {
   const struct {
     const char* name;
     std::int32_t mode;
@@ -64,7 +64,7 @@ TEST_F(OpenAll, OpensTheFilesOfEachMode) {
   }
 }
 
-TEST_F(OpenAll, RefusesOrderKindsWithoutACounterAndLeavesTheFilesOpen) {
+TEST_F(MerxOpenAll, RefusesOrderKindsWithoutACounterAndLeavesTheFilesOpen) {
   ASSERT_EQ(openAll(*lib, 0), 1);
   for (std::int32_t mode : {4, 261, -1, 255}) {
     EXPECT_EQ(openAll(*lib, mode), 0) << mode;
@@ -74,7 +74,7 @@ TEST_F(OpenAll, RefusesOrderKindsWithoutACounterAndLeavesTheFilesOpen) {
   EXPECT_EQ(openAll(*lib, 3), 1) << "kind 3 has a counter in memory";
 }
 
-TEST_F(OpenAll, FindsExistingFilesWhateverTheirCase) {
+TEST_F(MerxOpenAll, FindsExistingFilesWhateverTheirCase) {
   test::writeRecords(dir.file("KUNDEN.QMV"), {Rec(542)});
   test::writeRecords(dir.file("auftrag.qmv"), {Rec(373), Rec(373)});
   ASSERT_EQ(openAll(*lib, 0), 1);
@@ -84,7 +84,7 @@ TEST_F(OpenAll, FindsExistingFilesWhateverTheirCase) {
   EXPECT_EQ(size("KUNDEN.QMV"), 542u);
 }
 
-TEST_F(OpenAll, FillsUpTheSecondFileOfAPair) {
+TEST_F(MerxOpenAll, FillsUpTheSecondFileOfAPair) {
   const struct {
     const char* name;
     std::size_t first;
@@ -122,7 +122,7 @@ TEST_F(OpenAll, FillsUpTheSecondFileOfAPair) {
   EXPECT_EQ(test::f64At(ext, 46 + 38), 1.0);
 }
 
-TEST_F(OpenAll, PartsListsAreFilledUpLikePositions) {
+TEST_F(MerxOpenAll, PartsListsAreFilledUpLikePositions) {
   sized("StListe.QMV", 36 * 2);
   lib->buffers.special[5] = 0;
   OpenPartsListFiles(*lib);
@@ -133,7 +133,7 @@ TEST_F(OpenAll, PartsListsAreFilledUpLikePositions) {
   EXPECT_EQ(lib->store.position.path(), dir.file("StListe.QMV"));
 }
 
-TEST_F(OpenAll, TillFilesAreNotFilledUp) {
+TEST_F(MerxOpenAll, TillFilesAreNotFilledUp) {
   sized("KASSE_A.QMV", 373 * 4);
   sized("KASSE_P.QMV", 36 * 4);
   ASSERT_EQ(openAll(*lib, 5), 1);
@@ -141,7 +141,7 @@ TEST_F(OpenAll, TillFilesAreNotFilledUp) {
   EXPECT_EQ(size("KASSE2_P.QMV"), 0u);
 }
 
-TEST_F(OpenAll, OldSecondOrderRecordsGetTheirExtraTextCopiedOnlyBelowVersion26) {
+TEST_F(MerxOpenAll, OldSecondOrderRecordsGetTheirExtraTextCopiedOnlyBelowVersion26) {
   const auto oldDoc = Rec(167).text(8, 13, "Zusatzalt").text(53, 21, "");
   for (double version : {2.5, 2.6}) {
     test::writeRecords(dir.file("Auftrag.QMV"), {Rec(373), Rec(373)});
@@ -156,7 +156,7 @@ TEST_F(OpenAll, OldSecondOrderRecordsGetTheirExtraTextCopiedOnlyBelowVersion26) 
   }
 }
 
-TEST_F(OpenAll, ConvertsOldArticlesIntoTheNewLayout) {
+TEST_F(MerxOpenAll, ConvertsOldArticlesIntoTheNewLayout) {
   const auto withNumber = Rec(318)
                               .text(0, 13, "A-100")
                               .text(13, 2, "1")
@@ -201,7 +201,7 @@ TEST_F(OpenAll, ConvertsOldArticlesIntoTheNewLayout) {
   EXPECT_EQ(content("ArtikelN.QMV"), a) << "the next open only opens";
 }
 
-TEST_F(OpenAll, AnEmptyOldFileIsDeletedWithoutConversion) {
+TEST_F(MerxOpenAll, AnEmptyOldFileIsDeletedWithoutConversion) {
   test::writeRecords(dir.file("ArtikelN.QMV"), {Rec(442).text(273, 21, "7")});
   test::writeFile(dir.file("ARTIKEL.QMV"), std::string());
   ASSERT_EQ(openAll(*lib, 0), 1);
@@ -209,7 +209,7 @@ TEST_F(OpenAll, AnEmptyOldFileIsDeletedWithoutConversion) {
   EXPECT_EQ(test::textAt(content("ArtikelN.QMV"), 273, 21), "7");
 }
 
-TEST_F(OpenAll, ConvertsOldDirectArticlesAlwaysMovingTheNumber) {
+TEST_F(MerxOpenAll, ConvertsOldDirectArticlesAlwaysMovingTheNumber) {
   test::writeRecords(dir.file("Direkt.QMV"), {Rec(318).text(0, 13, "D7").text(191, 39, "weg").i32(230, 12345).text(273, 21, "99")});
   ASSERT_EQ(openAll(*lib, 0), 1);
   const auto d = content("DirektN.QMV");
@@ -219,7 +219,7 @@ TEST_F(OpenAll, ConvertsOldDirectArticlesAlwaysMovingTheNumber) {
   EXPECT_FALSE(fs::exists(dir.file("Ar_Memo.QMV")));
 }
 
-TEST_F(OpenAll, ConvertsOldStockAndResetsTheNewFields) {
+TEST_F(MerxOpenAll, ConvertsOldStockAndResetsTheNewFields) {
   const auto old = Rec(193).f64(4, 12.0).text(20, 13, "L1").i32(161, 77).text(178, 13, "B-1");
   const struct {
     double version;
@@ -244,7 +244,7 @@ TEST_F(OpenAll, ConvertsOldStockAndResetsTheNewFields) {
   }
 }
 
-TEST_F(OpenAll, TheStockRewriteCanRunAgainWithoutLosingTheNumber) {
+TEST_F(MerxOpenAll, TheStockRewriteCanRunAgainWithoutLosingTheNumber) {
   const struct {
     const char* name;
     std::string orderNumber;
@@ -260,7 +260,7 @@ TEST_F(OpenAll, TheStockRewriteCanRunAgainWithoutLosingTheNumber) {
   }
 }
 
-TEST_F(OpenAll, AFailedConversionKeepsTheOldFileAndSaysSo) {
+TEST_F(MerxOpenAll, AFailedConversionKeepsTheOldFileAndSaysSo) {
   test::writeRecords(dir.file("Artikel.QMV"), {Rec(318), Rec(318)});
   fs::create_directory(dir.file("ArtikelN.QMV"));
   ASSERT_EQ(openAll(*lib, 0), 1);
@@ -284,7 +284,7 @@ TEST_F(OpenAll, AFailedConversionKeepsTheOldFileAndSaysSo) {
   });
 }
 
-TEST_F(OpenAll, ClosingTwiceClosesNothingTheSecondTime) {
+TEST_F(MerxOpenAll, ClosingTwiceClosesNothingTheSecondTime) {
   ASSERT_EQ(openAll(*lib, 0), 1);
   closeAll(*lib);
   EXPECT_FALSE(lib->store.customer.isOpen());
@@ -292,7 +292,7 @@ TEST_F(OpenAll, ClosingTwiceClosesNothingTheSecondTime) {
   EXPECT_EQ(lib->lastResult, 1);
 }
 
-TEST_F(OpenAll, AMissingOrEmptyDataDirectoryOpensNothingAndDoesNotFail) {
+TEST_F(MerxOpenAll, AMissingOrEmptyDataDirectoryOpensNothingAndDoesNotFail) {
   for (const std::string& path : {dir.file("fehlt"), std::string()}) {
     auto l = test::makeLibrary(path);
     EXPECT_EQ(openAll(*l, 0), 1);
@@ -302,7 +302,7 @@ TEST_F(OpenAll, AMissingOrEmptyDataDirectoryOpensNothingAndDoesNotFail) {
   EXPECT_FALSE(fs::exists("/Kunden.QMV"));
 }
 
-TEST_F(OpenAll, TheOrderBufferIsBlankedOnlyWhenRecordsAreAppended) {
+TEST_F(MerxOpenAll, TheOrderBufferIsBlankedOnlyWhenRecordsAreAppended) {
   test::writeRecords(dir.file("Auftrag.QMV"), {Rec(373)});
   test::writeRecords(dir.file("Auftrag2.QMV"), {Rec(167)});
   lib->buffers.order[371] = 7;
