@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/table_helpers.h"
 #include "platform/base/error.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
@@ -1110,15 +1111,15 @@ TEST(InstallTemplates, MissingSchemaIsReported) {
 // ---------------------------------------------------------------------------
 // A new client's first year, built from the templates as the client assistant does.
 
+// The table helpers the client assistant uses, addressed by directory and file name.
 void createLike(const std::string& from, const std::string& source, const std::string& to,
                 const std::string& dest) {
-  db::createTableLike(from, source, to, dest);
+  app::CreateTableLike(from + "/" + source, to + "/" + dest);
 }
 
 void copyTable(const std::string& from, const std::string& source, const std::string& to,
                const std::string& dest) {
-  db::createTableLike(from, source, to, dest);
-  db::batchMove(from, source, to, dest, db::BatchMoveMode::AppendUpdate);
+  app::CopyTable(from + "/" + source, to + "/" + dest);
 }
 
 void buildYear(const std::string& program, const std::string& year, int chartChoice) {
