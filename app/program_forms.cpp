@@ -1,9 +1,11 @@
 // The program's list of form registrations. Each subsystem that brings forms
 // adds its registration function here, and its forms target to bex_vodi.
 #include "app/forms/form_registry.h"
+#include "masterdata/forms/clients_forms.h"
 
 namespace bex::app {
 void registerProgramForms(FormRegistry& registry) {
   registerFrameForms(registry);
+  bex::masterdata::registerClientForms(registry);
 }
 }  // namespace bex::app

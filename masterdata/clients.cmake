@@ -20,3 +20,12 @@ bex_add_gtest(bex_clients_test
 if(TARGET bex_clients_test)
   target_compile_definitions(bex_clients_test PRIVATE BEX_TEST_DATA_DIR="${BEX_DATA_DIR}")
 endif()
+
+add_library(bex_clients_forms STATIC
+  ${BEX_CLIENTS_DIR}/forms/mandant_ass.cpp
+  ${BEX_CLIENTS_DIR}/forms/mandant_be.cpp
+  ${BEX_CLIENTS_DIR}/forms/neues_buchungjahr.cpp
+  ${BEX_CLIENTS_DIR}/forms/buchungjahr.cpp
+  ${BEX_CLIENTS_DIR}/forms/clients_forms.cpp
+)
+target_link_libraries(bex_clients_forms PUBLIC bex_clients bex_app_forms bex_ui)

@@ -32,9 +32,18 @@ bool fiscalYearExists(const std::string& clientDir, std::int32_t year) {
   return years.findKey(db::Value{static_cast<std::int64_t>(year)});
 }
 
+void openFiscalYearList(db::Table& table, const std::string& clientDir, std::int32_t year) {
+  if (clientDir.empty()) throw Error(kNoClientChosen);
+  table.close();
+  table.setDirectory(clientDir);
+  table.setTableName(kYearTable);
+  table.open();
+  if (!table.findKey(db::Value{static_cast<std::int64_t>(year)})) table.first();
+}
+
 void createFiscalYear(const std::string& programDir, const std::string& clientDir,
                       const std::string& currentDataDir, std::int32_t year) {
-  if (fiscalYearExists(clientDir, year)) throw Error("Buchungsjahr schon vorhanden!");
+  if (fiscalYearExists(clientDir, year)) throw Error(kYearExists);
   const std::string yearText = std::to_string(year);
   const std::string yearDir = clientDir + "/" + yearText;
 
