@@ -9,9 +9,10 @@ namespace bex::db {
 namespace {
 const char* const kFileName = "bex-vodi.sqlite";
 
+// Never destroyed: a table object that outlives main still closes its database through it.
 std::map<std::string, std::weak_ptr<Database>>& registry() {
-  static std::map<std::string, std::weak_ptr<Database>> r;
-  return r;
+  static auto* r = new std::map<std::string, std::weak_ptr<Database>>;
+  return *r;
 }
 
 char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -105,15 +106,25 @@ void throwEngineError(sqlite3* db, int rc, const std::string& context) {
 Database::Database(sqlite3* db, std::string path) : m_db(db), m_path(std::move(path)) {}
 
 Database::~Database() {
+  m_statements.clear();
   sqlite3_close_v2(m_db);
   auto& r = registry();
   auto it = r.find(m_path);
   if (it != r.end() && it->second.expired()) r.erase(it);
 }
 
+// The directory names callers used, so that reopening skips resolving the path.
+static std::map<std::string, std::weak_ptr<Database>>& byGivenName() {
+  static auto* r = new std::map<std::string, std::weak_ptr<Database>>;
+  return *r;
+}
+
 std::shared_ptr<Database> Database::open(const std::string& directory, bool create) {
   if (directory.empty()) throw Error("Kein Verzeichnis angegeben.");
   std::error_code ec;
+  if (auto it = byGivenName().find(directory); it != byGivenName().end())
+    if (auto db = it->second.lock())
+      if (std::filesystem::exists(db->m_path, ec)) return db;
   if (!std::filesystem::is_directory(directory, ec))
     throw Error("Das Verzeichnis '" + directory + "' gibt es nicht.");
   const std::filesystem::path dir = std::filesystem::canonical(directory, ec);
@@ -121,7 +132,11 @@ std::shared_ptr<Database> Database::open(const std::string& directory, bool crea
   const std::string file = (dir / kFileName).string();
   auto& r = registry();
   if (auto it = r.find(file); it != r.end())
-    if (auto db = it->second.lock()) return db;
+    if (auto db = it->second.lock())
+      if (std::filesystem::exists(file, ec)) {
+        byGivenName()[directory] = db;
+        return db;
+      }
   if (!create && !std::filesystem::exists(file, ec))
     throw Error("Im Verzeichnis '" + directory + "' gibt es keine Datenbank.");
   sqlite3* raw = nullptr;
@@ -135,9 +150,10 @@ std::shared_ptr<Database> Database::open(const std::string& directory, bool crea
   sqlite3_extended_result_codes(raw, 1);
   sqlite3_busy_timeout(raw, 2000);
   std::shared_ptr<Database> db(new Database(raw, file));
-  db->exec("PRAGMA case_sensitive_like = ON");
+  db->exec("PRAGMA case_sensitive_like = ON; PRAGMA temp_store = MEMORY");
   db->ensureMetaTables();
   r[file] = db;
+  byGivenName()[directory] = db;
   return db;
 }
 
@@ -220,36 +236,46 @@ std::shared_ptr<TableVersion> Database::version(const std::string& canonicalName
 
 void Database::touch(const std::string& canonicalName) { ++version(canonicalName)->n; }
 
+Statement& Database::cached(const std::string& sql) {
+  auto& slot = m_statements[sql];
+  if (!slot) slot = std::make_unique<Statement>(*this, sql);
+  else slot->reset();
+  return *slot;
+}
+
 std::string Database::nextSavepointName() { return "bex_sp_" + std::to_string(++m_savepoints); }
 
 std::int64_t Database::nextAutoIncrement(const std::string& canonicalName, const std::string& field) {
   std::int64_t last = 0;
   {
-    Statement s(*this, "SELECT last FROM \"_bex_counters\" WHERE tbl = ? AND field = ?");
+    Statement& s = cached("SELECT last FROM \"_bex_counters\" WHERE tbl = ? AND field = ?");
     s.bind(1, canonicalName);
     s.bind(2, field);
     if (s.step()) last = std::get<std::int64_t>(s.column(0));
+    s.reset();
   }
   {
-    // Rows written with their own numbers (batch moves) may lie above the counter.
-    Statement s(*this, "SELECT MAX(" + quoteIdentifier(field) + ") FROM " + quoteIdentifier(canonicalName));
+    // Rows written with their own numbers (free SQL) may lie above the counter.
+    Statement& s = cached("SELECT MAX(" + quoteIdentifier(field) + ") FROM " + quoteIdentifier(canonicalName));
     if (s.step()) {
       const Value v = s.column(0);
       if (const auto* i = std::get_if<std::int64_t>(&v); i && *i > last) last = *i;
     }
+    s.reset();
   }
   noteAutoIncrement(canonicalName, field, last + 1);
   return last + 1;
 }
 
 void Database::noteAutoIncrement(const std::string& canonicalName, const std::string& field, std::int64_t value) {
-  Statement s(*this,
-              "INSERT INTO \"_bex_counters\"(tbl, field, last) VALUES(?, ?, ?)"
-              " ON CONFLICT(tbl, field) DO UPDATE SET last = MAX(last, excluded.last)");
+  Statement& s = cached(
+      "INSERT INTO \"_bex_counters\"(tbl, field, last) VALUES(?, ?, ?)"
+      " ON CONFLICT(tbl, field) DO UPDATE SET last = MAX(last, excluded.last)");
   s.bind(1, canonicalName);
   s.bind(2, field);
   s.bind(3, value);
   s.step();
+  s.reset();
 }
 
 void Database::storeTableDef(const TableDef& def) {

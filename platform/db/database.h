@@ -71,6 +71,10 @@ class Database {
     m_defCache.clear();
   }
 
+  // A prepared statement kept for the life of the connection, reset and unbound;
+  // the caller finishes with it before asking for the same text again.
+  Statement& cached(const std::string& sql);
+
   // Savepoint names unique on this connection.
   std::string nextSavepointName();
 
@@ -93,6 +97,7 @@ class Database {
   std::uint64_t m_global = 0;
   std::uint64_t m_savepoints = 0;
   std::map<std::string, TableDef> m_defCache;
+  std::map<std::string, std::unique_ptr<Statement>> m_statements;
 };
 
 // A prepared statement; reset and rebound for reuse.

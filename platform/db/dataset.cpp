@@ -16,6 +16,7 @@ Dataset::~Dataset() {
 
 void Dataset::setDirectory(const std::string& directory) {
   if (isOpen()) throw Error("Das Verzeichnis kann nur bei geschlossener Datenmenge geändert werden.");
+  if (directory != m_directory) m_db.reset();
   m_directory = directory;
 }
 

@@ -98,7 +98,8 @@ class Dataset {
   // Posts a modified row (cancels an unmodified one), then re-reads the rows.
   virtual void refresh() = 0;
 
-  // The database the open dataset works on (for Transaction); empty while closed.
+  // The database the dataset works on (for Transaction); kept after close until the
+  // directory changes; empty before the first open.
   std::shared_ptr<Database> database() const { return m_db; }
 
   void addListener(DatasetListener* listener);

@@ -1,5 +1,7 @@
 #include "platform/db/field.h"
 
+#include <cstdint>
+
 #include "platform/base/error.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field_value.h"
@@ -15,6 +17,8 @@ bool Field::isNull() const { return bex::db::isNull(value()); }
 std::int32_t Field::asInteger() const {
   const Value& v = value();
   if (bex::db::isNull(v)) return 0;
+  if (const auto* i = std::get_if<std::int64_t>(&v); i && *i >= INT32_MIN && *i <= INT32_MAX)
+    return static_cast<std::int32_t>(*i);
   FieldDef asInt = m_def;
   asInt.type = FieldType::Integer;
   const Value c = convertForField(asInt, v);
@@ -35,6 +39,7 @@ double Field::asFloat() const {
 std::int32_t Field::asDate() const {
   const Value& v = value();
   if (bex::db::isNull(v)) return 0;
+  if (const auto* i = std::get_if<std::int64_t>(&v); i && *i >= 1 && *i <= INT32_MAX) return static_cast<std::int32_t>(*i);
   FieldDef asDate = m_def;
   asDate.type = FieldType::Date;
   const Value c = convertForField(asDate, v);

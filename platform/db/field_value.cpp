@@ -29,12 +29,15 @@ bool isBlank(const std::string& s) { return s.find_first_not_of(" \t") == std::s
 
 std::int64_t roundHalfAway(double d) { return static_cast<std::int64_t>(std::round(d)); }
 
-Value toInt32(const Value& v, const std::string& shown) {
+// The value as the user would read it, for messages; only built on the error path.
+std::string shownText(const Value& v) { return valueText(FieldDef{"", FieldType::Float, 0, false, ""}, v); }
+
+Value toInt32(const Value& v) {
   std::int64_t n = 0;
   if (const auto* i = std::get_if<std::int64_t>(&v)) {
     n = *i;
   } else if (const auto* d = std::get_if<double>(&v)) {
-    if (!std::isfinite(*d) || std::fabs(*d) > 2147483648.0) badInteger(shown);
+    if (!std::isfinite(*d) || std::fabs(*d) > 2147483648.0) badInteger(shownText(v));
     n = roundHalfAway(*d);
   } else {
     const auto& s = std::get<std::string>(v);
@@ -44,7 +47,7 @@ Value toInt32(const Value& v, const std::string& shown) {
     n = *p;
   }
   if (n < std::numeric_limits<std::int32_t>::min() || n > std::numeric_limits<std::int32_t>::max())
-    badInteger(shown);
+    badInteger(shownText(v));
   return n;
 }
 }  // namespace
@@ -62,11 +65,10 @@ std::string cutToCharacters(const std::string& s, int n) {
 
 Value convertForField(const FieldDef& def, const Value& v) {
   if (isNull(v)) return v;
-  const std::string shown = valueText(FieldDef{def.name, FieldType::Float, 0, false, ""}, v);
   switch (def.type) {
     case FieldType::Integer:
     case FieldType::AutoIncrement:
-      return toInt32(v, shown);
+      return toInt32(v);
     case FieldType::Float:
     case FieldType::Money: {
       if (const auto* i = std::get_if<std::int64_t>(&v)) return static_cast<double>(*i);
@@ -84,8 +86,8 @@ Value convertForField(const FieldDef& def, const Value& v) {
         if (!d || d->year < 1) badDate(*s);
         return static_cast<std::int64_t>(toDayNumber(*d));
       }
-      Value n = toInt32(v, shown);
-      if (std::get<std::int64_t>(n) < 1) badDate(shown);
+      Value n = toInt32(v);
+      if (std::get<std::int64_t>(n) < 1) badDate(shownText(v));
       return n;
     }
     case FieldType::Logical: {
@@ -101,7 +103,7 @@ Value convertForField(const FieldDef& def, const Value& v) {
     case FieldType::Text: {
       std::string s;
       if (const auto* t = std::get_if<std::string>(&v)) s = *t;
-      else s = shown;
+      else s = shownText(v);
       // An empty text is an empty field, so a required text field refuses it.
       if (s.empty()) return std::monostate{};
       return def.size > 0 ? cutToCharacters(s, def.size) : s;

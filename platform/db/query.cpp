@@ -277,7 +277,6 @@ void Query::close() {
   if (!isOpen()) return;
   m_s = std::make_unique<QueryState>();
   clearFields();
-  m_db.reset();
   setBofEof(true, true);
   setState(DatasetState::Inactive);
   notifyRowChanged();

@@ -26,22 +26,30 @@ struct TableState {
   std::int64_t rowid = 0;
   int pos = -1;  // index into rowids; -1 = find it from rowid at the next list load
   std::vector<Value> buffer;
+  std::vector<bool> dirty;  // fields written since edit(): an update stores only these
   std::uint64_t bufferVersion = 0;
 
   bool hadRowBeforeInsert = false;
   std::int64_t rowidBeforeInsert = 0;
   int posBeforeInsert = -1;
 
+  // Rows read ahead in the current order, valid while no write happened since
+  // (the version counters see every write on the connection). A scan then costs
+  // one statement per window instead of one per row.
+  std::unordered_map<std::int64_t, std::vector<Value>> window;
+  std::uint64_t windowVersion = ~std::uint64_t{0};
+
   std::unique_ptr<Statement> readRow;
   std::unique_ptr<Statement> readOther;
+  std::unique_ptr<Statement> readWindow;
   std::unique_ptr<Statement> insertRow;
-  std::unique_ptr<Statement> updateRow;
 
   std::uint64_t currentVersion(const Database& db) const { return version->n + db.globalVersion(); }
 };
 
 namespace {
 const Value kNull{};
+constexpr int kWindow = 64;
 
 bool isKeyViolation(const std::string& msg) {
   return msg.find("UNIQUE constraint failed") != std::string::npos ||
@@ -184,7 +192,12 @@ void Table::open() {
   const std::string select = "SELECT " + columnList(s->def) + " FROM " + quoteIdentifier(canon) + " WHERE rowid = ?";
   s->readRow = std::make_unique<Statement>(*db, select);
   s->readOther = std::make_unique<Statement>(*db, select);
+  std::string marks;
+  for (int k = 0; k < kWindow; ++k) marks += k ? ", ?" : "?";
+  s->readWindow = std::make_unique<Statement>(
+      *db, "SELECT rowid, " + columnList(s->def) + " FROM " + quoteIdentifier(canon) + " WHERE rowid IN (" + marks + ")");
   s->buffer.assign(s->def.fields.size(), Value{});
+  s->dirty.assign(s->def.fields.size(), false);
 
   m_db = db;
   m_s = std::move(s);
@@ -198,9 +211,8 @@ void Table::close() {
   if (!isOpen()) return;
   auto fresh = std::make_unique<TableState>();
   m_s.swap(fresh);
-  fresh.reset();  // statements go before the connection may
+  fresh.reset();
   clearFields();
-  m_db.reset();
   setModified(false);
   setBofEof(true, true);
   setState(DatasetState::Inactive);
@@ -273,15 +285,46 @@ const Value& Table::currentValue(int column) const {
   return s.buffer[static_cast<std::size_t>(column)];
 }
 
-void Table::storeValue(int column, Value v) { m_s->buffer[static_cast<std::size_t>(column)] = std::move(v); }
+void Table::storeValue(int column, Value v) {
+  m_s->buffer[static_cast<std::size_t>(column)] = std::move(v);
+  m_s->dirty[static_cast<std::size_t>(column)] = true;
+}
 
 // Makes position p (valid index) the current row.
-static void standOn(TableState& s, Database& db, int p) {
+static void fillWindow(TableState& s, std::uint64_t version, int p, bool backwards) {
+  s.window.clear();
+  s.windowVersion = version;
+  const int count = static_cast<int>(s.rowids.size());
+  int from = backwards ? p - kWindow + 1 : p;
+  if (from < 0) from = 0;
+  Statement& st = *s.readWindow;
+  st.reset();
+  for (int k = 0; k < kWindow; ++k) {
+    const int i = from + k;
+    if (i < count) st.bind(k + 1, s.rowids[static_cast<std::size_t>(i)]);
+  }
+  while (st.step()) {
+    std::vector<Value> row(s.def.fields.size());
+    for (std::size_t c = 0; c < row.size(); ++c) row[c] = st.column(static_cast<int>(c) + 1);
+    s.window.emplace(std::get<std::int64_t>(st.column(0)), std::move(row));
+  }
+  st.reset();
+}
+
+static void standOn(TableState& s, Database& db, int p, bool backwards = false) {
   s.pos = p;
   s.rowid = s.rowids[static_cast<std::size_t>(p)];
   s.hasRow = true;
-  readInto(*s.readRow, s.rowid, s.buffer);
-  s.bufferVersion = s.currentVersion(db);
+  const std::uint64_t v = s.currentVersion(db);
+  if (s.windowVersion != v || s.window.find(s.rowid) == s.window.end()) fillWindow(s, v, p, backwards);
+  // Taken, not copied: a scan visits each row once; going back refills the window.
+  if (auto it = s.window.find(s.rowid); it != s.window.end()) {
+    s.buffer = std::move(it->second);
+    s.window.erase(it);
+  } else {
+    readInto(*s.readRow, s.rowid, s.buffer);
+  }
+  s.bufferVersion = v;
 }
 
 void Table::first() {
@@ -338,7 +381,7 @@ int Table::moveBy(int n) {
     bof = this->bof();
     eof = this->eof();
   }
-  standOn(s, *m_db, static_cast<int>(target));
+  standOn(s, *m_db, static_cast<int>(target), n < 0);
   setBofEof(bof, eof);
   notifyRowChanged();
   return static_cast<int>(target) - from;
@@ -399,6 +442,7 @@ void Table::insert() {
   s.rowidBeforeInsert = s.rowid;
   s.posBeforeInsert = s.pos;
   s.buffer.assign(s.def.fields.size(), Value{});
+  s.dirty.assign(s.def.fields.size(), false);
   setModified(false);
   setBofEof(false, false);
   setState(DatasetState::Insert);
@@ -421,6 +465,7 @@ void Table::edit() {
   }
   if (!readInto(*m_s->readRow, m_s->rowid, m_s->buffer))
     throw Error("Der Datensatz wurde inzwischen gelöscht (" + describe() + ").");
+  m_s->dirty.assign(m_s->def.fields.size(), false);
   setModified(false);
   setState(DatasetState::Edit);
 }
@@ -439,8 +484,16 @@ void Table::post() {
       throw Error("Feld '" + f.name + "' muß einen Wert haben.");
   }
   Database& db = *m_db;
-  const std::string sp = db.nextSavepointName();
-  db.exec("SAVEPOINT " + sp);
+  // Outside a transaction the counter and the row commit together. Inside one a
+  // refused row at most leaves a gap in the numbers; a savepoint per row would
+  // double the writes of every bulk load. Posts do not nest (the hooks run outside).
+  const bool own = sqlite3_get_autocommit(db.handle()) != 0;
+  auto undo = [&db, own] {
+    if (!own) return;
+    db.cached("ROLLBACK TO bex_post").step();
+    db.cached("RELEASE bex_post").step();
+  };
+  if (own) db.cached("SAVEPOINT bex_post").step();
   std::vector<Value> row = s.buffer;
   try {
     for (std::size_t i = 0; i < s.def.fields.size(); ++i) {
@@ -462,26 +515,33 @@ void Table::post() {
       s.insertRow->reset();
       s.rowid = sqlite3_last_insert_rowid(db.handle());
     } else {
-      if (!s.updateRow) {
-        std::string set;
-        for (const auto& f : s.def.fields) set += (set.empty() ? "" : ", ") + quoteIdentifier(f.name) + " = ?";
-        s.updateRow = std::make_unique<Statement>(
-            db, "UPDATE " + quoteIdentifier(s.canon) + " SET " + set + " WHERE rowid = ?");
+      // Only the fields written here, so that what another cursor stored meanwhile in the others stays.
+      std::string set;
+      std::vector<Value> values;
+      for (std::size_t i = 0; i < s.def.fields.size(); ++i)
+        if (s.dirty[i]) {
+          set += (set.empty() ? "" : ", ") + quoteIdentifier(s.def.fields[i].name) + " = ?";
+          values.push_back(row[i]);
+        }
+      if (!set.empty()) {
+        Statement update(db, "UPDATE " + quoteIdentifier(s.canon) + " SET " + set + " WHERE rowid = ?");
+        values.push_back(s.rowid);
+        update.bindAll(values);
+        update.step();
+        if (sqlite3_changes(db.handle()) == 0)
+          throw Error("Der Datensatz wurde inzwischen gelöscht (" + describe() + ").");
       }
-      s.updateRow->reset();
-      s.updateRow->bindAll(row);
-      s.updateRow->bind(static_cast<int>(row.size()) + 1, s.rowid);
-      s.updateRow->step();
-      s.updateRow->reset();
-      if (sqlite3_changes(db.handle()) == 0) throw Error("Der Datensatz wurde inzwischen gelöscht (" + describe() + ").");
     }
-    db.exec("RELEASE " + sp);
+    if (own) db.cached("RELEASE bex_post").step();
   } catch (const Error& e) {
-    db.exec("ROLLBACK TO " + sp + "; RELEASE " + sp);
+    undo();
     if (isKeyViolation(e.what()))
       throw Error("Schlüsselverletzung: In der Tabelle '" + m_tableName +
                   "' gibt es schon einen Datensatz mit diesem Schlüssel.");
     throw Error("Der Datensatz lässt sich nicht speichern (" + describe() + "): " + e.what());
+  } catch (...) {
+    undo();
+    throw;
   }
   db.touch(s.canon);
   s.hasRow = true;
@@ -523,9 +583,10 @@ void Table::remove() {
   ensureList(s, *m_db);
   if (!s.hasRow) throw Error("Die " + describe() + " ist leer.");
   {
-    Statement st(*m_db, "DELETE FROM " + quoteIdentifier(s.canon) + " WHERE rowid = ?");
+    Statement& st = m_db->cached("DELETE FROM " + quoteIdentifier(s.canon) + " WHERE rowid = ?");
     st.bind(1, s.rowid);
     st.step();
+    st.reset();
   }
   m_db->touch(s.canon);
   const int oldPos = s.pos;
@@ -553,19 +614,21 @@ void Table::refresh() {
 
 static bool findFirst(Table& t, TableState& s, Database& db, const FieldDef& f, const Value& key) {
   const Value k = convertForField(f, key);
-  std::string sql = "SELECT rowid FROM " + quoteIdentifier(s.canon) + " WHERE " + quoteIdentifier(f.name) +
-                    (isNull(k) ? " IS NULL" : " = ?") + s.orderBy + " LIMIT 1";
-  Statement st(db, sql);
+  std::string sql = "SELECT rowid, " + columnList(s.def) + " FROM " + quoteIdentifier(s.canon) + " WHERE " +
+                    quoteIdentifier(f.name) + (isNull(k) ? " IS NULL" : " = ?") + s.orderBy + " LIMIT 1";
+  Statement& st = db.cached(sql);
   if (!isNull(k)) st.bind(1, k);
-  if (!st.step()) return false;
-  const std::int64_t rowid = std::get<std::int64_t>(st.column(0));
+  const bool found = st.step();
+  if (found) {
+    s.hasRow = true;
+    s.rowid = std::get<std::int64_t>(st.column(0));
+    s.pos = -1;  // found from the rowid when a move or recNo needs it
+    for (std::size_t c = 0; c < s.buffer.size(); ++c) s.buffer[c] = st.column(static_cast<int>(c) + 1);
+    s.bufferVersion = s.currentVersion(db);
+  }
+  st.reset();
   (void)t;
-  s.hasRow = true;
-  s.rowid = rowid;
-  s.pos = -1;  // found from the rowid when a move or recNo needs it
-  readInto(*s.readRow, s.rowid, s.buffer);
-  s.bufferVersion = s.currentVersion(db);
-  return true;
+  return found;
 }
 
 bool Table::findKey(const Value& key) {

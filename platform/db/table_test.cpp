@@ -523,6 +523,22 @@ TEST_F(TableTest, CursorsOnOneTableSeeEachOthersWrites) {
   EXPECT_EQ(b.recordCount(), 3);
 }
 
+TEST_F(TableTest, TwoCursorsEditingOneRowKeepBothChanges) {
+  fill();
+  Table a(dir.path(), "ITEMS");
+  Table b(dir.path(), "ITEMS");
+  a.open();
+  b.open();
+  a.edit();
+  b.edit();
+  a.fieldByName("Name").setText("Gambe");
+  b.fieldByName("Preis").setFloat(9.5);
+  a.post();
+  b.post();
+  EXPECT_EQ(b.fieldByName("Name").asText(), "Gambe");
+  EXPECT_EQ(a.fieldByName("Preis").asFloat(), 9.5);
+}
+
 TEST_F(TableTest, AutoIncrementNumbersOnPostAndNeverReuses) {
   TableDef def;
   def.name = "AUTO";

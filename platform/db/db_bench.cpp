@@ -1,0 +1,289 @@
+// The engine's hot paths beside the same work done with plain sqlite3 calls on
+// the same file, so the engine's own cost shows. Run a Release build.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "platform/db/query.h"
+#include "platform/db/structure.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
+
+namespace {
+using namespace bex::db;
+
+constexpr int kRows = 100000;
+constexpr std::int32_t kFirstDay = 729025;  // 1 January 1997
+
+std::string benchDir(const std::string& name) {
+  const auto p = std::filesystem::temp_directory_path() / ("bex_db_bench_" + std::to_string(::getpid())) / name;
+  std::filesystem::create_directories(p);
+  return p.string();
+}
+
+TableDef postingsDef() {
+  TableDef def;
+  def.name = "POSTINGS";
+  auto f = [](const char* n, FieldType t, int size = 0) { return FieldDef{n, t, size, false, ""}; };
+  def.fields = {f("BuchNr", FieldType::AutoIncrement), f("Buchungsnummer", FieldType::Integer), f("Datum", FieldType::Date),
+                f("Buchungstext", FieldType::Text, 60),  f("Soll", FieldType::Integer),           f("Haben", FieldType::Integer),
+                f("MwSt", FieldType::Integer),          f("Brutto", FieldType::Money),            f("Netto", FieldType::Money),
+                f("USTSollKonto", FieldType::Integer),  f("USTHabenKonto", FieldType::Integer),   f("USTBetrag", FieldType::Money),
+                f("Splittnummer", FieldType::Integer)};
+  def.indexes = {IndexDef{"", {"BuchNr"}, true, false}, IndexDef{"Buchungsnummer", {"Buchungsnummer"}, false, false},
+                 IndexDef{"Datum", {"Datum"}, false, false}, IndexDef{"Soll", {"Soll"}, false, false},
+                 IndexDef{"Haben", {"Haben"}, false, false}, IndexDef{"Buchungstext", {"Buchungstext"}, false, false}};
+  return def;
+}
+
+struct Row {
+  std::int32_t doc, day, soll, haben, rate;
+  double brutto, netto, tax;
+  std::string text;
+};
+
+Row rowAt(int i) {
+  const double brutto = 10.0 + (i % 977) * 1.19;
+  const double netto = brutto / 1.19;
+  return {i + 1, kFirstDay + (i * 365) / kRows, 1000 + i % 50, 8400 + i % 7, 1, brutto, netto, brutto - netto,
+          "Buchung Nummer " + std::to_string(i + 1)};
+}
+
+void appendWithEngine(const std::string& dir) {
+  createTable(dir, postingsDef());
+  Table t(dir, "POSTINGS");
+  t.open();
+  Field& doc = t.field(1);
+  Field& day = t.field(2);
+  Field& text = t.field(3);
+  Field& soll = t.field(4);
+  Field& haben = t.field(5);
+  Field& rate = t.field(6);
+  Field& brutto = t.field(7);
+  Field& netto = t.field(8);
+  Field& ustHaben = t.field(10);
+  Field& tax = t.field(11);
+  Transaction tx(dir);
+  for (int i = 0; i < kRows; ++i) {
+    const Row r = rowAt(i);
+    t.append();
+    doc.setInteger(r.doc);
+    day.setDate(r.day);
+    text.setText(r.text);
+    soll.setInteger(r.soll);
+    haben.setInteger(r.haben);
+    rate.setInteger(r.rate);
+    brutto.setFloat(r.brutto);
+    netto.setFloat(r.netto);
+    ustHaben.setInteger(1775);
+    tax.setFloat(r.tax);
+    t.post();
+  }
+  tx.commit();
+}
+
+const char* const kRawSchema =
+    "CREATE TABLE POSTINGS (BuchNr INTEGER PRIMARY KEY, Buchungsnummer INTEGER, Datum INTEGER, Buchungstext TEXT,"
+    " Soll INTEGER, Haben INTEGER, MwSt INTEGER, Brutto REAL, Netto REAL, USTSollKonto INTEGER,"
+    " USTHabenKonto INTEGER, USTBetrag REAL, Splittnummer INTEGER) STRICT;"
+    "CREATE INDEX P_Buchungsnummer ON POSTINGS(Buchungsnummer); CREATE INDEX P_Datum ON POSTINGS(Datum);"
+    "CREATE INDEX P_Soll ON POSTINGS(Soll); CREATE INDEX P_Haben ON POSTINGS(Haben);"
+    "CREATE INDEX P_Buchungstext ON POSTINGS(Buchungstext);";
+
+sqlite3* openRaw(const std::string& dir) {
+  sqlite3* db = nullptr;
+  sqlite3_open((dir + "/bex-vodi.sqlite").c_str(), &db);
+  return db;
+}
+
+void appendWithSqlite(const std::string& dir) {
+  std::filesystem::remove(dir + "/bex-vodi.sqlite");
+  sqlite3* db = openRaw(dir);
+  sqlite3_exec(db, kRawSchema, nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db,
+                     "INSERT INTO POSTINGS (Buchungsnummer, Datum, Buchungstext, Soll, Haben, MwSt, Brutto, Netto,"
+                     " USTHabenKonto, USTBetrag) VALUES (?,?,?,?,?,?,?,?,?,?)",
+                     -1, &st, nullptr);
+  for (int i = 0; i < kRows; ++i) {
+    const Row r = rowAt(i);
+    sqlite3_bind_int(st, 1, r.doc);
+    sqlite3_bind_int(st, 2, r.day);
+    sqlite3_bind_text(st, 3, r.text.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int(st, 4, r.soll);
+    sqlite3_bind_int(st, 5, r.haben);
+    sqlite3_bind_int(st, 6, r.rate);
+    sqlite3_bind_double(st, 7, r.brutto);
+    sqlite3_bind_double(st, 8, r.netto);
+    sqlite3_bind_int(st, 9, 1775);
+    sqlite3_bind_double(st, 10, r.tax);
+    sqlite3_step(st);
+    sqlite3_reset(st);
+  }
+  sqlite3_finalize(st);
+  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+}
+
+// One table of kRows rows, built once by the engine, for the reading benchmarks.
+const std::string& readDir() {
+  static const std::string dir = [] {
+    const std::string d = benchDir("read");
+    appendWithEngine(d);
+    return d;
+  }();
+  return dir;
+}
+
+void BM_Append100k_Engine(benchmark::State& state) {
+  const std::string dir = benchDir("append_engine");
+  for (auto _ : state) appendWithEngine(dir);
+}
+void BM_Append100k_Sqlite(benchmark::State& state) {
+  const std::string dir = benchDir("append_raw");
+  for (auto _ : state) appendWithSqlite(dir);
+}
+
+void BM_FullScan_Engine(benchmark::State& state) {
+  Table t(readDir(), "POSTINGS");
+  t.open();
+  for (auto _ : state) {
+    double sum = 0;
+    std::int64_t accounts = 0;
+    for (t.first(); !t.eof(); t.next()) {
+      sum += t.field(7).asFloat();
+      accounts += t.field(4).asInteger() + t.field(5).asInteger();
+      benchmark::DoNotOptimize(t.field(3).asText());
+    }
+    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(accounts);
+  }
+}
+void BM_FullScan_Sqlite(benchmark::State& state) {
+  sqlite3* db = openRaw(readDir());
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, "SELECT * FROM POSTINGS ORDER BY BuchNr", -1, &st, nullptr);
+  for (auto _ : state) {
+    double sum = 0;
+    std::int64_t accounts = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      sum += sqlite3_column_double(st, 7);
+      accounts += sqlite3_column_int(st, 4) + sqlite3_column_int(st, 5);
+      benchmark::DoNotOptimize(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 3))));
+    }
+    sqlite3_reset(st);
+    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(accounts);
+  }
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+}
+
+void BM_FindKey_Engine(benchmark::State& state) {
+  Table t(readDir(), "POSTINGS");
+  t.open();
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<int> pick(1, kRows);
+  for (auto _ : state) {
+    const bool found = t.findKey(std::int64_t{pick(rng)});
+    benchmark::DoNotOptimize(found);
+    benchmark::DoNotOptimize(t.field(7).asFloat());
+  }
+}
+void BM_FindKey_Sqlite(benchmark::State& state) {
+  sqlite3* db = openRaw(readDir());
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, "SELECT * FROM POSTINGS WHERE BuchNr = ?", -1, &st, nullptr);
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<int> pick(1, kRows);
+  for (auto _ : state) {
+    sqlite3_bind_int(st, 1, pick(rng));
+    const bool found = sqlite3_step(st) == SQLITE_ROW;
+    benchmark::DoNotOptimize(found);
+    benchmark::DoNotOptimize(sqlite3_column_double(st, 7));
+    sqlite3_reset(st);
+  }
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+}
+
+void BM_MaxBuchNr_Engine(benchmark::State& state) {
+  Query q(readDir());
+  q.setSql("SELECT MAX(BuchNr) As Summe FROM POSTINGS");
+  for (auto _ : state) {
+    q.open();
+    benchmark::DoNotOptimize(q.field(0).asText());
+    q.close();
+  }
+}
+void BM_MaxBuchNr_Sqlite(benchmark::State& state) {
+  sqlite3* db = openRaw(readDir());
+  for (auto _ : state) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT MAX(BuchNr) As Summe FROM POSTINGS", -1, &st, nullptr);
+    sqlite3_step(st);
+    benchmark::DoNotOptimize(sqlite3_column_int(st, 0));
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+}
+
+// One month of postings (about 8,300 rows), summed.
+const std::string kMonth = "Datum BETWEEN " + std::to_string(kFirstDay + 31) + " AND " + std::to_string(kFirstDay + 58);
+
+void BM_DatumBetween_Engine(benchmark::State& state) {
+  Query q(readDir());
+  q.setSql("SELECT * FROM POSTINGS WHERE " + kMonth);
+  for (auto _ : state) {
+    q.open();
+    double sum = 0;
+    for (; !q.eof(); q.next()) sum += q.field(7).asFloat();
+    benchmark::DoNotOptimize(sum);
+    state.counters["rows"] = q.recordCount();
+    q.close();
+  }
+}
+void BM_DatumBetween_Sqlite(benchmark::State& state) {
+  sqlite3* db = openRaw(readDir());
+  const std::string sql = "SELECT * FROM POSTINGS WHERE " + kMonth + " ORDER BY BuchNr";
+  for (auto _ : state) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+    double sum = 0;
+    int rows = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      sum += sqlite3_column_double(st, 7);
+      ++rows;
+    }
+    sqlite3_finalize(st);
+    benchmark::DoNotOptimize(sum);
+    state.counters["rows"] = rows;
+  }
+  sqlite3_close(db);
+}
+
+BENCHMARK(BM_Append100k_Engine)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Append100k_Sqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FullScan_Engine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullScan_Sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindKey_Engine)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FindKey_Sqlite)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MaxBuchNr_Engine)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MaxBuchNr_Sqlite)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DatumBetween_Engine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DatumBetween_Sqlite)->Unit(benchmark::kMillisecond);
+
+struct Cleanup {
+  ~Cleanup() {
+    std::error_code ec;
+    std::filesystem::remove_all(std::filesystem::temp_directory_path() / ("bex_db_bench_" + std::to_string(::getpid())), ec);
+  }
+} cleanup;
+}  // namespace
+
+BENCHMARK_MAIN();
