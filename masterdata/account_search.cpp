@@ -1,0 +1,57 @@
+#include "masterdata/account_search.h"
+
+#include <vector>
+
+#include "platform/db/query.h"
+
+namespace bex::masterdata {
+
+AccountGroup accountGroupOf(int group) {
+  switch (group) {
+    case 1:
+      return AccountGroup::GeneralLedger;
+    case 2:
+      return AccountGroup::Debtors;
+    case 3:
+      return AccountGroup::Creditors;
+    default:
+      return AccountGroup::All;
+  }
+}
+
+std::string accountGroupFilter(AccountGroup group) {
+  switch (group) {
+    case AccountGroup::GeneralLedger:
+      return "Ebene0<4";
+    case AccountGroup::Debtors:
+      return "Ebene0=4";
+    case AccountGroup::Creditors:
+      return "Ebene0=5";
+    case AccountGroup::All:
+      break;
+  }
+  return {};
+}
+
+void runAccountList(db::Query& query, AccountGroup group, AccountSearch search, const std::string& prefix) {
+  std::string sql = "SELECT kontonummer,kontobezeichnung FROM KONTEN";
+  std::vector<std::string> conditions;
+  const std::string filter = accountGroupFilter(group);
+  if (!filter.empty()) conditions.push_back(filter);
+  std::vector<db::Value> params;
+  if (!prefix.empty()) {
+    // A comparison of the leading characters instead of LIKE: no character of
+    // the typed text has a meaning of its own.
+    const char* column = search == AccountSearch::ByNumber ? "CAST(kontonummer AS TEXT)" : "kontobezeichnung";
+    conditions.push_back(std::string("substr(") + column + ",1,length(?))=?");
+    params = {db::Value{prefix}, db::Value{prefix}};
+  }
+  for (std::size_t i = 0; i < conditions.size(); ++i) sql += (i == 0 ? " WHERE " : " AND ") + conditions[i];
+  sql += search == AccountSearch::ByNumber ? " ORDER BY kontonummer" : " ORDER BY kontobezeichnung";
+  query.close();
+  query.setSql(sql);
+  query.setParams(std::move(params));
+  query.open();
+}
+
+}  // namespace bex::masterdata
