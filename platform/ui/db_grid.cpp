@@ -66,25 +66,19 @@ void DBGrid::setBoldTitles(bool on) {
 
 void DBGrid::followCursor(int row) {
   m_following = true;
-  if (row < 0 || row >= m_model->rowCount()) {
+  if (row < 0 || row >= m_model->rowCount() || m_model->columnCount() == 0) {
     selectionModel()->clear();
   } else {
-    int column = currentIndex().isValid() ? currentIndex().column() : 0;
-    column = std::clamp(column, 0, std::max(m_model->columnCount() - 1, 0));
-    if (m_model->columnCount() > 0) {
-      const QModelIndex target = m_model->index(row, column);
-      if (currentIndex() != target) {
-        selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect |
-                                                      (selectionBehavior() == SelectRows
-                                                           ? QItemSelectionModel::Rows
-                                                           : QItemSelectionModel::NoUpdate));
-      } else if (!selectionModel()->isSelected(target)) {
-        selectionModel()->select(target, QItemSelectionModel::ClearAndSelect |
-                                             (selectionBehavior() == SelectRows ? QItemSelectionModel::Rows
-                                                                                : QItemSelectionModel::NoUpdate));
-      }
-      scrollTo(target);
+    const int column = std::clamp(currentIndex().isValid() ? currentIndex().column() : 0, 0, m_model->columnCount() - 1);
+    const QModelIndex target = m_model->index(row, column);
+    QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::ClearAndSelect;
+    if (selectionBehavior() == SelectRows) flags |= QItemSelectionModel::Rows;
+    if (currentIndex() != target) {
+      selectionModel()->setCurrentIndex(target, flags);
+    } else if (!selectionModel()->isSelected(target)) {
+      selectionModel()->select(target, flags);
     }
+    scrollTo(target);
   }
   m_following = false;
 }
