@@ -29,3 +29,10 @@ add_library(bex_clients_forms STATIC
   ${BEX_CLIENTS_DIR}/forms/clients_forms.cpp
 )
 target_link_libraries(bex_clients_forms PUBLIC bex_clients bex_app_forms bex_ui)
+
+bex_add_qtest(bex_clients_forms_test
+  SOURCES ${BEX_CLIENTS_DIR}/forms/clients_forms_test.cpp
+  LIBS bex_clients_forms bex_templates)
+if(TARGET bex_clients_forms_test)
+  target_compile_definitions(bex_clients_forms_test PRIVATE BEX_TEST_DATA_DIR="${BEX_DATA_DIR}")
+endif()
