@@ -367,8 +367,9 @@ int Table::moveBy(int n) {
     notifyRowChanged();
     return 0;
   }
-  const int from = s.pos < 0 ? 0 : s.pos;
-  long long target = static_cast<long long>(from) + n;
+  // A cursor that stood on no row (the table was empty) starts from the end it moves away from.
+  const int from = s.hasRow && s.pos >= 0 ? s.pos : (n < 0 ? count - 1 : 0);
+  long long target = static_cast<long long>(from) + (s.hasRow ? n : n - (n > 0 ? 1 : n < 0 ? -1 : 0));
   bool bof = false, eof = false;
   if (target < 0) {
     target = 0;

@@ -154,6 +154,15 @@ TEST_F(TableTest, NavigationFollowsBofEofRules) {
   EXPECT_EQ(t.recordCount(), 3);
 }
 
+TEST_F(TableTest, CursorOpenedOnEmptyTableFindsRowsAddedLater) {
+  Table watcher(dir.path(), "ITEMS");
+  watcher.open();
+  fill();
+  watcher.next();
+  EXPECT_EQ(watcher.fieldByName("Nr").asInteger(), 1);
+  EXPECT_EQ(watcher.recordCount(), 3);
+}
+
 TEST_F(TableTest, EmptyFieldsReadAsZeroAndReportNull) {
   Table t(dir.path(), "ITEMS");
   t.open();
@@ -516,8 +525,17 @@ TEST_F(TableTest, CursorsOnOneTableSeeEachOthersWrites) {
   q.open();
   EXPECT_EQ(q.fieldByName("N").asInteger(), 4);
 
+  // a has read ahead; a write by b between two moves of a still shows.
   a.first();
-  a.remove();  // b stands on row 4, a deletes row 1
+  b.moveTo(2);
+  b.edit();
+  b.fieldByName("Name").setText("Horn");
+  b.post();
+  a.next();
+  EXPECT_EQ(a.fieldByName("Name").asText(), "Horn");
+
+  a.first();
+  a.remove();  // b stands on row 2, a deletes row 1
   b.first();
   EXPECT_EQ(b.fieldByName("Nr").asInteger(), 2);
   EXPECT_EQ(b.recordCount(), 3);
