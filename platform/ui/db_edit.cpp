@@ -49,13 +49,18 @@ db::Field* DBEdit::field() const {
   return m_source->dataset()->findField(m_fieldName);
 }
 
+void DBEdit::setText(const QString& text) {
+  QLineEdit::setText(text);
+  onTextEdited(text);
+}
+
 void DBEdit::showField() {
   m_pending = false;
   db::Field* f = field();
   QString text;
   if (f) text = QString::fromStdString(hasFocus() ? f->asText() : f->displayText());
   setMaxLength(f && f->type() == db::FieldType::Text && f->size() > 0 ? f->size() : 32767);
-  if (text != this->text()) setText(text);
+  if (text != this->text()) QLineEdit::setText(text);
   const bool writable = f && m_source->dataset()->canModify() && (m_source->isEditing() || m_source->autoEdit());
   setReadOnly(!writable);
 }

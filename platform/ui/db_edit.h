@@ -32,6 +32,9 @@ class DBEdit : public QLineEdit, private PendingWriter {
   const std::string& fieldName() const { return m_fieldName; }
   // The bound field of the open dataset; nullptr when there is none.
   db::Field* field() const;
+  // Text put in by a form counts as typed: it is shown and written into the
+  // field. (Hides QLineEdit::setText; call it on a DBEdit.)
+  void setText(const QString& text);
 
  protected:
   void focusInEvent(QFocusEvent* event) override;

@@ -90,6 +90,12 @@ class DBEditTest : public QObject {
     QTest::keyClicks(edit, "leise");
     QCOMPARE(table->fieldByName("Notiz").asText(), std::string("leise"));
     QCOMPARE(table->fieldByName("Name").asText(), std::string("Geige"));
+
+    // Text a form puts in counts as typed.
+    table->cancel();
+    edit->setText("laut");
+    QCOMPARE(table->state(), DatasetState::Edit);
+    QCOMPARE(table->fieldByName("Notiz").asText(), std::string("laut"));
   }
 
   void withoutAutoEditBrowsingIsReadOnly() {

@@ -130,6 +130,26 @@ class DBGridTest : public QObject {
     QCOMPARE(grid->currentIndex().row(), table->recNo() - 1);
   }
 
+  void clickingARowLeavesTheNewRow() {
+    // Untouched, the new row is dropped; typed into, it is posted first.
+    table->append();
+    QCOMPARE(grid->model()->rowCount(), 4);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(1, 0)).center());
+    QCOMPARE(table->state(), DatasetState::Browse);
+    QCOMPARE(grid->model()->rowCount(), 3);
+    QCOMPARE(table->recNo(), 2);
+    QCOMPARE(grid->currentIndex().row(), 1);
+
+    table->append();
+    table->fieldByName("Nr").setInteger(9);
+    table->fieldByName("Name").setText("Viola");
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 0)).center());
+    QCOMPARE(table->state(), DatasetState::Browse);
+    QCOMPARE(table->recordCount(), 4);
+    QCOMPARE(cell(3, 0), QString("Viola"));
+    QCOMPARE(grid->currentIndex().row(), table->recNo() - 1);
+  }
+
   void editingACellWritesTheField() {
     const QModelIndex name = grid->model()->index(1, 0);
     grid->setCurrentIndex(name);
