@@ -111,6 +111,23 @@ TEST_F(ClientChoiceTest, RefusedChoiceKeepsTheOldClientCurrent) {
   }
 }
 
+TEST_F(ClientChoiceTest, ChosenClientStartsInTheYearOfItsRow) {
+  // Another year of the first client was in use last.
+  db::Table years(m_dir.sub("MAN1"), kYearTable);
+  years.open();
+  years.insert();
+  years.fieldByName("Buchungsjahr").setInteger(1998);
+  years.fieldByName("Verzeichnis").setText("1998");
+  years.post();
+  fs::create_directory(m_dir.sub("MAN1/1998"));
+  app::CurrentContext().FiscalYear = 1998;
+  app::CurrentContext().DataDir = m_dir.sub("MAN1/1998");
+
+  ASSERT_TRUE(m_clients.locate("Mandant", db::Value{std::int64_t{m_first}}));
+  applyClientChoice(resolveClientChoice(m_dir.path(), m_clients));
+  expectFirstClientCurrent();
+}
+
 TEST_F(ClientChoiceTest, ClientTableIsFoundBeforeAnyChoice) {
   EXPECT_EQ(clientTableDirectory(), m_dir.path());
   app::PathHolders() = app::TPathHolders{};

@@ -314,6 +314,29 @@ class ClientsFormsTest : public QObject {
     QVERIFY(fs::is_directory(m_dir->sub("MAN2")));
   }
 
+  void deletingAsksAndLeavesTheFolder() {
+    addClient(m_dir->path(), "Weg GmbH");
+    md::TMandant_be list;
+    m_messages->answers = {false, true};
+    std::vector<int> rows;
+    m_messages->modalHandlers["Mandant_be"] = [&](QDialog&) -> int {
+      QPushButton* loeschen = buttonCaptioned(list, "Mandant &löschen");
+      loeschen->click();
+      rows.push_back(list.Tbl_Mandant.recordCount());
+      loeschen->click();
+      rows.push_back(list.Tbl_Mandant.recordCount());
+      return int(QDialog::Rejected);
+    };
+    list.showModal();
+    QCOMPARE(rows, (std::vector<int>{1, 0}));
+    QCOMPARE(m_messages->texts(Kind::Confirm).size(), 2u);
+    QVERIFY(fs::is_directory(m_dir->sub("MAN1/1997")));
+    QVERIFY(!m_assistant->Tbl_Mandant.isOpen());
+    // The next client takes another folder.
+    addClient(m_dir->path(), "Neu AG");
+    QVERIFY(fs::is_directory(m_dir->sub("MAN2")));
+  }
+
   void newYearRefusesAndCreatesKeepingTheYearInUse() {
     const std::int32_t client = addClient(m_dir->path(), "Jahr GmbH");
     md::applyClientChoice(md::resolveClientChoice(m_dir->path(), client, "MAN1", 1997));
