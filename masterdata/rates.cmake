@@ -1,1 +1,31 @@
-# (empty until its forms are built)
+# VAT rates and posting texts. bex_rates: the rate rules (key allocation, tax
+# account check, list positions, delete guard); no Qt. bex_rates_forms: the two
+# editors and their registration (Qt, platform/ui).
+set(BEX_RATES_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+add_library(bex_rates STATIC ${BEX_RATES_DIR}/vat_rates.cpp)
+target_link_libraries(bex_rates PUBLIC bex_helpers bex_db)
+set_target_properties(bex_rates PROPERTIES AUTOMOC OFF)
+
+bex_add_gtest(bex_rates_test
+  SOURCES ${BEX_RATES_DIR}/vat_rates_test.cpp
+  LIBS bex_rates bex_templates bex_app_core)
+if(TARGET bex_rates_test)
+  target_compile_definitions(bex_rates_test PRIVATE BEX_TEST_DATA_DIR="${BEX_DATA_DIR}")
+endif()
+
+add_library(bex_rates_forms STATIC
+  ${BEX_RATES_DIR}/forms/mwst_ein.cpp
+  ${BEX_RATES_DIR}/forms/buchungstexte.cpp
+  ${BEX_RATES_DIR}/forms/rates_forms.cpp
+)
+target_link_libraries(bex_rates_forms PUBLIC bex_rates bex_app_forms bex_ui)
+
+foreach(form mwst_ein buchungstexte)
+  bex_add_qtest(bex_${form}_test
+    SOURCES ${BEX_RATES_DIR}/forms/${form}_test.cpp ${BEX_RATES_DIR}/forms/rates_forms_test_support.h
+    LIBS bex_rates_forms bex_clients bex_templates)
+  if(TARGET bex_${form}_test)
+    target_compile_definitions(bex_${form}_test PRIVATE BEX_TEST_DATA_DIR="${BEX_DATA_DIR}")
+  endif()
+endforeach()
