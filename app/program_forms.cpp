@@ -2,10 +2,12 @@
 // adds its registration function here, and its forms target to bex_vodi.
 #include "app/forms/form_registry.h"
 #include "masterdata/forms/clients_forms.h"
+#include "masterdata/forms/rates_forms.h"
 
 namespace bex::app {
 void registerProgramForms(FormRegistry& registry) {
   registerFrameForms(registry);
   bex::masterdata::registerClientForms(registry);
+  bex::masterdata::registerRateForms(registry);
 }
 }  // namespace bex::app
