@@ -35,7 +35,12 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent), m_model(new GridModel(this
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
   connect(m_model, &GridModel::currentRowChanged, this, &DBGrid::followCursor);
-  connect(m_model, &GridModel::columnsRebuilt, this, &DBGrid::applyWidths);
+  connect(m_model, &GridModel::columnsRebuilt, this, [this] { applyWidths(); });
+  // A reset gives every section the default width; remember the ones in force.
+  connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+    if (m_model->columnCount() != static_cast<int>(m_widths.size())) return;
+    for (int c = 0; c < m_model->columnCount(); ++c) m_widths[c] = columnWidth(c);
+  });
   connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current, const QModelIndex& previous) {
             if (m_following) return;
@@ -61,7 +66,7 @@ void DBGrid::setBoldTitles(bool on) {
   QFont font = horizontalHeader()->font();
   font.setBold(on);
   horizontalHeader()->setFont(font);
-  applyWidths();
+  applyWidths(true);
 }
 
 void DBGrid::followCursor(int row) {
@@ -123,7 +128,20 @@ void DBGrid::keyPressEvent(QKeyEvent* event) {
   QTableView::keyPressEvent(event);
 }
 
-void DBGrid::applyWidths() {
+void DBGrid::applyWidths(bool always) {
+  QString columns;
+  for (int c = 0; c < m_model->columnCount(); ++c) {
+    const GridColumn& spec = m_model->column(c);
+    columns += QString::fromStdString(spec.fieldName + '\x1f' + spec.title + '\x1f') +
+               QString::number(spec.displayWidth) + QChar(0x1e);
+  }
+  if (m_model->columnCount() == 0) return;
+  if (!always && columns == m_sizedColumns && static_cast<int>(m_widths.size()) == m_model->columnCount()) {
+    for (int c = 0; c < m_model->columnCount(); ++c) setColumnWidth(c, m_widths[c]);
+    return;
+  }
+  m_sizedColumns = columns;
+  m_widths.assign(static_cast<std::size_t>(m_model->columnCount()), 0);
   const QFontMetrics cells = fontMetrics();
   const QFontMetrics titles(horizontalHeader()->font());
   for (int c = 0; c < m_model->columnCount(); ++c) {
@@ -135,7 +153,8 @@ void DBGrid::applyWidths() {
     }
     const int chars = spec.displayWidth > 0 ? spec.displayWidth : defaultWidth(m_model->fieldType(c), size);
     const QString title = m_model->headerData(c, Qt::Horizontal).toString();
-    setColumnWidth(c, std::max(chars * cells.averageCharWidth(), titles.horizontalAdvance(title)) + 12);
+    m_widths[c] = std::max(chars * cells.averageCharWidth(), titles.horizontalAdvance(title)) + 12;
+    setColumnWidth(c, m_widths[c]);
   }
 }
 }  // namespace bex::ui

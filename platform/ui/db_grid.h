@@ -49,9 +49,13 @@ class DBGrid : public QTableView {
  private:
   void followCursor(int row);
   void moveCursorTo(int row);
-  void applyWidths();
+  // Sets the widths when the columns differ from those last sized (a query
+  // reopened on every keystroke keeps the widths the user dragged).
+  void applyWidths(bool always = false);
 
   GridModel* m_model;
   bool m_following = false;
+  QString m_sizedColumns;
+  std::vector<int> m_widths;  // of m_sizedColumns, kept across model resets
 };
 }  // namespace bex::ui

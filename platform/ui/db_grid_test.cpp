@@ -251,6 +251,20 @@ class DBGridTest : public QObject {
     QCOMPARE(grid->model()->rowCount(), 0);
   }
 
+  void reopeningKeepsTheWidthsTheUserSet() {
+    grid->setColumnWidth(0, 123);
+    table->close();
+    table->open();
+    QCOMPARE(grid->columnWidth(0), 123);
+    GridColumn wide = column("Name");
+    wide.displayWidth = 40;
+    GridColumn narrow = column("Name");
+    narrow.displayWidth = 10;
+    grid->setColumns({wide, narrow});
+    QVERIFY(grid->columnWidth(0) > grid->columnWidth(1));
+    QVERIFY(grid->columnWidth(1) != 123);
+  }
+
  private:
   static GridColumn column(const char* name, const char* title = "") {
     GridColumn c;
