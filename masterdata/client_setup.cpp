@@ -1,6 +1,5 @@
 #include "masterdata/client_setup.h"
 
-#include <cctype>
 #include <exception>
 #include <filesystem>
 #include <set>
@@ -36,14 +35,15 @@ std::string upper(std::string s) {
   return s;
 }
 
-// The numbers n of entries named "MAN" + n, compared without letter case.
+// Every name a new client folder must not take, upper-cased: the entries of the
+// program directory and the folders the client rows name.
 std::set<std::string> takenNames(const std::string& programDir) {
   std::set<std::string> names;
   std::error_code ec;
   for (std::filesystem::directory_iterator it(programDir, ec), end; !ec && it != end; it.increment(ec))
     names.insert(upper(it->path().filename().string()));
-  // A client whose folder went missing still owns its name: a new client there
-  // would see the old client's tables appear once the folder is restored.
+  // A client whose folder went missing still owns its name; otherwise two
+  // clients would share one folder once it is restored.
   if (db::tableExists(programDir, kClientTable)) {
     db::Query q(programDir);
     q.setSql("SELECT Verzeichnis FROM MANDANT");
@@ -53,12 +53,13 @@ std::set<std::string> takenNames(const std::string& programDir) {
   return names;
 }
 
-// The posting tables and the report hierarchy, the same in every new year.
+// The report hierarchy comes from the templates in every new year, never from the year before.
 void createCommonYearTables(const std::string& programDir, const std::string& yearDir) {
   for (const char* table : {"KO_ART.DB", "KO_UART.DB", "BILANZ.DB"})
     app::CopyTable(tablePath(programDir, table), tablePath(yearDir, table));
 }
 
+// Every new year starts without postings and without predefined posting texts.
 void createPostingTables(const std::string& programDir, const std::string& yearDir) {
   app::CreateTableLike(tablePath(programDir, "BUCH_TXT.DB"), tablePath(yearDir, "BUCH_TXT.DB"));
   app::CreateTableLike(tablePath(programDir, "BUCHUNG.DB"), tablePath(yearDir, "BUCHUNG.DB"));
