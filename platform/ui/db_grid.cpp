@@ -131,9 +131,9 @@ void DBGrid::keyPressEvent(QKeyEvent* event) {
 void DBGrid::applyWidths(bool always) {
   QString columns;
   for (int c = 0; c < m_model->columnCount(); ++c) {
-    const GridColumn& spec = m_model->column(c);
-    columns += QString::fromStdString(spec.fieldName + '\x1f' + spec.title + '\x1f') +
-               QString::number(spec.displayWidth) + QChar(0x1e);
+    const GridColumn& declared = m_model->column(c);
+    columns += QString::fromStdString(declared.fieldName + '\x1f' + declared.title + '\x1f') +
+               QString::number(declared.displayWidth) + QChar(0x1e);
   }
   if (m_model->columnCount() == 0) return;
   if (!always && columns == m_sizedColumns && static_cast<int>(m_widths.size()) == m_model->columnCount()) {
@@ -145,13 +145,13 @@ void DBGrid::applyWidths(bool always) {
   const QFontMetrics cells = fontMetrics();
   const QFontMetrics titles(horizontalHeader()->font());
   for (int c = 0; c < m_model->columnCount(); ++c) {
-    const GridColumn& spec = m_model->column(c);
+    const GridColumn& declared = m_model->column(c);
     const int fieldIndex = m_model->fieldIndex(c);
     int size = 0;
     if (fieldIndex >= 0 && dataSource() && dataSource()->dataset()) {
       size = dataSource()->dataset()->field(fieldIndex).size();
     }
-    const int chars = spec.displayWidth > 0 ? spec.displayWidth : defaultWidth(m_model->fieldType(c), size);
+    const int chars = declared.displayWidth > 0 ? declared.displayWidth : defaultWidth(m_model->fieldType(c), size);
     const QString title = m_model->headerData(c, Qt::Horizontal).toString();
     m_widths[c] = std::max(chars * cells.averageCharWidth(), titles.horizontalAdvance(title)) + 12;
     setColumnWidth(c, m_widths[c]);

@@ -73,10 +73,10 @@ class DBGridTest : public QObject {
     QFETCH(bool, currency);
     QFETCH(int, row);
     QFETCH(QString, expected);
-    GridColumn spec = column("Betrag");
-    spec.displayFormat = format.toStdString();
-    spec.currency = currency;
-    grid->setColumns({spec});
+    GridColumn declared = column("Betrag");
+    declared.displayFormat = format.toStdString();
+    declared.currency = currency;
+    grid->setColumns({declared});
     QCOMPARE(cell(row, 0), expected);
     QCOMPARE(grid->model()->data(grid->model()->index(row, 0), Qt::TextAlignmentRole).value<Qt::Alignment>(),
              Qt::AlignRight | Qt::AlignVCenter);

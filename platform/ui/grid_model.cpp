@@ -23,7 +23,7 @@ template <typename Columns>
 bool sameColumns(const Columns& a, const Columns& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i].fieldIndex != b[i].fieldIndex || a[i].type != b[i].type || a[i].spec.fieldName != b[i].spec.fieldName) {
+    if (a[i].fieldIndex != b[i].fieldIndex || a[i].type != b[i].type || a[i].declared.fieldName != b[i].declared.fieldName) {
       return false;
     }
   }
@@ -83,7 +83,7 @@ void GridModel::resolveColumns() {
       const db::Field& f = ds->field(i);
       if (hidden(f.name())) continue;
       Resolved r;
-      r.spec.fieldName = f.name();
+      r.declared.fieldName = f.name();
       r.fieldIndex = i;
       r.type = f.type();
       r.def = f.def();
@@ -91,10 +91,10 @@ void GridModel::resolveColumns() {
     }
     return;
   }
-  for (const GridColumn& spec : m_columns) {
+  for (const GridColumn& wanted : m_columns) {
     Resolved r;
-    r.spec = spec;
-    if (const db::Field* f = ds->findField(spec.fieldName)) {
+    r.declared = wanted;
+    if (const db::Field* f = ds->findField(wanted.fieldName)) {
       r.fieldIndex = f->index();
       r.type = f->type();
       r.def = f->def();
@@ -201,13 +201,13 @@ int GridModel::columnCount(const QModelIndex& parent) const {
 
 bool GridModel::hasOwnFormat(int column) const {
   const Resolved& r = m_resolved[column];
-  return isNumeric(r.type) && (r.spec.currency || !r.spec.displayFormat.empty());
+  return isNumeric(r.type) && (r.declared.currency || !r.declared.displayFormat.empty());
 }
 
 QString GridModel::ownFormat(int column, const db::Value& value) const {
   const Resolved& r = m_resolved[column];
   db::FieldDef def = r.def;
-  def.displayFormat = r.spec.currency ? "#,##0.00 " + intl::settings().currency : r.spec.displayFormat;
+  def.displayFormat = r.declared.currency ? "#,##0.00 " + intl::settings().currency : r.declared.displayFormat;
   return QString::fromStdString(db::valueDisplayText(def, value));
 }
 
@@ -275,7 +275,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
   if (orientation == Qt::Horizontal) {
     if (section < 0 || section >= columnCount()) return {};
     const Resolved& r = m_resolved[section];
-    return QString::fromStdString(r.spec.title.empty() ? r.spec.fieldName : r.spec.title);
+    return QString::fromStdString(r.declared.title.empty() ? r.declared.fieldName : r.declared.title);
   }
   // The indicator: the current row, and whether it is being edited or inserted.
   if (section != m_lastCurrent) return QString();

@@ -44,8 +44,8 @@ class GridModel : public QAbstractTableModel {
   int currentRow() const;
   // Rows that are stored records (without the new row of an insert).
   int storedRows() const { return m_stored; }
-  // The column's spec with the title and width it shows.
-  const GridColumn& column(int column) const { return m_resolved.at(column).spec; }
+  // The column as declared (title and width empty when the defaults apply).
+  const GridColumn& column(int column) const { return m_resolved.at(column).declared; }
   // Position of the column's field in the dataset; -1 when the dataset lacks it.
   int fieldIndex(int column) const { return m_resolved.at(column).fieldIndex; }
   db::FieldType fieldType(int column) const { return m_resolved.at(column).type; }
@@ -68,7 +68,7 @@ class GridModel : public QAbstractTableModel {
 
  private:
   struct Resolved {
-    GridColumn spec;
+    GridColumn declared;
     int fieldIndex = -1;
     db::FieldType type = db::FieldType::Text;
     db::FieldDef def;
