@@ -17,8 +17,8 @@ std::string homeDirectory() {
   return "";
 }
 
-void requirePathLength(const std::string& path, std::size_t limit, const char* what) {
-  if (static_cast<std::size_t>(CharLength(path)) > limit) {
+void requirePathLength(const std::string& path, int limit, const char* what) {
+  if (CharLength(path) > limit) {
     throw Error(std::string(what) + " \"" + path + "\" ist länger als " + std::to_string(limit) +
                 " Zeichen.");
   }

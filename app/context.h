@@ -11,8 +11,9 @@
 #include <cstdint>
 #include <string>
 
+#include "app/file_helpers.h"
+
 namespace bex::app {
-inline constexpr std::size_t kMaxPathLength = 200;
 inline constexpr std::size_t kMaxInvoicingDirLength = 255;
 inline constexpr std::size_t kAccountMapSize = 21;
 

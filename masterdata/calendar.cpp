@@ -4,39 +4,10 @@
 
 namespace bex::masterdata {
 namespace {
-// Days from 1 January 1970 to 1 January of year 1 is -719162; day 1 is that day.
-constexpr int kDaysBeforeEpoch = 719163;
-
 constexpr std::array<const char*, 12> kMonthNames = {"Januar", "Februar", "März",      "April",   "Mai",      "Juni",
                                                       "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
 
-// Days from 1 January 1970, for the proleptic Gregorian calendar.
-long long daysFromCivil(long long y, int m, int d) {
-  y -= m <= 2;
-  const long long era = (y >= 0 ? y : y - 399) / 400;
-  const long long yoe = y - era * 400;
-  const long long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
 }  // namespace
-
-DayNumber toDayNumber(const intl::CivilDate& date) {
-  return static_cast<DayNumber>(daysFromCivil(date.year, date.month, date.day) + kDaysBeforeEpoch);
-}
-
-intl::CivilDate fromDayNumber(DayNumber day) {
-  const long long z = static_cast<long long>(day) - kDaysBeforeEpoch + 719468;
-  const long long era = (z >= 0 ? z : z - 146096) / 146097;
-  const long long doe = z - era * 146097;
-  const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const long long mp = (5 * doy + 2) / 153;
-  const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  const int y = static_cast<int>(yoe + era * 400 + (m <= 2));
-  return {y, m, d};
-}
 
 DayNumber lastDayNumber() { return toDayNumber({9999, 12, 31}); }
 

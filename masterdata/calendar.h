@@ -8,15 +8,15 @@
 #include <string>
 #include <string_view>
 
+#include "platform/db/day_number.h"
 #include "platform/intl/regional_settings.h"
 
 namespace bex::masterdata {
 using DayNumber = std::int32_t;
 
-// The day number of a valid date (see intl::isValidDate); 1 January 1997 is 729025.
-DayNumber toDayNumber(const intl::CivilDate& date);
-// The inverse of toDayNumber, for every day >= 1.
-intl::CivilDate fromDayNumber(DayNumber day);
+// The tables' day numbers: 1 January 1997 is 729025.
+using db::fromDayNumber;
+using db::toDayNumber;
 // The last day a date text can hold: 31 December 9999.
 DayNumber lastDayNumber();
 // 1 (Sunday) ... 7 (Saturday).

@@ -3,7 +3,7 @@ add_library(bex_dateparts STATIC
   date_parts.cpp
   calendar.cpp
 )
-target_link_libraries(bex_dateparts PUBLIC bex_intl)
+target_link_libraries(bex_dateparts PUBLIC bex_intl bex_db)
 
 add_library(bex_dateedit_forms STATIC
   forms/date_edit.cpp
