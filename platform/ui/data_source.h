@@ -72,7 +72,7 @@ class DataSource : public QObject {
   // A field of the current row was written.
   void fieldChanged(int fieldIndex);
   // The dataset's state changed (open and close included), or the source's
-  // enabled switch or binding did.
+  // binding, enabled or autoEdit switch did.
   void stateChanged();
 
  private:
