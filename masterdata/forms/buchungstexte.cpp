@@ -34,16 +34,17 @@ TBuchungstexte::TBuchungstexte(QWidget* parent) : QDialog(parent) {
   DBNavigator2->setDataSource(DataSource1);
   DBNavigator2->setVisibleButtons({B::Insert, B::Delete, B::Edit, B::Post, B::Cancel, B::Refresh});
 
+  // The grid comes first in the tab order: typing goes into the rates, never onto "OK".
+  DBGrid1 = new bex::ui::DBGrid(this);
+  DBGrid1->setObjectName("DBGrid1");
+  DBGrid1->setDataSource(DataSource1);
+
   BitBtn1 = new QPushButton(u("OK"), this);
   BitBtn1->setObjectName("BitBtn1");
   BitBtn1->setDefault(true);
   BitBtn1->setToolTip(u("zurück zum Hauptprogramm"));
   BitBtn1->setStatusTip(u("zurück zum Hauptprogramm"));
   connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
-
-  DBGrid1 = new bex::ui::DBGrid(this);
-  DBGrid1->setObjectName("DBGrid1");
-  DBGrid1->setDataSource(DataSource1);
 
   auto* top = new QHBoxLayout;
   top->addWidget(DBNavigator1);

@@ -69,6 +69,8 @@ class BuchungstexteTest : public QObject {
 
   void textsAreKeptAndATextStillBeingTypedIsStoredAtOk() {
     const int result = run([this](TBuchungstexte& form) {
+      QVERIFY(QTest::qWaitForWindowActive(&form));
+      QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.DBGrid1));  // typing goes into the list
       QCOMPARE(form.B_Text.recordCount(), 0);
       addText(form, "Porto");
       form.DBNavigator2->click(Button::Post);

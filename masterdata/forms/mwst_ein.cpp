@@ -54,17 +54,18 @@ TMwSt_Ein::TMwSt_Ein(QWidget* parent) : QDialog(parent) {
   DBNavigator2->setDataSource(DataSource1);
   DBNavigator2->setVisibleButtons({B::Insert, B::Delete, B::Edit, B::Post, B::Cancel, B::Refresh});
 
-  BitBtn1 = new QPushButton(u("OK"), this);
-  BitBtn1->setObjectName("BitBtn1");
-  BitBtn1->setAutoDefault(false);
-  setHint(*BitBtn1, "zurück zum Hauptprogramm");
-  connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
-
+  // The grid comes first in the tab order: typing goes into the rates, never onto "OK".
   DBGrid1 = new bex::ui::DBGrid(this);
   DBGrid1->setObjectName("DBGrid1");
   DBGrid1->setDataSource(DataSource1);
   DBGrid1->setColumns(rateColumns());
   setHint(*DBGrid1, "MwSt-Prozentsätze eingeben");
+
+  BitBtn1 = new QPushButton(u("OK"), this);
+  BitBtn1->setObjectName("BitBtn1");
+  BitBtn1->setAutoDefault(false);
+  setHint(*BitBtn1, "zurück zum Hauptprogramm");
+  connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
 
   auto* top = new QHBoxLayout;
   top->addWidget(DBNavigator1);

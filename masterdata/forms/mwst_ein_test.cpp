@@ -79,6 +79,8 @@ class MwStEinTest : public QObject {
 
   void newRateGetsTheNextKeyAndItsListPlaceAtOk() {
     const int result = run([](TMwSt_Ein& form) {
+      QVERIFY(QTest::qWaitForWindowActive(&form));
+      QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.DBGrid1));  // typing goes into the rates
       QCOMPARE(form.Table1.recordCount(), 5);
       form.DBNavigator2->click(Button::Insert);
       QCOMPARE(currentKey(form), 5);
