@@ -21,3 +21,19 @@ bex_add_gtest(bex_accounts_test
 if(TARGET bex_accounts_test)
   target_compile_definitions(bex_accounts_test PRIVATE BEX_TEST_DATA_DIR="${BEX_DATA_DIR}")
 endif()
+
+add_library(bex_accounts_forms STATIC
+  ${BEX_ACCOUNTS_DIR}/forms/kontenbearbeitung.cpp
+  ${BEX_ACCOUNTS_DIR}/forms/konten_suche.cpp
+  ${BEX_ACCOUNTS_DIR}/forms/adress_form.cpp
+  ${BEX_ACCOUNTS_DIR}/forms/bank_form.cpp
+  ${BEX_ACCOUNTS_DIR}/forms/accounts_forms.cpp
+)
+target_link_libraries(bex_accounts_forms PUBLIC bex_accounts bex_app_forms bex_ui)
+
+bex_add_qtest(bex_accounts_forms_test
+  SOURCES ${BEX_ACCOUNTS_DIR}/forms/accounts_forms_test.cpp
+  LIBS bex_accounts_forms bex_clients bex_templates)
+if(TARGET bex_accounts_forms_test)
+  target_compile_definitions(bex_accounts_forms_test PRIVATE BEX_TEST_DATA_DIR="${BEX_DATA_DIR}")
+endif()

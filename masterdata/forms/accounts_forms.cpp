@@ -1,0 +1,36 @@
+#include "masterdata/forms/accounts_forms.h"
+
+#include <QObject>
+
+#include "app/forms/form_registry.h"
+#include "app/forms/hauptfenster.h"
+#include "masterdata/forms/adress_form.h"
+#include "masterdata/forms/bank_form.h"
+#include "masterdata/forms/konten_suche.h"
+#include "masterdata/forms/kontenbearbeitung.h"
+
+namespace bex::masterdata {
+namespace {
+// Creates the form and keeps its variable pointing at it while it lives.
+template <class Form>
+bex::app::FormFactory factoryFor(Form*& variable) {
+  return [&variable](bex::app::THauptfenster& main) -> QWidget* {
+    variable = new Form(&main);
+    QObject::connect(variable, &QObject::destroyed, [&variable] { variable = nullptr; });
+    return variable;
+  };
+}
+}  // namespace
+
+void registerAccountForms(bex::app::FormRegistry& forms) {
+  forms.addForm("TBank_form", factoryFor(Bank_form));
+  forms.addForm("TKontenbearbeitung", factoryFor(Kontenbearbeitung));
+  forms.addForm("TKonten_suche", factoryFor(Konten_suche));
+  forms.addForm("TAdress_form", factoryFor(Adress_form));
+  forms.onMenuItem("Kontenbararbeiten1", [] { ShowAccountEditor(0); });
+  forms.onMenuItem("Sachkonten1", [] { ShowAccountEditor(1); });
+  forms.onMenuItem("DebitorenKunden1", [] { ShowAccountEditor(2); });
+  forms.onMenuItem("KreditorenLieferanten1", [] { ShowAccountEditor(3); });
+}
+
+}  // namespace bex::masterdata

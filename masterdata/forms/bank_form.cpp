@@ -1,0 +1,90 @@
+#include "masterdata/forms/bank_form.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/forms/dialog_placement.h"
+#include "masterdata/addresses.h"
+#include "platform/db/table.h"
+#include "platform/ui/data_source.h"
+#include "platform/ui/db_edit.h"
+#include "platform/ui/message_service.h"
+
+namespace bex::masterdata {
+TBank_form* Bank_form = nullptr;
+
+namespace {
+QString u(const char* text) { return QString::fromUtf8(text); }
+}  // namespace
+
+TBank_form::TBank_form(QWidget* parent) : QDialog(parent) {
+  setObjectName("Bank_form");
+  setWindowTitle(u("Bankverbindung"));
+  m_source = new bex::ui::DataSource(this);
+  BitBtn1 = new QPushButton(u("&Speichern"), this);
+  BitBtn1->setObjectName("BitBtn1");
+  BitBtn2 = new QPushButton(u("&Verwerfen"), this);
+  BitBtn2->setObjectName("BitBtn2");
+  auto edit = [this](const char* name, const char* field) {
+    auto* e = new bex::ui::DBEdit(this);
+    e->setObjectName(name);
+    e->setDataSource(m_source);
+    e->setFieldName(field);
+    return e;
+  };
+  DBEdit1 = edit("DBEdit1", "Bank");
+  DBEdit2 = edit("DBEdit2", "Bankleitzahl");
+  DBEdit3 = edit("DBEdit3", "Bank_KontoNr");
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(BitBtn1);
+  buttons->addWidget(BitBtn2);
+  buttons->addStretch();
+  auto* fields = new QFormLayout;
+  fields->addRow(u("Bank"), DBEdit1);
+  fields->addRow(u("Bankleitzahl"), DBEdit2);
+  fields->addRow(u("Kontonummer"), DBEdit3);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(buttons);
+  layout->addLayout(fields);
+  resize(380, 170);
+  connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+  connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+}
+
+int TBank_form::showFor(db::Table& accounts) {
+  m_accounts = &accounts;
+  m_source->setDataset(&accounts);
+  bex::app::centreOnScreen(*this);
+  const int result = bex::ui::messages().execModal(*this);
+  m_source->setDataset(nullptr);
+  m_accounts = nullptr;
+  return result;
+}
+
+void TBank_form::BitBtn1Click() {
+  if (!m_accounts) return;
+  try {
+    m_source->updateRecord();
+    saveBankData(*m_accounts);
+  } catch (...) {
+    bex::ui::reportCurrentException();
+    return;
+  }
+  accept();
+}
+
+void TBank_form::BitBtn2Click() {
+  if (!m_accounts) return;
+  try {
+    m_source->updateRecord();
+    leaveBankData(*m_accounts);
+  } catch (...) {
+    bex::ui::reportCurrentException();
+    return;
+  }
+  reject();
+}
+
+}  // namespace bex::masterdata
