@@ -1,6 +1,7 @@
 #include "platform/db/structure.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <functional>
@@ -123,6 +124,18 @@ TEST(Structure, CreateTableLikeCopiesStructureAcrossDirectoriesAndReplaces) {
   EXPECT_TRUE(rowsOf(year, "KUNDEN").empty());
   createTableLike(program, "KUNDEN", program, "LIEFERANTEN");
   expectSameStructure(readTableDef(program, "LIEFERANTEN"), customersDef());
+  {
+    // Index names carry their table's name, so tables of one database never collide.
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open((program + "/bex-vodi.sqlite").c_str(), &raw), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(raw, "SELECT name FROM sqlite_schema WHERE type = 'index' AND sql IS NOT NULL ORDER BY name", -1, &st, nullptr);
+    std::vector<std::string> names;
+    while (sqlite3_step(st) == SQLITE_ROW) names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    sqlite3_close(raw);
+    EXPECT_EQ(names, (std::vector<std::string>{"KUNDEN_NamePlz", "KUNDEN_Nummer", "LIEFERANTEN_NamePlz", "LIEFERANTEN_Nummer"}));
+  }
 
   // The copied indexes work: the unique one refuses, the primary one orders.
   appendRows(year, "KUNDEN", {{std::int64_t{2}, std::string("B"), std::monostate{}, std::monostate{}, std::monostate{}, std::int64_t{7}}});

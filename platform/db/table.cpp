@@ -547,7 +547,10 @@ void Table::post() {
   db.touch(s.canon);
   s.hasRow = true;
   s.pos = -1;
-  readInto(*s.readRow, s.rowid, s.buffer);
+  // A new row is stored as it stands in the buffer (values already in the fields'
+  // storage form); an updated one may carry other cursors' changes in the fields left alone.
+  if (inserting) s.buffer = std::move(row);
+  else readInto(*s.readRow, s.rowid, s.buffer);
   s.bufferVersion = s.currentVersion(db);
   setModified(false);
   setBofEof(false, false);

@@ -607,6 +607,32 @@ TEST_F(TableTest, DeclaredFieldsCountWithinTheSubset) {
   EXPECT_EQ(errorOf([&] { wrong.open(); }), "Feld 'Farbe' nicht gefunden.");
 }
 
+TEST_F(TableTest, NamesThatNeedQuotingWork) {
+  TableDef def;
+  def.name = "E-MAIL LISTE";
+  def.fields = {fieldDef("UST-POS", FieldType::Integer), fieldDef("EG Identnummer", FieldType::Text, 20),
+                fieldDef("Order", FieldType::Integer)};
+  def.indexes = {primaryIndex({"UST-POS"}), secondaryIndex("EG Ident", {"EG Identnummer"})};
+  createTable(dir.path(), def);
+  appendRows(dir.path(), "e-mail liste", {{std::int64_t{2}, std::string("b"), std::int64_t{1}},
+                                            {std::int64_t{1}, std::string("c"), std::int64_t{2}}});
+  Table t(dir.path(), "E-Mail Liste.db");
+  t.open();
+  t.setIndexFieldNames("EG Identnummer");
+  EXPECT_EQ(t.fieldByName("ust-pos").asInteger(), 1);  // the index change keeps the row
+  t.first();
+  EXPECT_EQ(t.fieldByName("ust-pos").asInteger(), 2);
+  EXPECT_TRUE(t.findKey(std::string("c")));
+  EXPECT_TRUE(t.locate("Order", std::int64_t{1}));
+  t.edit();
+  t.fieldByName("Order").setInteger(5);
+  t.post();
+  Query q(dir.path());
+  q.setSql("SELECT \"UST-POS\" FROM \"E-MAIL LISTE\" WHERE \"Order\" = 5");
+  q.open();
+  EXPECT_EQ(q.recordCount(), 1);
+}
+
 TEST_F(TableTest, EditOnEmptyTableStartsNewRow) {
   Table t(dir.path(), "ITEMS");
   t.open();
