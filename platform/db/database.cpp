@@ -140,7 +140,8 @@ std::shared_ptr<Database> Database::open(const std::string& directory, bool crea
   if (!create && !std::filesystem::exists(file, ec))
     throw Error("Im Verzeichnis '" + directory + "' gibt es keine Datenbank.");
   sqlite3* raw = nullptr;
-  const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+  // One thread uses the engine; the connection's own mutex would only cost time.
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
   const int rc = sqlite3_open_v2(file.c_str(), &raw, flags, nullptr);
   if (rc != SQLITE_OK) {
     std::string msg = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
