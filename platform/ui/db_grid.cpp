@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMetaProperty>
 
 #include <algorithm>
 
@@ -49,7 +50,35 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent), m_model(new GridModel(this
           });
 }
 
-void DBGrid::setDataSource(DataSource* source) { m_model->setDataSource(source); }
+DBGrid::~DBGrid() {
+  if (m_source) m_source->removePendingWriter(this);
+}
+
+void DBGrid::setDataSource(DataSource* source) {
+  if (m_source) m_source->removePendingWriter(this);
+  m_source = source;
+  if (m_source) m_source->addPendingWriter(this);
+  m_model->setDataSource(source);
+}
+
+void DBGrid::writePending() {
+  if (state() != QAbstractItemView::EditingState) return;
+  const QModelIndex index = currentIndex();
+  if (!index.isValid() || !m_source || !m_source->isActive() || m_model->fieldIndex(index.column()) < 0) return;
+  for (QWidget* editor : viewport()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (!editor->isVisible()) continue;
+    const QByteArray property = editor->metaObject()->userProperty().name();
+    const std::string text = editor->property(property).toString().toStdString();
+    db::Dataset& ds = *m_source->dataset();
+    db::Field& field = ds.field(m_model->fieldIndex(index.column()));
+    if (ds.state() == db::DatasetState::Browse && field.asText() == text) return;
+    if (!m_source->prepareWrite()) return;
+    // Throws the field's refusal, which stops the post that asked for it.
+    field.setText(text);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return;
+  }
+}
 
 void DBGrid::setColumns(std::vector<GridColumn> columns) { m_model->setColumns(std::move(columns)); }
 

@@ -4,6 +4,7 @@
 // moves the cursor (posting a modified row first, as every move does). Typing
 // into a cell puts the dataset into edit mode and writes the field's text; the
 // Delete key asks "Datensatz löschen?" and deletes the current row on Yes.
+#include <QPointer>
 #include <QTableView>
 
 #include <string>
@@ -13,11 +14,14 @@
 #include "platform/ui/grid_model.h"
 
 namespace bex::ui {
-class DBGrid : public QTableView {
+// A cell editor left open while the navigator posts still counts: the grid is a
+// pending writer of its source and hands the editor's text over first.
+class DBGrid : public QTableView, private PendingWriter {
   Q_OBJECT
 
  public:
   explicit DBGrid(QWidget* parent = nullptr);
+  ~DBGrid() override;
 
   void setDataSource(DataSource* source);
   DataSource* dataSource() const { return m_model->dataSource(); }
@@ -47,6 +51,7 @@ class DBGrid : public QTableView {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  void writePending() override;
   void followCursor(int row);
   void moveCursorTo(int row);
   // Sets the widths when the columns differ from those last sized (a query
@@ -54,6 +59,7 @@ class DBGrid : public QTableView {
   void applyWidths(bool always = false);
 
   GridModel* m_model;
+  QPointer<DataSource> m_source;
   bool m_following = false;
   QString m_sizedColumns;
   std::vector<int> m_widths;  // of m_sizedColumns, kept across model resets

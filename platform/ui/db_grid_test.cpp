@@ -196,6 +196,36 @@ class DBGridTest : public QObject {
     QCOMPARE(cell(1, 2), QString("2"));
   }
 
+  // The navigator's post comes through the source while the cell editor is
+  // still open (its buttons take no focus): the text on screen must be stored.
+  void aPostWithTheCellEditorOpenStoresItsText_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<qlonglong>("stored");
+    QTest::newRow("number taken") << "5" << "" << 5LL;
+    QTest::newRow("no number: refused, nothing stored") << "x5" << "'x5' ist kein gültiger Integerwert" << 2LL;
+  }
+  void aPostWithTheCellEditorOpenStoresItsText() {
+    QFETCH(QString, typed);
+    QFETCH(QString, refusal);
+    QFETCH(qlonglong, stored);
+    const QModelIndex group = grid->model()->index(1, 2);
+    grid->setCurrentIndex(group);
+    table->edit();  // as the navigator's edit button does
+    grid->edit(group);
+    auto* editor = grid->viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    editor->setText(typed);
+    try {
+      source->updateRecord();
+      table->post();
+      QVERIFY(refusal.isEmpty());
+    } catch (const std::exception& e) {
+      QCOMPARE(QString::fromStdString(e.what()), refusal);
+    }
+    QCOMPARE(std::get<std::int64_t>(table->valueAt(2, 3)), static_cast<std::int64_t>(stored));
+  }
+
   void deleteKeyAsksFirst_data() {
     QTest::addColumn<bool>("readOnly");
     QTest::addColumn<bool>("answer");
