@@ -29,6 +29,9 @@ TAdress_form::TAdress_form(QWidget* parent) : QDialog(parent) {
   BitBtn1->setObjectName("BitBtn1");
   BitBtn2 = new QPushButton(u("&Verwerfen"), this);
   BitBtn2->setObjectName("BitBtn2");
+  // Enter in an edit stores nothing and closes nothing: only the buttons do.
+  BitBtn1->setAutoDefault(false);
+  BitBtn2->setAutoDefault(false);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(BitBtn1);
   buttons->addWidget(BitBtn2);

@@ -27,6 +27,9 @@ TBank_form::TBank_form(QWidget* parent) : QDialog(parent) {
   BitBtn1->setObjectName("BitBtn1");
   BitBtn2 = new QPushButton(u("&Verwerfen"), this);
   BitBtn2->setObjectName("BitBtn2");
+  // Enter in an edit stores nothing and closes nothing: only the buttons do.
+  BitBtn1->setAutoDefault(false);
+  BitBtn2->setAutoDefault(false);
   auto edit = [this](const char* name, const char* field) {
     auto* e = new bex::ui::DBEdit(this);
     e->setObjectName(name);

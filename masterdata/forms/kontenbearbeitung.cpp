@@ -256,6 +256,9 @@ void TKontenbearbeitung::FormShow() {
   }
   m_levelsShown = false;
   CancelBtn->setText(u("&Bearbeiten"));
+  // They belong to the account shown last time; the tables open on another one.
+  AnschriftBtn->hide();
+  BankBtn->hide();
   const std::string& dir = bex::app::PathHolders().Tbl_Manandt.DatabaseName;
   Q_Kontoliste.close();
   Tbl_Konto.close();
