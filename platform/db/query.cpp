@@ -4,15 +4,14 @@
 
 #include "platform/base/error.h"
 #include "platform/db/database.h"
+#include "platform/db/row_cursor.h"
 
 namespace bex::db {
 struct QueryState {
-  std::vector<std::vector<Value>> rows;
-  int pos = -1;
+  RowCursor rows;
 };
 
 namespace {
-const Value kNull{};
 
 std::string upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -227,7 +226,7 @@ void Query::open() {
   if (columns == 0 || !sqlite3_stmt_readonly(st.get()))
     throw Error("Fehler in der Abfrage: die Anweisung liefert keine Ergebnismenge.");
   bindParameters(*db, st.get(), m_positional, m_named);
-  auto s = std::make_unique<QueryState>();
+  std::vector<std::vector<Value>> rows;
   for (;;) {
     const int rc = sqlite3_step(st.get());
     if (rc == SQLITE_DONE) break;
@@ -235,7 +234,7 @@ void Query::open() {
     std::vector<Value> row;
     row.reserve(static_cast<std::size_t>(columns));
     for (int i = 0; i < columns; ++i) row.push_back(columnValue(st.get(), i));
-    s->rows.push_back(std::move(row));
+    rows.push_back(std::move(row));
   }
   std::vector<std::unique_ptr<Field>> fields;
   for (int i = 0; i < columns; ++i) {
@@ -257,7 +256,7 @@ void Query::open() {
     }
     if (!known) {
       def.type = FieldType::Integer;
-      for (const auto& row : s->rows)
+      for (const auto& row : rows)
         if (!isNull(row[static_cast<std::size_t>(i)])) {
           def.type = typeOfValue(row[static_cast<std::size_t>(i)]);
           break;
@@ -265,6 +264,8 @@ void Query::open() {
     }
     fields.push_back(std::make_unique<Field>(*this, i, def, i));
   }
+  auto s = std::make_unique<QueryState>();
+  s->rows = RowCursor(std::move(rows));
   m_db = db;
   m_s = std::move(s);
   setFields(std::move(fields));
@@ -295,54 +296,39 @@ int Query::execute() {
   return sqlite3_changes(db->handle());
 }
 
+namespace {
+void requireOpen(const Dataset& d) {
+  if (!d.isOpen()) throw Error("Die Abfrage ist nicht geöffnet.");
+}
+}  // namespace
+
 const Value& Query::currentValue(int column) const {
-  if (!isOpen()) throw Error("Die Abfrage ist nicht geöffnet.");
-  if (m_s->pos < 0 || m_s->pos >= static_cast<int>(m_s->rows.size())) return kNull;
-  return m_s->rows[static_cast<std::size_t>(m_s->pos)][static_cast<std::size_t>(column)];
+  requireOpen(*this);
+  return m_s->rows.value(column);
 }
 
 void Query::storeValue(int, Value) { throw Error("Die Ergebnismenge einer Abfrage kann nicht geändert werden."); }
 
 int Query::moveBy(int n) {
-  if (!isOpen()) throw Error("Die Abfrage ist nicht geöffnet.");
-  const int count = static_cast<int>(m_s->rows.size());
-  if (count == 0) {
-    setBofEof(true, true);
-    return 0;
-  }
-  const int from = m_s->pos < 0 ? 0 : m_s->pos;
-  long long target = static_cast<long long>(from) + n;
-  bool bof = false, eof = false;
-  if (target < 0) {
-    target = 0;
-    bof = true;
-  } else if (target >= count) {
-    target = count - 1;
-    eof = true;
-  }
-  if (n == 0) {
-    bof = this->bof();
-    eof = this->eof();
-  }
-  m_s->pos = static_cast<int>(target);
-  setBofEof(bof, eof);
+  requireOpen(*this);
+  int moved = 0;
+  const auto ends = m_s->rows.moveBy(n, {bof(), eof()}, moved);
+  setBofEof(ends.bof, ends.eof);
   notifyRowChanged();
-  return static_cast<int>(target) - from;
+  return moved;
 }
 
 void Query::first() {
-  if (!isOpen()) throw Error("Die Abfrage ist nicht geöffnet.");
-  const bool empty = m_s->rows.empty();
-  m_s->pos = empty ? -1 : 0;
-  setBofEof(true, empty);
+  requireOpen(*this);
+  const auto ends = m_s->rows.first();
+  setBofEof(ends.bof, ends.eof);
   notifyRowChanged();
 }
 
 void Query::last() {
-  if (!isOpen()) throw Error("Die Abfrage ist nicht geöffnet.");
-  const bool empty = m_s->rows.empty();
-  m_s->pos = empty ? -1 : static_cast<int>(m_s->rows.size()) - 1;
-  setBofEof(empty, true);
+  requireOpen(*this);
+  const auto ends = m_s->rows.last();
+  setBofEof(ends.bof, ends.eof);
   notifyRowChanged();
 }
 
@@ -350,36 +336,30 @@ void Query::next() { moveBy(1); }
 void Query::prior() { moveBy(-1); }
 
 void Query::moveTo(int recNo) {
-  if (!isOpen()) throw Error("Die Abfrage ist nicht geöffnet.");
-  const int count = static_cast<int>(m_s->rows.size());
-  if (count == 0) {
-    setBofEof(true, true);
-  } else {
-    m_s->pos = std::min(std::max(recNo, 1), count) - 1;
-    setBofEof(false, false);
-  }
+  requireOpen(*this);
+  const auto ends = m_s->rows.moveTo(recNo);
+  setBofEof(ends.bof, ends.eof);
   notifyRowChanged();
 }
 
 int Query::recordCount() {
-  if (!isOpen()) throw Error("Die Abfrage ist nicht geöffnet.");
-  return static_cast<int>(m_s->rows.size());
+  requireOpen(*this);
+  return m_s->rows.count();
 }
 
 int Query::recNo() {
-  if (!isOpen()) throw Error("Die Abfrage ist nicht geöffnet.");
-  return m_s->pos + 1;
+  requireOpen(*this);
+  return m_s->rows.recNo();
 }
 
 Value Query::valueAt(int recNo, int fieldIndex) {
-  if (!isOpen()) throw Error("Die Abfrage ist nicht geöffnet.");
+  requireOpen(*this);
   field(fieldIndex);
-  if (recNo < 1 || recNo > static_cast<int>(m_s->rows.size())) return Value{};
-  return m_s->rows[static_cast<std::size_t>(recNo - 1)][static_cast<std::size_t>(fieldIndex)];
+  return m_s->rows.valueAt(recNo, fieldIndex);
 }
 
 void Query::refresh() {
-  if (!isOpen()) throw Error("Die Abfrage ist nicht geöffnet.");
+  requireOpen(*this);
   const int at = recNo();
   close();
   open();

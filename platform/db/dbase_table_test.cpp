@@ -1,0 +1,167 @@
+#include "platform/db/dbase_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <functional>
+
+#include "platform/base/error.h"
+#include "platform/db/db_test_support.h"
+#include "platform/intl/regional_settings.h"
+
+namespace bex::db {
+namespace {
+using testing::TempDir;
+
+struct DbfField {
+  std::string name;
+  char type;
+  int length;
+  int decimals = 0;
+};
+
+// Writes a dBASE III file: header, field descriptors, rows of fixed-width bytes
+// (each row's first byte the deletion flag).
+void writeDbf(const std::string& path, const std::vector<DbfField>& fields, const std::vector<std::string>& rows,
+              unsigned char driver = 0x00, std::uint32_t declaredRows = 0xFFFFFFFF) {
+  int recordLength = 1;
+  for (const auto& f : fields) recordLength += f.length;
+  const int headerLength = 32 + 32 * static_cast<int>(fields.size()) + 1;
+  std::string h(32, '\0');
+  h[0] = 0x03;
+  const std::uint32_t n = declaredRows == 0xFFFFFFFF ? static_cast<std::uint32_t>(rows.size()) : declaredRows;
+  for (int i = 0; i < 4; ++i) h[4 + i] = static_cast<char>((n >> (8 * i)) & 0xFF);
+  h[8] = static_cast<char>(headerLength & 0xFF);
+  h[9] = static_cast<char>(headerLength >> 8);
+  h[10] = static_cast<char>(recordLength & 0xFF);
+  h[11] = static_cast<char>(recordLength >> 8);
+  h[29] = static_cast<char>(driver);
+  for (const auto& f : fields) {
+    std::string d(32, '\0');
+    std::memcpy(d.data(), f.name.data(), std::min<std::size_t>(f.name.size(), 10));
+    d[11] = f.type;
+    d[16] = static_cast<char>(f.length);
+    d[17] = static_cast<char>(f.decimals);
+    h += d;
+  }
+  h += '\x0D';
+  for (const auto& r : rows) {
+    EXPECT_EQ(static_cast<int>(r.size()), recordLength) << r;
+    h += r;
+  }
+  h += '\x1A';
+  std::ofstream(path, std::ios::binary) << h;
+}
+
+// One row: numbers right-aligned, everything else left-aligned, each cut or padded to its field.
+std::string record(char flag, const std::vector<DbfField>& fields, const std::vector<std::string>& values) {
+  std::string r(1, flag);
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    std::string v = values[i].substr(0, static_cast<std::size_t>(fields[i].length));
+    const std::string pad(static_cast<std::size_t>(fields[i].length) - v.size(), ' ');
+    r += fields[i].type == 'N' ? pad + v : v + pad;
+  }
+  return r;
+}
+
+std::string errorOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const Error& e) {
+    return e.what();
+  }
+  return "(no error)";
+}
+
+const std::vector<DbfField> kAccountFields = {{"KONTO", 'N', 6}, {"NAME", 'C', 12}, {"SALDO", 'N', 10, 2},
+                                              {"SEIT", 'D', 8},  {"AKTIV", 'L', 1}};
+
+TEST(DbaseTable, ReadsFieldsByTypeAndSkipsDeletedRows) {
+  bex::intl::setSettings(bex::intl::RegionalSettings{});
+  TempDir dir;
+  writeDbf(dir.path() + "/KONTEN.DBF", kAccountFields,
+           {record(' ', kAccountFields, {"1000", "Kasse", "12.50", "19970101", "T"}),
+            record('*', kAccountFields, {"999", "weg", "0.00", "19970101", "F"}),
+            record(' ', kAccountFields, {"1200", "M\x81ller", "-3.00", "", "?"}),
+            record(' ', kAccountFields, {"", "Leer", "", "00000000", ""})});
+  DbaseTable t(dir.path(), "konten.dbf");
+  t.open();
+  ASSERT_EQ(t.fieldCount(), 5);
+  EXPECT_EQ(t.fieldNames(), (std::vector<std::string>{"KONTO", "NAME", "SALDO", "SEIT", "AKTIV"}));
+  EXPECT_EQ(t.field(0).type(), FieldType::Integer);
+  EXPECT_EQ(t.field(1).type(), FieldType::Text);
+  EXPECT_EQ(t.field(1).size(), 12);
+  EXPECT_EQ(t.field(2).type(), FieldType::Float);
+  EXPECT_EQ(t.field(3).type(), FieldType::Date);
+  EXPECT_EQ(t.field(4).type(), FieldType::Logical);
+  EXPECT_EQ(t.recordCount(), 3);
+  struct Row {
+    std::string konto, name, saldo, seit, aktiv;
+  } expected[] = {
+      {"1000", "Kasse", "12,5", "01.01.1997", "True"},
+      {"1200", "Müller", "-3", "", ""},
+      {"", "Leer", "", "", ""},
+  };
+  for (const auto& e : expected) {
+    SCOPED_TRACE(e.name);
+    EXPECT_EQ(t.field(0).asText(), e.konto);
+    EXPECT_EQ(t.field(1).asText(), e.name);
+    EXPECT_EQ(t.field(2).asText(), e.saldo);
+    EXPECT_EQ(t.field(3).asText(), e.seit);
+    EXPECT_EQ(t.field(4).asText(), e.aktiv);
+    t.next();
+  }
+  EXPECT_TRUE(t.eof());
+  EXPECT_EQ(t.field(3).isNull(), true);
+  t.first();
+  EXPECT_EQ(t.field(3).asDate(), 729025);
+  EXPECT_THROW(t.edit(), Error);
+}
+
+TEST(DbaseTable, TextsComeInTheFilesCodePage) {
+  struct Case {
+    const char* label;
+    unsigned char driver;
+    std::string bytes;
+    std::string text;
+  } cases[] = {
+      {"DOS default", 0x00, "M\x81ller\xE1", "Müllerß"},
+      {"code page 850", 0x02, "\x84rger\x99", "ärgerÖ"},
+      {"Windows ANSI", 0x57, "M\xFCller \x80", "Müller €"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    std::string row = " " + c.bytes;
+    row.resize(11, ' ');
+    writeDbf(dir.path() + "/A.DBF", {{"T", 'C', 10}}, {row}, c.driver);
+    DbaseTable t(dir.path(), "A.DBF");
+    t.open();
+    EXPECT_EQ(t.field(0).asText(), c.text);
+  }
+}
+
+TEST(DbaseTable, RefusesWhatIsNoDbaseFile) {
+  TempDir dir;
+  std::ofstream(dir.path() + "/TEXT.DBF") << "Dies ist keine Tabelle, nur ein Text.";
+  writeDbf(dir.path() + "/CUT.DBF", kAccountFields, {record(' ', kAccountFields, {"1000", "Kasse", "1", "19970101", "T"})}, 0, 5);
+  struct Case {
+    const char* file;
+    std::string message;
+  } cases[] = {
+      {"TEXT.DBF", "Die Datei '" + dir.path() + "/TEXT.DBF' ist keine dBASE-Tabelle."},
+      {"FEHLT.DBF", "Die Datei '" + dir.path() + "/FEHLT.DBF' gibt es nicht."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    DbaseTable t(dir.path(), c.file);
+    EXPECT_EQ(errorOf([&] { t.open(); }), c.message);
+    EXPECT_FALSE(t.isOpen());
+  }
+  DbaseTable cut(dir.path(), "cut.dbf");  // the header promises five rows, the file holds one
+  cut.open();
+  EXPECT_EQ(cut.recordCount(), 1);
+}
+}  // namespace
+}  // namespace bex::db
