@@ -30,6 +30,7 @@
 #include "platform/db/field.h"
 #include "platform/db/table.h"
 #include "platform/ui/db_edit.h"
+#include "platform/ui/db_grid.h"
 #include "platform/ui/db_navigator.h"
 #include "platform/ui/message_service_double.h"
 
@@ -228,6 +229,31 @@ class AccountsFormsTest : public QObject {
       e.DBNavigator2->click(Nav::Last);
     });
     QCOMPARE(allRows(y.year.yearDir(), "KONTEN.DB"), before);
+  }
+
+  // Enter in the list opens the account; Enter elsewhere only moves the focus on.
+  void editorEnterKey() {
+    WorkingYear y;
+    Forms forms;
+    bex::ui::RecordingMessageService messages;
+    runEditor(messages, 0, [](auto& e) {
+      e.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&e));
+      e.activateWindow();
+      type(e.Edit1, "1200");
+      QTest::keyClick(e.Edit1, Qt::Key_Return);
+      QVERIFY(!e.editPageShown());
+      QVERIFY(e.focusWidget() != e.Edit1);
+      e.DBGrid1->setFocus();
+      QTest::keyClick(e.DBGrid1, Qt::Key_Return);
+      QVERIFY(e.editPageShown());
+      QCOMPARE(e.Tbl_Konto.fieldByName("Kontonummer").asInteger(), 1200);
+      e.DBEdit2->setFocus();
+      QTest::keyClick(e.DBEdit2, Qt::Key_Return);
+      QVERIFY(e.isVisible());
+      QVERIFY(e.focusWidget() != e.DBEdit2);
+      QCOMPARE(e.Tbl_Konto.state(), bex::db::DatasetState::Browse);
+    });
   }
 
   void editorStoresTheLevelsTheUserPicks() {
