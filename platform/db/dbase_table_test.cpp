@@ -74,21 +74,21 @@ std::string errorOf(const std::function<void()>& f) {
   return "(no error)";
 }
 
-const std::vector<DbfField> kAccountFields = {{"KONTO", 'N', 6}, {"NAME", 'C', 12}, {"SALDO", 'N', 10, 2},
+const std::vector<DbfField> kListFields = {{"NUMMER", 'N', 6}, {"NAME", 'C', 12}, {"SALDO", 'N', 10, 2},
                                               {"SEIT", 'D', 8},  {"AKTIV", 'L', 1}};
 
 TEST(DbaseTable, ReadsFieldsByTypeAndSkipsDeletedRows) {
   bex::intl::setSettings(bex::intl::RegionalSettings{});
   TempDir dir;
-  writeDbf(dir.path() + "/KONTEN.DBF", kAccountFields,
-           {record(' ', kAccountFields, {"1000", "Kasse", "12.50", "19970101", "T"}),
-            record('*', kAccountFields, {"999", "weg", "0.00", "19970101", "F"}),
-            record(' ', kAccountFields, {"1200", "M\x81ller", "-3.00", "", "?"}),
-            record(' ', kAccountFields, {"", "Leer", "", "00000000", ""})});
-  DbaseTable t(dir.path(), "konten.dbf");
+  writeDbf(dir.path() + "/LISTE.DBF", kListFields,
+           {record(' ', kListFields, {"1000", "Kasse", "12.50", "19970101", "T"}),
+            record('*', kListFields, {"999", "weg", "0.00", "19970101", "F"}),
+            record(' ', kListFields, {"1200", "M\x81ller", "-3.00", "", "?"}),
+            record(' ', kListFields, {"", "Leer", "", "00000000", ""})});
+  DbaseTable t(dir.path(), "liste.dbf");
   t.open();
   ASSERT_EQ(t.fieldCount(), 5);
-  EXPECT_EQ(t.fieldNames(), (std::vector<std::string>{"KONTO", "NAME", "SALDO", "SEIT", "AKTIV"}));
+  EXPECT_EQ(t.fieldNames(), (std::vector<std::string>{"NUMMER", "NAME", "SALDO", "SEIT", "AKTIV"}));
   EXPECT_EQ(t.field(0).type(), FieldType::Integer);
   EXPECT_EQ(t.field(1).type(), FieldType::Text);
   EXPECT_EQ(t.field(1).size(), 12);
@@ -97,7 +97,7 @@ TEST(DbaseTable, ReadsFieldsByTypeAndSkipsDeletedRows) {
   EXPECT_EQ(t.field(4).type(), FieldType::Logical);
   EXPECT_EQ(t.recordCount(), 3);
   struct Row {
-    std::string konto, name, saldo, seit, aktiv;
+    std::string nummer, name, saldo, seit, aktiv;
   } expected[] = {
       {"1000", "Kasse", "12,5", "01.01.1997", "True"},
       {"1200", "Müller", "-3", "", ""},
@@ -105,7 +105,7 @@ TEST(DbaseTable, ReadsFieldsByTypeAndSkipsDeletedRows) {
   };
   for (const auto& e : expected) {
     SCOPED_TRACE(e.name);
-    EXPECT_EQ(t.field(0).asText(), e.konto);
+    EXPECT_EQ(t.field(0).asText(), e.nummer);
     EXPECT_EQ(t.field(1).asText(), e.name);
     EXPECT_EQ(t.field(2).asText(), e.saldo);
     EXPECT_EQ(t.field(3).asText(), e.seit);
@@ -145,7 +145,7 @@ TEST(DbaseTable, TextsComeInTheFilesCodePage) {
 TEST(DbaseTable, RefusesWhatIsNoDbaseFile) {
   TempDir dir;
   std::ofstream(dir.path() + "/TEXT.DBF") << "Dies ist keine Tabelle, nur ein Text.";
-  writeDbf(dir.path() + "/CUT.DBF", kAccountFields, {record(' ', kAccountFields, {"1000", "Kasse", "1", "19970101", "T"})}, 0, 5);
+  writeDbf(dir.path() + "/CUT.DBF", kListFields, {record(' ', kListFields, {"1000", "Kasse", "1", "19970101", "T"})}, 0, 5);
   struct Case {
     const char* file;
     std::string message;

@@ -39,6 +39,11 @@ struct TableState {
   std::unordered_map<std::int64_t, std::vector<Value>> window;
   std::uint64_t windowVersion = ~std::uint64_t{0};
 
+  // The last row valueAt read, so that painting a grid reads each row once, not once per cell.
+  std::int64_t otherRowid = 0;
+  std::uint64_t otherVersion = ~std::uint64_t{0};
+  std::vector<Value> otherRow;
+
   std::unique_ptr<Statement> readRow;
   std::unique_ptr<Statement> readOther;
   std::unique_ptr<Statement> readWindow;
@@ -430,9 +435,14 @@ Value Table::valueAt(int recNo, int fieldIndex) {
   if (recNo < 1 || recNo > static_cast<int>(s.rowids.size())) return Value{};
   const std::int64_t rowid = s.rowids[static_cast<std::size_t>(recNo - 1)];
   if (s.hasRow && rowid == s.rowid && state() != DatasetState::Insert) return currentValue(f.m_column);
-  std::vector<Value> row(s.def.fields.size());
-  if (!readInto(*s.readOther, rowid, row)) return Value{};
-  return row[static_cast<std::size_t>(f.m_column)];
+  const std::uint64_t v = s.currentVersion(*m_db);
+  if (s.otherRowid != rowid || s.otherVersion != v) {
+    s.otherRow.assign(s.def.fields.size(), Value{});
+    if (!readInto(*s.readOther, rowid, s.otherRow)) return Value{};
+    s.otherRowid = rowid;
+    s.otherVersion = v;
+  }
+  return s.otherRow[static_cast<std::size_t>(f.m_column)];
 }
 
 void Table::insert() {

@@ -662,6 +662,15 @@ TEST_F(TableTest, ValueAtReadsWithoutMoving) {
   EXPECT_EQ(t.displayTextAt(3, t.fieldByName("Preis").index()), "3,50");
   EXPECT_TRUE(isNull(t.valueAt(4, 0)));
   EXPECT_EQ(t.recNo(), 1);
+  {
+    Table other(dir.path(), "ITEMS");
+    other.open();
+    other.last();
+    other.edit();
+    other.fieldByName("Preis").setFloat(4.0);
+    other.post();
+  }
+  EXPECT_EQ(t.displayTextAt(3, t.fieldByName("Preis").index()), "4,00");
   t.edit();
   t.fieldByName("Name").setText("neu");
   EXPECT_EQ(t.displayTextAt(1, 1), "neu");  // the row being edited shows its pending text
