@@ -250,6 +250,13 @@ TEST(Transactions, RollBackUnlessCommittedAndNest) {
     EXPECT_EQ(t.fieldByName("Name").asText(), "geändert");
   }
   EXPECT_EQ(t.fieldByName("Name").asText(), "n2");  // the cursor sees the rollback
+  {
+    Transaction tx(dir.path());
+    add(9);
+    EXPECT_EQ(t.fieldByName("Kundennummer").asInteger(), 9);
+  }
+  EXPECT_NE(t.fieldByName("Kundennummer").asInteger(), 9);  // the row that was never stored is gone
+  EXPECT_EQ(t.recordCount(), 2);
   EXPECT_THROW(Transaction(dir.path() + "/fehlt"), Error);
 }
 }  // namespace

@@ -283,7 +283,12 @@ const Value& Table::currentValue(int column) const {
     if (!s.hasRow) return kNull;
     const std::uint64_t v = s.currentVersion(*m_db);
     if (s.bufferVersion != v) {
-      readInto(*s.readRow, s.rowid, s.buffer);
+      if (!readInto(*s.readRow, s.rowid, s.buffer)) {
+        // The row went (deleted elsewhere, or its insert rolled back): show the one in its place.
+        ensureList(s, *m_db);
+        if (!s.hasRow) return kNull;
+        if (!readInto(*s.readRow, s.rowid, s.buffer)) return kNull;
+      }
       s.bufferVersion = v;
     }
   }
