@@ -27,8 +27,10 @@ class Query : public Dataset {
   void setParams(std::vector<Value> byPosition);
   void setParam(const std::string& name, const Value& value);  // name with or without ':'
 
-  // Runs the statement and keeps its rows; the cursor stands on the first.
-  // bex::Error with the engine's message when the statement fails; the query stays closed.
+  // Runs the statement and keeps its rows (a snapshot until the next open); the
+  // cursor stands on the first. bex::Error with the engine's message when the
+  // statement fails, and for a statement that changes data or returns no columns
+  // (that is execute()'s); the query stays closed.
   void open() override;
   void close() override;
   // Runs a statement that returns no rows (for engine-internal and helper use);

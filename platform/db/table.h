@@ -1,7 +1,7 @@
 #pragma once
-// A cursor on one stored table, addressed by directory and table name. It reads
-// the current row afresh from the database, so cursors and queries on the same
-// table see each other's writes at once.
+// A cursor on one stored table, addressed by directory and table name. Rows it
+// has read count only until the next write through the engine, so cursors and
+// queries on the same table see each other's writes at once.
 #include <cstdint>
 #include <functional>
 #include <memory>
