@@ -23,6 +23,7 @@ struct Token {
   bool word = false;  // identifier or keyword
   bool quoted = false;
   int depth = 0;
+  std::size_t end = 0;  // offset just after the token
 };
 
 // Splits a statement into top-level words and symbols; literals become "'".
@@ -45,7 +46,7 @@ std::vector<Token> tokenize(const std::string& sql) {
         i += sql[i] == '\'' ? 2 : 1;
       }
       ++i;
-      out.push_back({"'", false, false, depth});
+      out.push_back({"'", false, false, depth, i});
     } else if (c == '"' || c == '[' || c == '`') {
       const char close = c == '[' ? ']' : c;
       std::string name;
@@ -62,16 +63,16 @@ std::vector<Token> tokenize(const std::string& sql) {
         name += sql[i++];
       }
       ++i;
-      out.push_back({name, true, true, depth});
+      out.push_back({name, true, true, depth, i});
     } else if (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || static_cast<unsigned char>(c) >= 0x80) {
       std::string w;
       while (i < sql.size() && (std::isalnum(static_cast<unsigned char>(sql[i])) || sql[i] == '_' ||
                                 sql[i] == '$' || static_cast<unsigned char>(sql[i]) >= 0x80))
         w += sql[i++];
-      out.push_back({w, true, false, depth});
+      out.push_back({w, true, false, depth, i});
     } else {
       if (c == '(') ++depth;
-      out.push_back({std::string(1, c), false, false, depth});
+      out.push_back({std::string(1, c), false, false, depth, i + 1});
       if (c == ')') --depth;
       ++i;
     }
@@ -112,9 +113,12 @@ std::string plainSelectTable(const std::string& sql) {
   return table;
 }
 
-std::string withoutTrailingSemicolons(std::string s) {
-  while (!s.empty() && (s.back() == ';' || std::isspace(static_cast<unsigned char>(s.back())))) s.pop_back();
-  return s;
+// The statement up to its last token: without trailing semicolons and comments.
+std::string withoutTail(const std::string& sql) {
+  const auto tokens = tokenize(sql);
+  for (auto it = tokens.rbegin(); it != tokens.rend(); ++it)
+    if (it->text != ";" || it->word) return sql.substr(0, std::min(it->end, sql.size()));
+  return sql;
 }
 
 FieldType typeOfValue(const Value& v) {
@@ -218,7 +222,7 @@ void Query::open() {
       for (const auto& ix : def->indexes)
         if (ix.primary)
           for (const auto& f : ix.fields) order += (order.empty() ? "" : ", ") + quoteIdentifier(f);
-      sql = withoutTrailingSemicolons(sql) + " ORDER BY " + (order.empty() ? "rowid" : order);
+      sql = withoutTail(sql) + " ORDER BY " + (order.empty() ? "rowid" : order);
     }
   }
   Prepared st(*db, sql);

@@ -131,6 +131,8 @@ TEST_F(QueryTest, StatementShapesOfTheProgram) {
       {"Select * FROM KONTEN  WHERE Kontobezeichnung LIKE 'ka%' ORDER BY kontobezeichnung", "Kontonummer", {"1600"}},
       {"Select * FROM KONTEN ORDER BY Kontobezeichnung", "Kontonummer", {"1200", "8400", "1000", "1600"}},
       {"select * from konten;", "Kontonummer", {"1000", "1200", "1600", "8400"}},
+      {"SELECT * FROM KONTEN -- alle Konten", "Kontonummer", {"1000", "1200", "1600", "8400"}},
+      {"SELECT * FROM KONTEN; /* alle */ ;", "Kontonummer", {"1000", "1200", "1600", "8400"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sql);
