@@ -128,9 +128,9 @@ void THauptfenster::buildMenu() {
       action->setStatusTip(item.hint.empty() ? QStringLiteral("") : qs(item.hint));
     }
   };
-  for (const MenuSpec& spec : mainMenu()) {
-    QMenu* menu = MainMenu->addMenu(qs(spec.caption));
-    addItems(addItems, menu, spec.items);
+  for (const MenuSpec& entry : mainMenu()) {
+    QMenu* menu = MainMenu->addMenu(qs(entry.caption));
+    addItems(addItems, menu, entry.items);
   }
 }
 

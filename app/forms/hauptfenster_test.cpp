@@ -267,14 +267,14 @@ class HauptfensterTest : public QObject {
     QCOMPARE(buttons.size(), 19);
     std::vector<std::string> expected;
     int index = 0;
-    for (const auto& spec : bex::app::toolBar()) {
+    for (const auto& tool : bex::app::toolBar()) {
       QAction* button = buttons[index++];
-      QCOMPARE(button->objectName().toStdString(), std::string(spec.name));
-      QCOMPARE(button->toolTip().toStdString(), std::string(spec.hint));
+      QCOMPARE(button->objectName().toStdString(), std::string(tool.name));
+      QCOMPARE(button->toolTip().toStdString(), std::string(tool.hint));
       QVERIFY(!button->icon().isNull());
-      if (spec.sameAs == "Beenden1") continue;
+      if (tool.sameAs == "Beenden1") continue;
       button->trigger();
-      if (spec.sameAs != "Mandant") expected.emplace_back(spec.sameAs);
+      if (tool.sameAs != "Mandant") expected.emplace_back(tool.sameAs);
     }
     QCOMPARE(ran, expected);
     QCOMPARE(m_clientListShown, 2);  // the first start and the first button
