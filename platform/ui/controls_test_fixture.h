@@ -1,13 +1,17 @@
 #pragma once
 // Fixture tables for the control tests: a list of items in a fresh directory and
 // a table of groups that the items' Gruppe field refers to.
+#include <QObject>
+
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/db/db_test_support.h"
 #include "platform/db/structure.h"
 #include "platform/db/table.h"
 #include "platform/intl/regional_settings.h"
+#include "platform/ui/data_source.h"
 
 namespace bex::ui::testing {
 using bex::db::FieldType;
@@ -60,5 +64,27 @@ class Fixture {
 
  private:
   db::testing::TempDir dir;
+};
+
+// A test of controls on ITEMS: each test's init() opens the table on a fresh
+// fixture and a source (openItems), its cleanup() closes them once its controls
+// are gone (closeItems).
+class ItemsTest : public QObject {
+ protected:
+  void openItems() {
+    fixture = std::make_unique<Fixture>();
+    table = std::make_unique<db::Table>(fixture->path(), "ITEMS");
+    table->open();
+    source = std::make_unique<DataSource>(table.get());
+  }
+  void closeItems() {
+    source.reset();
+    table.reset();
+    fixture.reset();
+  }
+
+  std::unique_ptr<Fixture> fixture;
+  std::unique_ptr<db::Table> table;
+  std::unique_ptr<DataSource> source;
 };
 }  // namespace bex::ui::testing

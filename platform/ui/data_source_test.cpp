@@ -29,15 +29,12 @@ using Kind = bex::ui::RecordingMessageService::Kind;
 
 // A small form as the later ones are built: a grid, bound edits and a navigator
 // on one data source, driven the way a user drives them.
-class DataSourceTest : public QObject {
+class DataSourceTest : public bex::ui::testing::ItemsTest {
   Q_OBJECT
 
  private slots:
   void init() {
-    fixture = std::make_unique<bex::ui::testing::Fixture>();
-    table = std::make_unique<Table>(fixture->path(), "ITEMS");
-    table->open();
-    source = std::make_unique<DataSource>(table.get());
+    openItems();
     form = std::make_unique<QWidget>();
     auto* layout = new QVBoxLayout(form.get());
     navigator = new DBNavigator(form.get());
@@ -64,9 +61,7 @@ class DataSourceTest : public QObject {
   }
   void cleanup() {
     form.reset();
-    source.reset();
-    table.reset();
-    fixture.reset();
+    closeItems();
   }
 
   void controlsFollowInsertPostEditCancelAndDelete() {
@@ -149,9 +144,6 @@ class DataSourceTest : public QObject {
   }
   QString cell(int row) const { return grid->model()->index(row, 0).data().toString(); }
 
-  std::unique_ptr<bex::ui::testing::Fixture> fixture;
-  std::unique_ptr<Table> table;
-  std::unique_ptr<DataSource> source;
   std::unique_ptr<QWidget> form;
   DBNavigator* navigator = nullptr;
   DBGrid* grid = nullptr;

@@ -7,31 +7,31 @@
 // left or the record is updated; the refusal's German message is then shown and
 // the focus comes back.
 #include <QLineEdit>
-#include <QPointer>
 
 #include <string>
 
 #include "platform/ui/data_source.h"
+#include "platform/ui/field_link.h"
 
 namespace bex::db {
 class Field;
 }
 
 namespace bex::ui {
-class DBEdit : public QLineEdit, private PendingWriter {
+class DBEdit : public QLineEdit {
   Q_OBJECT
 
  public:
   explicit DBEdit(QWidget* parent = nullptr);
   ~DBEdit() override;
 
-  void setDataSource(DataSource* source);
-  DataSource* dataSource() const { return m_source; }
+  void setDataSource(DataSource* source) { m_link.setDataSource(source); }
+  DataSource* dataSource() const { return m_link.dataSource(); }
   // May change at any time (a form binds one edit to "Brutto" or "Netto").
-  void setFieldName(const std::string& name);
-  const std::string& fieldName() const { return m_fieldName; }
+  void setFieldName(const std::string& name) { m_link.setFieldName(name); }
+  const std::string& fieldName() const { return m_link.fieldName(); }
   // The bound field of the open dataset; nullptr when there is none.
-  db::Field* field() const;
+  db::Field* field() const { return m_link.field(); }
   // Text put in by a form counts as typed: it is shown and written into the
   // field. (Hides QLineEdit::setText; call it on a DBEdit.)
   void setText(const QString& text);
@@ -41,14 +41,8 @@ class DBEdit : public QLineEdit, private PendingWriter {
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
-  void writePending() override;
-  void showField();
-  void onTextEdited(const QString& text);
-  void onFieldChanged(int fieldIndex);
+  void displayField();
 
-  QPointer<DataSource> m_source;
-  std::string m_fieldName;
-  bool m_pending = false;  // the text shown was refused by the field
-  bool m_writing = false;
+  FieldLink m_link;
 };
 }  // namespace bex::ui

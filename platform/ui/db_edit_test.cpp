@@ -20,15 +20,12 @@ using bex::ui::DBEdit;
 using bex::ui::RecordingMessageService;
 using Kind = bex::ui::RecordingMessageService::Kind;
 
-class DBEditTest : public QObject {
+class DBEditTest : public bex::ui::testing::ItemsTest {
   Q_OBJECT
 
  private slots:
   void init() {
-    fixture = std::make_unique<bex::ui::testing::Fixture>();
-    table = std::make_unique<Table>(fixture->path(), "ITEMS");
-    table->open();
-    source = std::make_unique<DataSource>(table.get());
+    openItems();
     window = std::make_unique<QWidget>();
     auto* layout = new QVBoxLayout(window.get());
     edit = new DBEdit(window.get());
@@ -43,9 +40,7 @@ class DBEditTest : public QObject {
   }
   void cleanup() {
     window.reset();
-    source.reset();
-    table.reset();
-    fixture.reset();
+    closeItems();
   }
 
   void showsTheFieldOfTheCurrentRow() {
@@ -144,9 +139,6 @@ class DBEditTest : public QObject {
     QTRY_VERIFY(w->hasFocus());
   }
 
-  std::unique_ptr<bex::ui::testing::Fixture> fixture;
-  std::unique_ptr<Table> table;
-  std::unique_ptr<DataSource> source;
   std::unique_ptr<QWidget> window;
   DBEdit* edit = nullptr;
   QLineEdit* other = nullptr;

@@ -17,15 +17,12 @@ using bex::ui::GridColumn;
 using bex::ui::RecordingMessageService;
 using Kind = bex::ui::RecordingMessageService::Kind;
 
-class DBGridTest : public QObject {
+class DBGridTest : public bex::ui::testing::ItemsTest {
   Q_OBJECT
 
  private slots:
   void init() {
-    fixture = std::make_unique<bex::ui::testing::Fixture>();
-    table = std::make_unique<Table>(fixture->path(), "ITEMS");
-    table->open();
-    source = std::make_unique<DataSource>(table.get());
+    openItems();
     grid = std::make_unique<DBGrid>();
     grid->setDataSource(source.get());
     grid->setColumns({column("Name", "Bezeichnung"), column("Betrag"), column("Gruppe")});
@@ -34,9 +31,7 @@ class DBGridTest : public QObject {
   }
   void cleanup() {
     grid.reset();
-    source.reset();
-    table.reset();
-    fixture.reset();
+    closeItems();
   }
 
   void showsTheChosenColumnsWithTheirTitles() {
@@ -304,9 +299,6 @@ class DBGridTest : public QObject {
   }
   QString cell(int row, int column) const { return grid->model()->index(row, column).data().toString(); }
 
-  std::unique_ptr<bex::ui::testing::Fixture> fixture;
-  std::unique_ptr<Table> table;
-  std::unique_ptr<DataSource> source;
   std::unique_ptr<DBGrid> grid;
 };
 

@@ -6,8 +6,7 @@
 #include <exception>
 
 #include "platform/db/field.h"
-#include "platform/ui/report_later.h"
-#include "platform/ui/write_guard.h"
+#include "platform/ui/message_service.h"
 
 namespace bex::ui {
 namespace {
@@ -33,52 +32,22 @@ bool sameKey(const db::Value& a, const db::Value& b) {
 }
 }  // namespace
 
-DBLookupCombo::DBLookupCombo(QWidget* parent) : QComboBox(parent) {
+DBLookupCombo::DBLookupCombo(QWidget* parent)
+    : QComboBox(parent),
+      m_link({*this, [this] { displayField(); }, [this] { return currentText(); },
+              [this](db::Field& field, const QString& text) { write(field, text); }}) {
   setEditable(true);
   setInsertPolicy(QComboBox::NoInsert);
   // Completion would turn typed free text into the entry it begins.
   setCompleter(nullptr);
   connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
-    if (!m_writing) write(text);
+    if (!m_link.writing()) m_link.writeTyped(text);
   });
   connect(this, qOverload<int>(&QComboBox::activated), this, &DBLookupCombo::writeEntry);
-  showField();
+  m_link.show();
 }
 
-DBLookupCombo::~DBLookupCombo() {
-  if (m_source) m_source->removePendingWriter(this);
-}
-
-void DBLookupCombo::setDataSource(DataSource* source) {
-  if (m_source == source) return;
-  if (m_source) {
-    m_source->removePendingWriter(this);
-    disconnect(m_source, nullptr, this, nullptr);
-  }
-  m_source = source;
-  if (m_source) {
-    m_source->addPendingWriter(this);
-    connect(m_source, &DataSource::rowChanged, this, [this] {
-      if (!m_writing) showField();
-    });
-    connect(m_source, &DataSource::stateChanged, this, [this] {
-      if (!m_writing) showField();
-    });
-    connect(m_source, &DataSource::fieldChanged, this, &DBLookupCombo::onFieldChanged);
-    connect(m_source, &QObject::destroyed, this, [this] { showField(); });
-  }
-  showField();
-}
-
-void DBLookupCombo::setFieldName(const std::string& name) {
-  m_fieldName = name;
-  showField();
-}
-
-db::Field* DBLookupCombo::field() const {
-  if (!m_source || !m_source->isActive() || m_fieldName.empty()) return nullptr;
-  return m_source->dataset()->findField(m_fieldName);
-}
+DBLookupCombo::~DBLookupCombo() = default;
 
 void DBLookupCombo::setLookupSource(DataSource* source) {
   if (m_lookup == source) return;
@@ -87,34 +56,34 @@ void DBLookupCombo::setLookupSource(DataSource* source) {
   if (m_lookup) {
     connect(m_lookup, &DataSource::stateChanged, this, [this] {
       m_listStale = true;
-      if (!m_writing) showField();
+      if (!m_link.writing()) m_link.show();
     });
     connect(m_lookup, &DataSource::rowChanged, this, [this] {
       if (!m_lookup || !m_lookup->isPlainMove()) m_listStale = true;
     });
     connect(m_lookup, &QObject::destroyed, this, [this] {
       m_listStale = true;
-      showField();
+      m_link.show();
     });
   }
   m_listStale = true;
-  showField();
+  m_link.show();
 }
 
 void DBLookupCombo::setLookupField(const std::string& name) {
   m_lookupField = name;
   m_listStale = true;
-  showField();
+  m_link.show();
 }
 
 void DBLookupCombo::setLookupDisplay(const std::string& name) {
   m_lookupDisplay = name;
   m_listStale = true;
-  showField();
+  m_link.show();
 }
 
 void DBLookupCombo::reloadList() {
-  WriteGuard guard(m_writing);
+  const auto guard = m_link.guardWrites();
   const QString keep = currentText();
   clear();
   m_keys.clear();
@@ -148,14 +117,13 @@ int DBLookupCombo::entryForText(const QString& text) const {
   return findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
 }
 
-void DBLookupCombo::showField() {
+void DBLookupCombo::displayField() {
   try {
     if (m_listStale) reloadList();
   } catch (...) {
     // An unreadable list leaves the combo with the entries it had.
   }
-  WriteGuard guard(m_writing);
-  m_pending = false;
+  const auto guard = m_link.guardWrites();
   db::Field* f = field();
   int entry = -1;
   QString text;
@@ -171,101 +139,46 @@ void DBLookupCombo::showField() {
   }
   setCurrentIndex(entry);
   setEditText(text);
-  const bool writable = f && m_source->dataset()->canModify() && (m_source->isEditing() || m_source->autoEdit());
-  lineEdit()->setReadOnly(!writable);
-}
-
-void DBLookupCombo::onFieldChanged(int fieldIndex) {
-  if (m_writing) return;
-  db::Field* f = field();
-  if (f && f->index() == fieldIndex) showField();
+  lineEdit()->setReadOnly(!m_link.writable());
 }
 
 void DBLookupCombo::setText(const QString& text) {
   {
-    WriteGuard guard(m_writing);
+    const auto guard = m_link.guardWrites();
     setCurrentIndex(entryForText(text));
     setEditText(text);
   }
-  write(text);
+  m_link.writeTyped(text);
 }
 
-void DBLookupCombo::write(const QString& text) {
-  if (!field()) return;
-  WriteGuard guard(m_writing);
-  try {
-    if (!m_source->prepareWrite()) {
-      m_writing = false;
-      showField();
-      return;
-    }
-  } catch (...) {
-    m_writing = false;
-    showField();
-    reportLater(this, std::current_exception());
-    return;
-  }
-  try {
-    const int entry = entryForText(text);
-    if (entry >= 0) {
-      field()->setValue(m_keys[static_cast<std::size_t>(entry)]);
-    } else {
-      field()->setText(text.toStdString());
-    }
-    m_pending = false;
-  } catch (const std::exception&) {
-    // Half-typed input; written again on leaving or before a post.
-    m_pending = true;
+// Text that names an entry stands for its key.
+void DBLookupCombo::write(db::Field& field, const QString& text) {
+  const int entry = entryForText(text);
+  if (entry >= 0) {
+    field.setValue(m_keys[static_cast<std::size_t>(entry)]);
+  } else {
+    field.setText(text.toStdString());
   }
 }
 
 void DBLookupCombo::writeEntry(int index) {
-  if (m_writing || index < 0 || index >= static_cast<int>(m_keys.size()) || !field()) return;
-  WriteGuard guard(m_writing);
+  if (m_link.writing() || index < 0 || index >= static_cast<int>(m_keys.size()) || !field()) return;
+  const auto guard = m_link.guardWrites();
   try {
-    if (!m_source->prepareWrite()) {
-      m_writing = false;
-      showField();
+    if (!dataSource()->prepareWrite()) {
+      m_link.showAnew();
       return;
     }
     field()->setValue(m_keys[static_cast<std::size_t>(index)]);
-    m_pending = false;
+    m_link.dropHeld();
   } catch (...) {
-    m_writing = false;
-    showField();
+    m_link.showAnew();
     reportCurrentException();
   }
 }
 
-void DBLookupCombo::writePending() {
-  if (!m_pending || !field()) return;
-  WriteGuard guard(m_writing);
-  if (!m_source->prepareWrite()) return;
-  const QString typed = currentText();
-  const int entry = entryForText(typed);
-  if (entry >= 0) {
-    field()->setValue(m_keys[static_cast<std::size_t>(entry)]);
-  } else {
-    field()->setText(typed.toStdString());
-  }
-  m_pending = false;
-}
-
 void DBLookupCombo::focusOutEvent(QFocusEvent* event) {
   QComboBox::focusOutEvent(event);
-  if (!leavesForGood(event->reason())) return;
-  if (m_pending) {
-    try {
-      writePending();
-    } catch (...) {
-      reportLater(this, std::current_exception(), [combo = QPointer<DBLookupCombo>(this)] {
-        if (!combo) return;
-        combo->setFocus();
-        combo->lineEdit()->selectAll();
-      });
-      return;
-    }
-  }
-  if (!m_writing) showField();
+  if (m_link.leave(event->reason(), *lineEdit()) && !m_link.writing()) m_link.show();
 }
 }  // namespace bex::ui

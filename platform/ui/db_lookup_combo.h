@@ -16,13 +16,14 @@
 
 #include "platform/db/value.h"
 #include "platform/ui/data_source.h"
+#include "platform/ui/field_link.h"
 
 namespace bex::db {
 class Field;
 }
 
 namespace bex::ui {
-class DBLookupCombo : public QComboBox, private PendingWriter {
+class DBLookupCombo : public QComboBox {
   Q_OBJECT
 
  public:
@@ -30,11 +31,11 @@ class DBLookupCombo : public QComboBox, private PendingWriter {
   ~DBLookupCombo() override;
 
   // The bound record and field.
-  void setDataSource(DataSource* source);
-  DataSource* dataSource() const { return m_source; }
-  void setFieldName(const std::string& name);
-  const std::string& fieldName() const { return m_fieldName; }
-  db::Field* field() const;
+  void setDataSource(DataSource* source) { m_link.setDataSource(source); }
+  DataSource* dataSource() const { return m_link.dataSource(); }
+  void setFieldName(const std::string& name) { m_link.setFieldName(name); }
+  const std::string& fieldName() const { return m_link.fieldName(); }
+  db::Field* field() const { return m_link.field(); }
 
   // The list: the rows of the look-up source, its key and its display field.
   void setLookupSource(DataSource* source);
@@ -53,21 +54,16 @@ class DBLookupCombo : public QComboBox, private PendingWriter {
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
-  void writePending() override;
-  void write(const QString& text);
+  void write(db::Field& field, const QString& text);
   void writeEntry(int index);
-  void showField();
-  void onFieldChanged(int fieldIndex);
+  void displayField();
   int entryForText(const QString& text) const;
 
-  QPointer<DataSource> m_source;
   QPointer<DataSource> m_lookup;
-  std::string m_fieldName;
   std::string m_lookupField;
   std::string m_lookupDisplay;
   std::vector<db::Value> m_keys;  // key of each entry, by entry index
   bool m_listStale = true;
-  bool m_pending = false;
-  bool m_writing = false;
+  FieldLink m_link;  // last: its callbacks use the members above
 };
 }  // namespace bex::ui

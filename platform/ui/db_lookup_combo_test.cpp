@@ -132,6 +132,18 @@ class DBLookupComboTest : public QObject {
     QCOMPARE(items->fieldByName("Gruppe").asInteger(), 1);
   }
 
+  void aSourceGivingAlsoTheListStaysBoundWhenTheListChanges() {
+    auto* combo = new DBLookupCombo(window.get());
+    combo->setDataSource(textSource.get());
+    combo->setFieldName("Text");
+    combo->setLookupSource(textSource.get());
+    combo->setLookupField("Text");
+    QCOMPARE(combo->text(), QString("Miete"));
+    combo->setLookupSource(groupSource.get());
+    texts->next();
+    QCOMPARE(combo->text(), QString("Porto"));
+  }
+
   void theListFollowsTheLookupTable() {
     Table writer(fixture->path(), "GRUPPEN");
     writer.open();

@@ -22,23 +22,18 @@ using bex::ui::RecordingMessageService;
 using Button = bex::ui::DBNavigator::Button;
 using Kind = bex::ui::RecordingMessageService::Kind;
 
-class DBNavigatorTest : public QObject {
+class DBNavigatorTest : public bex::ui::testing::ItemsTest {
   Q_OBJECT
 
  private slots:
   void init() {
-    fixture = std::make_unique<bex::ui::testing::Fixture>();
-    table = std::make_unique<Table>(fixture->path(), "ITEMS");
-    table->open();
-    source = std::make_unique<DataSource>(table.get());
+    openItems();
     navigator = std::make_unique<DBNavigator>();
     navigator->setDataSource(source.get());
   }
   void cleanup() {
     navigator.reset();
-    source.reset();
-    table.reset();
-    fixture.reset();
+    closeItems();
   }
 
   void buttonsFollowTheDatasetsState_data() {
@@ -157,9 +152,6 @@ class DBNavigatorTest : public QObject {
     return on.join(' ');
   }
 
-  std::unique_ptr<bex::ui::testing::Fixture> fixture;
-  std::unique_ptr<Table> table;
-  std::unique_ptr<DataSource> source;
   std::unique_ptr<DBNavigator> navigator;
 };
 
