@@ -25,8 +25,10 @@ endif()
 add_library(bex_accounts_forms STATIC
   ${BEX_ACCOUNTS_DIR}/forms/kontenbearbeitung.cpp
   ${BEX_ACCOUNTS_DIR}/forms/konten_suche.cpp
+  ${BEX_ACCOUNTS_DIR}/forms/account_list_view.cpp
   ${BEX_ACCOUNTS_DIR}/forms/adress_form.cpp
   ${BEX_ACCOUNTS_DIR}/forms/bank_form.cpp
+  ${BEX_ACCOUNTS_DIR}/forms/save_discard_buttons.cpp
   ${BEX_ACCOUNTS_DIR}/forms/accounts_forms.cpp
 )
 target_link_libraries(bex_accounts_forms PUBLIC bex_accounts bex_app_forms bex_ui)

@@ -118,6 +118,15 @@ void createFollowingYearTables(const std::string& programDir, const std::string&
   createPostingTables(programDir, yearDir);
 }
 
+void addYearRow(const std::string& clientDir, std::int32_t year) {
+  db::Table years(clientDir, kYearTable);
+  years.open();
+  years.insert();
+  years.fieldByName("Buchungsjahr").setInteger(year);
+  years.fieldByName("Verzeichnis").setText(std::to_string(year));
+  years.post();
+}
+
 NewClient createClient(const std::string& programDir, db::Dataset& clientRow, ChartChoice chart,
                        std::int32_t year) {
   NewClient client;
@@ -137,12 +146,7 @@ NewClient createClient(const std::string& programDir, db::Dataset& clientRow, Ch
   try {
     createFirstYearTables(programDir, yearDir, chart);
     app::CreateTableLike(tablePath(programDir, kYearTable), tablePath(client.clientDir, kYearTable));
-    db::Table years(client.clientDir, kYearTable);
-    years.open();
-    years.insert();
-    years.fieldByName("Buchungsjahr").setInteger(year);
-    years.fieldByName("Verzeichnis").setText(yearText);
-    years.post();
+    addYearRow(client.clientDir, year);
   } catch (const std::exception& e) {
     folder.failWith(std::string("Der Mandant konnte nicht angelegt werden.\n") + e.what());
   }

@@ -59,6 +59,10 @@ void createFirstYearTables(const std::string& programDir, const std::string& yea
 void createFollowingYearTables(const std::string& programDir, const std::string& fromDataDir,
                                const std::string& yearDir);
 
+// Appends the row (year, year as text) to BU_JAHR of clientDir. Throws the
+// engine's bex::Error.
+void addYearRow(const std::string& clientDir, std::int32_t year);
+
 struct NewClient {
   std::string verzeichnis;  // "MAN" + n
   std::string clientDir;

@@ -26,6 +26,7 @@ add_library(bex_clients_forms STATIC
   ${BEX_CLIENTS_DIR}/forms/mandant_be.cpp
   ${BEX_CLIENTS_DIR}/forms/neues_buchungjahr.cpp
   ${BEX_CLIENTS_DIR}/forms/buchungjahr.cpp
+  ${BEX_CLIENTS_DIR}/forms/fiscal_year_list_form.cpp
   ${BEX_CLIENTS_DIR}/forms/clients_forms.cpp
 )
 target_link_libraries(bex_clients_forms PUBLIC bex_clients bex_app_forms bex_ui)

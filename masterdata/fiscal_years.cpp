@@ -5,6 +5,7 @@
 
 #include "app/context.h"
 #include "app/table_helpers.h"
+#include "masterdata/client_choice.h"
 #include "masterdata/client_setup.h"
 #include "masterdata/created_folder.h"
 #include "platform/base/error.h"
@@ -50,12 +51,7 @@ void createFiscalYear(const std::string& programDir, const std::string& clientDi
   CreatedFolder folder(yearDir);
   try {
     createFollowingYearTables(programDir, currentDataDir, yearDir);
-    db::Table years(clientDir, kYearTable);
-    years.open();
-    years.insert();
-    years.fieldByName("Buchungsjahr").setInteger(year);
-    years.fieldByName("Verzeichnis").setText(yearText);
-    years.post();
+    addYearRow(clientDir, year);
   } catch (const std::exception& e) {
     folder.failWith("Das Buchungsjahr " + yearText + " konnte nicht angelegt werden.\n" + e.what());
   }
@@ -66,15 +62,7 @@ void switchFiscalYear(std::int32_t buchungsjahr, const std::string& verzeichnis)
   app::TCurrentContext& c = app::CurrentContext();
   if (c.ClientDir.empty()) throw Error(kNoClientChosen);
   const std::string dataDir = c.ClientDir + "/" + checkedYearFolder(verzeichnis);
-  const app::TCurrentContext before = c;
-  c.FiscalYear = buchungsjahr;
-  c.DataDir = dataDir;
-  try {
-    app::SetDatabasePaths(c.DataDir);
-  } catch (...) {
-    c = before;
-    throw;
-  }
+  applyClientChoice({c.ClientNo, buchungsjahr, c.ClientDir, dataDir});
 }
 
 }  // namespace bex::masterdata

@@ -18,6 +18,7 @@ add_library(bex_rates_forms STATIC
   ${BEX_RATES_DIR}/forms/mwst_ein.cpp
   ${BEX_RATES_DIR}/forms/buchungstexte.cpp
   ${BEX_RATES_DIR}/forms/rates_forms.cpp
+  ${BEX_RATES_DIR}/forms/year_table_editor.cpp
 )
 target_link_libraries(bex_rates_forms PUBLIC bex_rates bex_app_forms bex_ui)
 

@@ -1,26 +1,12 @@
 #include "masterdata/forms/accounts_forms.h"
 
-#include <QObject>
-
-#include "app/forms/form_registry.h"
-#include "app/forms/hauptfenster.h"
 #include "masterdata/forms/adress_form.h"
 #include "masterdata/forms/bank_form.h"
+#include "masterdata/forms/form_factory.h"
 #include "masterdata/forms/konten_suche.h"
 #include "masterdata/forms/kontenbearbeitung.h"
 
 namespace bex::masterdata {
-namespace {
-// Creates the form and keeps its variable pointing at it while it lives.
-template <class Form>
-bex::app::FormFactory factoryFor(Form*& variable) {
-  return [&variable](bex::app::THauptfenster& main) -> QWidget* {
-    variable = new Form(&main);
-    QObject::connect(variable, &QObject::destroyed, [&variable] { variable = nullptr; });
-    return variable;
-  };
-}
-}  // namespace
 
 void registerAccountForms(bex::app::FormRegistry& forms) {
   forms.addForm("TBank_form", factoryFor(Bank_form));

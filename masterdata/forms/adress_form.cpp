@@ -8,6 +8,7 @@
 #include "app/context.h"
 #include "app/forms/dialog_placement.h"
 #include "masterdata/addresses.h"
+#include "masterdata/forms/save_discard_buttons.h"
 #include "platform/ui/data_source.h"
 #include "platform/ui/db_edit.h"
 #include "platform/ui/message_service.h"
@@ -25,17 +26,7 @@ TAdress_form::TAdress_form(QWidget* parent) : QDialog(parent) {
   Tbl_Adressen.setTableName("adressen.db");
   m_address = new bex::ui::DataSource(&Tbl_Adressen, this);
   m_account = new bex::ui::DataSource(this);
-  BitBtn1 = new QPushButton(u("&Speichern"), this);
-  BitBtn1->setObjectName("BitBtn1");
-  BitBtn2 = new QPushButton(u("&Verwerfen"), this);
-  BitBtn2->setObjectName("BitBtn2");
-  // Enter in an edit stores nothing and closes nothing: only the buttons do.
-  BitBtn1->setAutoDefault(false);
-  BitBtn2->setAutoDefault(false);
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(BitBtn1);
-  buttons->addWidget(BitBtn2);
-  buttons->addStretch();
+  QHBoxLayout* buttons = buildSaveDiscardButtons(this, BitBtn1, BitBtn2);
   auto* fields = new QFormLayout;
   auto add = [this, fields](bex::ui::DataSource* source, const char* field, const char* label) {
     auto* e = new bex::ui::DBEdit(this);

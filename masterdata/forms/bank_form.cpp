@@ -7,6 +7,7 @@
 
 #include "app/forms/dialog_placement.h"
 #include "masterdata/addresses.h"
+#include "masterdata/forms/save_discard_buttons.h"
 #include "platform/db/table.h"
 #include "platform/ui/data_source.h"
 #include "platform/ui/db_edit.h"
@@ -23,13 +24,7 @@ TBank_form::TBank_form(QWidget* parent) : QDialog(parent) {
   setObjectName("Bank_form");
   setWindowTitle(u("Bankverbindung"));
   m_source = new bex::ui::DataSource(this);
-  BitBtn1 = new QPushButton(u("&Speichern"), this);
-  BitBtn1->setObjectName("BitBtn1");
-  BitBtn2 = new QPushButton(u("&Verwerfen"), this);
-  BitBtn2->setObjectName("BitBtn2");
-  // Enter in an edit stores nothing and closes nothing: only the buttons do.
-  BitBtn1->setAutoDefault(false);
-  BitBtn2->setAutoDefault(false);
+  QHBoxLayout* buttons = buildSaveDiscardButtons(this, BitBtn1, BitBtn2);
   auto edit = [this](const char* name, const char* field) {
     auto* e = new bex::ui::DBEdit(this);
     e->setObjectName(name);
@@ -40,10 +35,6 @@ TBank_form::TBank_form(QWidget* parent) : QDialog(parent) {
   DBEdit1 = edit("DBEdit1", "Bank");
   DBEdit2 = edit("DBEdit2", "Bankleitzahl");
   DBEdit3 = edit("DBEdit3", "Bank_KontoNr");
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(BitBtn1);
-  buttons->addWidget(BitBtn2);
-  buttons->addStretch();
   auto* fields = new QFormLayout;
   fields->addRow(u("Bank"), DBEdit1);
   fields->addRow(u("Bankleitzahl"), DBEdit2);

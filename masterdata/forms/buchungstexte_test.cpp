@@ -41,13 +41,7 @@ class BuchungstexteTest : public QObject {
   // Shows the list; inside, action works on it as the user would. The result
   // is -1 while the list is still open.
   int run(const std::function<void(TBuchungstexte&)>& action) {
-    m_messages->modalHandlers["Buchungstexte"] = [&](QDialog& dialog) {
-      auto& form = static_cast<TBuchungstexte&>(dialog);
-      form.show();
-      action(form);
-      return form.isVisible() ? -1 : form.result();
-    };
-    return m_form->showModal();
+    return bex::masterdata::testing::runShown(*m_messages, "Buchungstexte", *m_form, action);
   }
 
   void addText(TBuchungstexte& form, const char* text) {

@@ -13,6 +13,7 @@
 #include "app/forms/dialog_placement.h"
 #include "app/strings.h"
 #include "masterdata/account_search.h"
+#include "masterdata/forms/account_list_view.h"
 #include "platform/db/field.h"
 #include "platform/ui/data_source.h"
 #include "platform/ui/db_grid.h"
@@ -29,14 +30,6 @@ QString u(const char* text) { return QString::fromUtf8(text); }
 void setHint(QWidget& widget, const char* hint) {
   widget.setToolTip(u(hint));
   widget.setStatusTip(u(hint));
-}
-
-bex::ui::GridColumn column(const char* field, const char* title, int width) {
-  bex::ui::GridColumn c;
-  c.fieldName = field;
-  c.title = title;
-  c.displayWidth = width;
-  return c;
 }
 }  // namespace
 
@@ -60,17 +53,7 @@ TKonten_suche::TKonten_suche(QWidget* parent) : QDialog(parent) {
   BitBtn3->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
   BitBtn3->setAutoDefault(false);
   setHint(*BitBtn3, "alle Konten in der Liste ausgeben");
-  using B = bex::ui::DBNavigator::Button;
-  DBNavigator1 = new bex::ui::DBNavigator(this);
-  DBNavigator1->setObjectName("DBNavigator1");
-  DBNavigator1->setDataSource(m_source);
-  DBNavigator1->setVisibleButtons({B::First, B::Prior, B::Next, B::Last});
-  DBGrid1 = new bex::ui::DBGrid(this);
-  DBGrid1->setObjectName("DBGrid1");
-  DBGrid1->setDataSource(m_source);
-  DBGrid1->setReadOnly(true);
-  DBGrid1->setWholeRowSelection(true);
-  DBGrid1->setColumns({column("kontonummer", "Kontonummer", 12), column("kontobezeichnung", "Kontobezeichnung", 40)});
+  buildAccountList(this, m_source, DBNavigator1, DBGrid1);
   setHint(*DBGrid1, "Liste der Konten");
   BitBtn1 = new QPushButton(u("&Auswählen"), this);
   BitBtn1->setObjectName("BitBtn1");
@@ -132,13 +115,8 @@ void TKonten_suche::FormShow() {
 }
 
 void TKonten_suche::Edit1Change() {
-  try {
-    runAccountList(Q_Kontoliste, AccountGroup::All,
-                   RadioButton2->isChecked() ? AccountSearch::ByName : AccountSearch::ByNumber,
-                   Edit1->text().toStdString());
-  } catch (...) {
-    bex::ui::reportCurrentException();
-  }
+  rerunAccountList(Q_Kontoliste, AccountGroup::All,
+                   RadioButton2->isChecked() ? AccountSearch::ByName : AccountSearch::ByNumber, Edit1->text());
 }
 
 void TKonten_suche::BitBtn1Click() {

@@ -15,8 +15,10 @@
 
 #include "app/context.h"
 #include "app/forms/dialog_placement.h"
+#include "masterdata/forms/account_list_view.h"
 #include "masterdata/forms/adress_form.h"
 #include "masterdata/forms/bank_form.h"
+#include "masterdata/forms/navigators.h"
 #include "platform/db/field.h"
 #include "platform/ui/data_source.h"
 #include "platform/ui/db_edit.h"
@@ -62,14 +64,6 @@ QWidget* levelPanel(QWidget* parent, const char* name, const char* caption, QCom
   layout->addWidget(new QLabel(u(caption), panel));
   layout->addWidget(combo);
   return panel;
-}
-
-bex::ui::GridColumn column(const char* field, const char* title, int width) {
-  bex::ui::GridColumn c;
-  c.fieldName = field;
-  c.title = title;
-  c.displayWidth = width;
-  return c;
 }
 }  // namespace
 
@@ -141,17 +135,7 @@ void TKontenbearbeitung::buildListPage(QWidget* page) {
   Edit1 = new QLineEdit(page);
   Edit1->setObjectName("Edit1");
   AlleBtn = button(page, "AlleBtn", "alle Konten in der Liste ausgeben");
-  using B = bex::ui::DBNavigator::Button;
-  DBNavigator1 = new bex::ui::DBNavigator(page);
-  DBNavigator1->setObjectName("DBNavigator1");
-  DBNavigator1->setDataSource(DS_Liste);
-  DBNavigator1->setVisibleButtons({B::First, B::Prior, B::Next, B::Last});
-  DBGrid1 = new bex::ui::DBGrid(page);
-  DBGrid1->setObjectName("DBGrid1");
-  DBGrid1->setDataSource(DS_Liste);
-  DBGrid1->setReadOnly(true);
-  DBGrid1->setWholeRowSelection(true);
-  DBGrid1->setColumns({column("kontonummer", "Kontonummer", 12), column("kontobezeichnung", "Kontobezeichnung", 40)});
+  buildAccountList(page, DS_Liste, DBNavigator1, DBGrid1);
 
   auto* search = new QHBoxLayout;
   search->addWidget(new QLabel(u("Suchbegriff"), page));
@@ -183,15 +167,8 @@ void TKontenbearbeitung::buildListPage(QWidget* page) {
 }
 
 void TKontenbearbeitung::buildEditPage(QWidget* page) {
-  using B = bex::ui::DBNavigator::Button;
-  DBNavigator2 = new bex::ui::DBNavigator(page);
-  DBNavigator2->setObjectName("DBNavigator2");
-  DBNavigator2->setDataSource(DS_Konto);
-  DBNavigator2->setVisibleButtons({B::First, B::Prior, B::Next, B::Last});
-  DBNavigator3 = new bex::ui::DBNavigator(page);
-  DBNavigator3->setObjectName("DBNavigator3");
-  DBNavigator3->setDataSource(DS_Konto);
-  DBNavigator3->setVisibleButtons({B::Insert, B::Delete, B::Edit, B::Post, B::Cancel, B::Refresh});
+  DBNavigator2 = browseNavigator(page, "DBNavigator2", DS_Konto);
+  DBNavigator3 = editNavigator(page, "DBNavigator3", DS_Konto);
 
   auto edit = [this, page](const char* name, const char* field) {
     auto* e = new bex::ui::DBEdit(page);
@@ -306,12 +283,8 @@ void TKontenbearbeitung::done(int result) {
 }
 
 void TKontenbearbeitung::RunList() {
-  try {
-    runAccountList(Q_Kontoliste, m_group, RadioButton1->isChecked() ? AccountSearch::ByNumber : AccountSearch::ByName,
-                   Edit1->text().toStdString());
-  } catch (...) {
-    bex::ui::reportCurrentException();
-  }
+  rerunAccountList(Q_Kontoliste, m_group,
+                   RadioButton1->isChecked() ? AccountSearch::ByNumber : AccountSearch::ByName, Edit1->text());
 }
 
 bool TKontenbearbeitung::editPageShown() const { return Notebook1->currentIndex() == 1; }

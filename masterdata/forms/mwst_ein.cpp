@@ -1,15 +1,11 @@
 #include "masterdata/forms/mwst_ein.h"
 
-#include <QHBoxLayout>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "app/context.h"
-#include "app/forms/dialog_placement.h"
 #include "platform/db/field.h"
 #include "platform/ui/data_source.h"
 #include "platform/ui/db_grid.h"
-#include "platform/ui/db_navigator.h"
 #include "platform/ui/message_service.h"
 
 namespace bex::masterdata {
@@ -36,46 +32,16 @@ std::vector<bex::ui::GridColumn> rateColumns() {
 }
 }  // namespace
 
-TMwSt_Ein::TMwSt_Ein(QWidget* parent) : QDialog(parent) {
+TMwSt_Ein::TMwSt_Ein(QWidget* parent) : YearTableEditor(parent) {
   setObjectName("MwSt_Ein");
   setWindowTitle(u("Umsatzsteuersätze"));
   Table1.setTableName(kVatRateTable);
   Table1.setIndexFieldNames("MwSt_Satz");
   Table1.afterInsert = [this](db::Table&) { Table1AfterInsert(); };
-  DataSource1 = new bex::ui::DataSource(&Table1, this);
-
-  using B = bex::ui::DBNavigator::Button;
-  DBNavigator1 = new bex::ui::DBNavigator(this);
-  DBNavigator1->setObjectName("DBNavigator1");
-  DBNavigator1->setDataSource(DataSource1);
-  DBNavigator1->setVisibleButtons({B::First, B::Prior, B::Next, B::Last});
-  DBNavigator2 = new bex::ui::DBNavigator(this);
-  DBNavigator2->setObjectName("DBNavigator2");
-  DBNavigator2->setDataSource(DataSource1);
-  DBNavigator2->setVisibleButtons({B::Insert, B::Delete, B::Edit, B::Post, B::Cancel, B::Refresh});
-
-  // The grid comes first in the tab order: typing goes into the rates, never onto "OK".
-  DBGrid1 = new bex::ui::DBGrid(this);
-  DBGrid1->setObjectName("DBGrid1");
-  DBGrid1->setDataSource(DataSource1);
+  buildEditor(Table1, 520, 300);
   DBGrid1->setColumns(rateColumns());
   setHint(*DBGrid1, "MwSt-Prozentsätze eingeben");
-
-  BitBtn1 = new QPushButton(u("OK"), this);
-  BitBtn1->setObjectName("BitBtn1");
   BitBtn1->setAutoDefault(false);
-  setHint(*BitBtn1, "zurück zum Hauptprogramm");
-  connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
-
-  auto* top = new QHBoxLayout;
-  top->addWidget(DBNavigator1);
-  top->addWidget(DBNavigator2);
-  top->addStretch();
-  top->addWidget(BitBtn1);
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(top);
-  layout->addWidget(DBGrid1, 1);
-  bex::app::scaleDesignedSize(*this, 520, 300);
 }
 
 TMwSt_Ein::~TMwSt_Ein() { Table1.close(); }
@@ -87,14 +53,6 @@ void TMwSt_Ein::FormShow() {
   Qu_Suche.setDirectory(dir);
   Table1.setDirectory(dir);
   Table1.open();
-}
-
-int TMwSt_Ein::showModal() {
-  FormShow();
-  bex::app::centreOnScreen(*this);
-  const int result = bex::ui::messages().execModal(*this);
-  Table1.close();
-  return result;
 }
 
 void TMwSt_Ein::Table1AfterInsert() { Table1.fieldByName("MwSt_Satz").setInteger(NextVatRateKey(Qu_Suche)); }
@@ -119,10 +77,6 @@ bool TMwSt_Ein::FormClose() {
     Table1.close();
   }
   return true;
-}
-
-void TMwSt_Ein::done(int result) {
-  if (FormClose()) QDialog::done(result);
 }
 
 }  // namespace bex::masterdata

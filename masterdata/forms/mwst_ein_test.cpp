@@ -56,13 +56,7 @@ class MwStEinTest : public QObject {
 
   // Shows the editor; inside, action works on it as the user would.
   int run(const std::function<void(TMwSt_Ein&)>& action) {
-    m_messages->modalHandlers["MwSt_Ein"] = [&](QDialog& dialog) {
-      auto& form = static_cast<TMwSt_Ein&>(dialog);
-      form.show();
-      action(form);
-      return form.isVisible() ? -1 : form.result();
-    };
-    return m_form->showModal();
+    return bex::masterdata::testing::runShown(*m_messages, "MwSt_Ein", *m_form, action);
   }
 
  private slots:

@@ -12,10 +12,8 @@
 #include "app/context.h"
 #include "app/forms/dialog_placement.h"
 #include "masterdata/client_choice.h"
-#include "masterdata/client_setup.h"
 #include "masterdata/fiscal_years.h"
 #include "platform/db/field.h"
-#include "platform/ui/data_source.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/message_service.h"
 
@@ -26,25 +24,10 @@ namespace {
 QString u(const char* text) { return QString::fromUtf8(text); }
 }  // namespace
 
-Tneues_Buchungjahr::Tneues_Buchungjahr(QWidget* parent) : QDialog(parent) {
+Tneues_Buchungjahr::Tneues_Buchungjahr(QWidget* parent) : FiscalYearListForm(parent) {
   setObjectName("neues_Buchungjahr");
   setWindowTitle(u("neues Buchungjahr anlegen"));
-  m_source = new bex::ui::DataSource(&Table1, this);
-
-  auto* listed = new QGroupBox(u("vorhandene Buchungsperioden"), this);
-  listed->setObjectName("GroupBox1");
-  DBGrid1 = new bex::ui::DBGrid(listed);
-  DBGrid1->setObjectName("DBGrid1");
-  DBGrid1->setDataSource(m_source);
-  bex::ui::GridColumn year;
-  year.fieldName = "Buchungsjahr";
-  year.displayWidth = 19;
-  DBGrid1->setColumns({year});
-  // The list of years is only read here: a changed or deleted row would leave
-  // a year folder without its entry.
-  DBGrid1->setReadOnly(true);
-  auto* listedLayout = new QVBoxLayout(listed);
-  listedLayout->addWidget(DBGrid1);
+  QGroupBox* listed = buildYearList(19);
 
   auto* choose = new QGroupBox(u("neues Jahr auswählen"), this);
   choose->setObjectName("GroupBox2");
@@ -75,18 +58,6 @@ Tneues_Buchungjahr::Tneues_Buchungjahr(QWidget* parent) : QDialog(parent) {
   layout->addLayout(groups, 1);
   layout->addLayout(buttons);
   bex::app::scaleDesignedSize(*this, 420, 300);
-}
-
-Tneues_Buchungjahr::~Tneues_Buchungjahr() { Table1.close(); }
-
-int Tneues_Buchungjahr::showModal() {
-  const std::string& clientDir = bex::app::PathHolders().Tbl_Mandant_Echt.DatabaseName;
-  if (clientDir.empty()) bex::ui::refuse(kNoClientChosen);
-  openFiscalYearList(Table1, clientDir, bex::app::CurrentContext().FiscalYear);
-  bex::app::centreOnScreen(*this);
-  const int result = bex::ui::messages().execModal(*this);
-  Table1.close();
-  return result;
 }
 
 void Tneues_Buchungjahr::BitBtn1Click() {

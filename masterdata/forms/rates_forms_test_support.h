@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,7 @@
 #include "platform/db/table.h"
 #include "platform/ui/data_source.h"
 #include "platform/ui/db_grid.h"
+#include "platform/ui/message_service_double.h"
 
 namespace bex::masterdata::testing {
 
@@ -61,6 +63,20 @@ inline std::unique_ptr<app::THauptfenster> startFrame(app::FormRegistry& forms, 
   QCoreApplication::processEvents();
   fixture.useYear(fixture.year);
   return main;
+}
+
+// Shows form (its modal name: name) through messages; inside, action works
+// on it as the user would. The result is -1 while the form is still open.
+template <class Form>
+int runShown(ui::RecordingMessageService& messages, const std::string& name, Form& form,
+             const std::function<void(Form&)>& action) {
+  messages.modalHandlers[name] = [&action](QDialog& dialog) {
+    auto& shown = static_cast<Form&>(dialog);
+    shown.show();
+    action(shown);
+    return shown.isVisible() ? -1 : shown.result();
+  };
+  return form.showModal();
 }
 
 // Types text into the grid's cell of the current row, as the user does.

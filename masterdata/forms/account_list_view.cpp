@@ -1,0 +1,38 @@
+#include "masterdata/forms/account_list_view.h"
+
+#include "masterdata/forms/navigators.h"
+#include "platform/db/query.h"
+#include "platform/ui/db_grid.h"
+#include "platform/ui/message_service.h"
+
+namespace bex::masterdata {
+namespace {
+bex::ui::GridColumn column(const char* field, const char* title, int width) {
+  bex::ui::GridColumn c;
+  c.fieldName = field;
+  c.title = title;
+  c.displayWidth = width;
+  return c;
+}
+}  // namespace
+
+void buildAccountList(QWidget* parent, bex::ui::DataSource* source, bex::ui::DBNavigator*& navigator,
+                      bex::ui::DBGrid*& grid) {
+  navigator = browseNavigator(parent, "DBNavigator1", source);
+  grid = new bex::ui::DBGrid(parent);
+  grid->setObjectName("DBGrid1");
+  grid->setDataSource(source);
+  grid->setReadOnly(true);
+  grid->setWholeRowSelection(true);
+  grid->setColumns({column("kontonummer", "Kontonummer", 12), column("kontobezeichnung", "Kontobezeichnung", 40)});
+}
+
+void rerunAccountList(db::Query& list, AccountGroup group, AccountSearch order, const QString& text) {
+  try {
+    runAccountList(list, group, order, text.toStdString());
+  } catch (...) {
+    bex::ui::reportCurrentException();
+  }
+}
+
+}  // namespace bex::masterdata
