@@ -86,6 +86,25 @@ void Dataset::enableControls() {
 void Dataset::setFields(std::vector<std::unique_ptr<Field>> fields) { m_fields = std::move(fields); }
 void Dataset::clearFields() { m_fields.clear(); }
 
+void Dataset::finishOpen(std::vector<std::unique_ptr<Field>> fields) {
+  setFields(std::move(fields));
+  setModified(false);
+  setState(DatasetState::Browse);
+  first();
+}
+
+void Dataset::finishClose() {
+  clearFields();
+  setModified(false);
+  setBofEof(true, true);
+  setState(DatasetState::Inactive);
+  notifyRowChanged();
+}
+
+void Dataset::requireOpen() const {
+  if (!isOpen()) throw Error("Die " + describe() + " ist nicht geöffnet.");
+}
+
 void Dataset::setState(DatasetState s) {
   if (m_state == s) return;
   m_state = s;

@@ -116,6 +116,14 @@ class Dataset {
   // Called by open()/close() of the subclasses.
   void setFields(std::vector<std::unique_ptr<Field>> fields);
   void clearFields();
+  // The last step of every open(): the fields go in, the dataset turns to browse
+  // state, unmodified, and the cursor stands on the first row.
+  void finishOpen(std::vector<std::unique_ptr<Field>> fields);
+  // The last step of every close(), after the rows are dropped: no fields, no row,
+  // inactive; listeners hear of it.
+  void finishClose();
+  // bex::Error "Die <describe()> ist nicht geöffnet." while closed.
+  void requireOpen() const;
   void setState(DatasetState s);
   void setModified(bool m) { m_modified = m; }
   void setBofEof(bool bof, bool eof) { m_bof = bof; m_eof = eof; }

@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/base/error.h"
 #include "platform/db/structure.h"
 #include "platform/db/table.h"
 
@@ -43,6 +45,16 @@ inline FieldDef fieldDef(std::string name, FieldType type, int size = 0, bool re
 inline IndexDef primaryIndex(std::vector<std::string> fields) { return IndexDef{"", std::move(fields), true, false}; }
 inline IndexDef secondaryIndex(std::string name, std::vector<std::string> fields, bool unique = false) {
   return IndexDef{std::move(name), std::move(fields), false, unique};
+}
+
+// The message of the bex::Error that f throws; "(no error)" when it throws none.
+inline std::string errorOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const Error& e) {
+    return e.what();
+  }
+  return "(no error)";
 }
 
 // Appends one row per entry; values go in by field position through setValue.

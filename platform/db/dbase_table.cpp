@@ -14,13 +14,8 @@
 #include "platform/db/database.h"
 #include "platform/db/day_number.h"
 #include "platform/db/number_text.h"
-#include "platform/db/row_cursor.h"
 
 namespace bex::db {
-struct DbaseState {
-  RowCursor rows;
-};
-
 namespace {
 struct Column {
   char type;
@@ -176,7 +171,7 @@ std::string findFile(const std::string& directory, const std::string& name) {
 }
 }  // namespace
 
-DbaseTable::DbaseTable() : m_s(std::make_unique<DbaseState>()) {}
+DbaseTable::DbaseTable() = default;
 
 DbaseTable::DbaseTable(const std::string& directory, const std::string& fileName) : DbaseTable() {
   setDirectory(directory);
@@ -250,90 +245,8 @@ void DbaseTable::open() {
   std::vector<std::unique_ptr<Field>> fields;
   for (std::size_t i = 0; i < defs.size(); ++i)
     fields.push_back(std::make_unique<Field>(*this, static_cast<int>(i), defs[i], static_cast<int>(i)));
-  m_s = std::make_unique<DbaseState>();
-  m_s->rows = RowCursor(std::move(rows));
-  setFields(std::move(fields));
-  setModified(false);
-  setState(DatasetState::Browse);
-  first();
-}
-
-void DbaseTable::close() {
-  if (!isOpen()) return;
-  m_s = std::make_unique<DbaseState>();
-  clearFields();
-  setBofEof(true, true);
-  setState(DatasetState::Inactive);
-  notifyRowChanged();
-}
-
-namespace {
-void requireOpen(const DbaseTable& t) {
-  if (!t.isOpen()) throw Error("Die Datei '" + t.fileName() + "' ist nicht geöffnet.");
-}
-}  // namespace
-
-const Value& DbaseTable::currentValue(int column) const {
-  requireOpen(*this);
-  return m_s->rows.value(column);
+  showRows(std::move(rows), std::move(fields));
 }
 
 void DbaseTable::storeValue(int, Value) { throw Error("Die Datei '" + m_fileName + "' kann nur gelesen werden."); }
-
-int DbaseTable::moveBy(int n) {
-  requireOpen(*this);
-  int moved = 0;
-  const auto ends = m_s->rows.moveBy(n, {bof(), eof()}, moved);
-  setBofEof(ends.bof, ends.eof);
-  notifyRowChanged();
-  return moved;
-}
-
-void DbaseTable::first() {
-  requireOpen(*this);
-  const auto ends = m_s->rows.first();
-  setBofEof(ends.bof, ends.eof);
-  notifyRowChanged();
-}
-
-void DbaseTable::last() {
-  requireOpen(*this);
-  const auto ends = m_s->rows.last();
-  setBofEof(ends.bof, ends.eof);
-  notifyRowChanged();
-}
-
-void DbaseTable::next() { moveBy(1); }
-void DbaseTable::prior() { moveBy(-1); }
-
-void DbaseTable::moveTo(int recNo) {
-  requireOpen(*this);
-  const auto ends = m_s->rows.moveTo(recNo);
-  setBofEof(ends.bof, ends.eof);
-  notifyRowChanged();
-}
-
-int DbaseTable::recordCount() {
-  requireOpen(*this);
-  return m_s->rows.count();
-}
-
-int DbaseTable::recNo() {
-  requireOpen(*this);
-  return m_s->rows.recNo();
-}
-
-Value DbaseTable::valueAt(int recNo, int fieldIndex) {
-  requireOpen(*this);
-  field(fieldIndex);
-  return m_s->rows.valueAt(recNo, fieldIndex);
-}
-
-void DbaseTable::refresh() {
-  requireOpen(*this);
-  const int at = recNo();
-  close();
-  open();
-  if (at > 1) moveTo(at);
-}
 }  // namespace bex::db

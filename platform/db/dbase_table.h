@@ -4,15 +4,12 @@
 // at open; texts come in the file's code page (its language driver byte; DOS
 // code page 437 when it names none) and leave as UTF-8 without trailing blanks.
 // Deleted rows are skipped. Memo and picture fields read as empty texts.
-#include <memory>
 #include <string>
 
-#include "platform/db/dataset.h"
+#include "platform/db/row_set_dataset.h"
 
 namespace bex::db {
-struct DbaseState;
-
-class DbaseTable : public Dataset {
+class DbaseTable : public RowSetDataset {
  public:
   DbaseTable();
   // The file name is found in the directory case-insensitively ("kunden.dbf" finds "KUNDEN.DBF").
@@ -25,25 +22,12 @@ class DbaseTable : public Dataset {
 
   // bex::Error "Die Datei '<path>' gibt es nicht." or "Die Datei '<path>' ist keine dBASE-Tabelle."
   void open() override;
-  void close() override;
-  void first() override;
-  void last() override;
-  void next() override;
-  void prior() override;
-  int moveBy(int n) override;
-  void moveTo(int recNo) override;
-  int recordCount() override;
-  int recNo() override;
-  Value valueAt(int recNo, int fieldIndex) override;
-  void refresh() override;
 
  protected:
-  const Value& currentValue(int column) const override;
   void storeValue(int column, Value v) override;
   std::string describe() const override;
 
  private:
   std::string m_fileName;
-  std::unique_ptr<DbaseState> m_s;
 };
 }  // namespace bex::db

@@ -12,6 +12,7 @@
 
 namespace bex::db {
 namespace {
+using testing::errorOf;
 using testing::TempDir;
 
 struct DbfField {
@@ -63,15 +64,6 @@ std::string record(char flag, const std::vector<DbfField>& fields, const std::ve
     r += fields[i].type == 'N' ? pad + v : v + pad;
   }
   return r;
-}
-
-std::string errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Error& e) {
-    return e.what();
-  }
-  return "(no error)";
 }
 
 const std::vector<DbfField> kListFields = {{"NUMMER", 'N', 6}, {"NAME", 'C', 12}, {"SALDO", 'N', 10, 2},

@@ -4,13 +4,8 @@
 
 #include "platform/base/error.h"
 #include "platform/db/database.h"
-#include "platform/db/row_cursor.h"
 
 namespace bex::db {
-struct QueryState {
-  RowCursor rows;
-};
-
 namespace {
 
 std::string upper(std::string s) {
@@ -187,7 +182,7 @@ Value columnValue(sqlite3_stmt* st, int i) {
 }
 }  // namespace
 
-Query::Query() : m_s(std::make_unique<QueryState>()) {}
+Query::Query() = default;
 
 Query::Query(const std::string& directory) : Query() { setDirectory(directory); }
 
@@ -268,23 +263,8 @@ void Query::open() {
     }
     fields.push_back(std::make_unique<Field>(*this, i, def, i));
   }
-  auto s = std::make_unique<QueryState>();
-  s->rows = RowCursor(std::move(rows));
   m_db = db;
-  m_s = std::move(s);
-  setFields(std::move(fields));
-  setModified(false);
-  setState(DatasetState::Browse);
-  first();
-}
-
-void Query::close() {
-  if (!isOpen()) return;
-  m_s = std::make_unique<QueryState>();
-  clearFields();
-  setBofEof(true, true);
-  setState(DatasetState::Inactive);
-  notifyRowChanged();
+  showRows(std::move(rows), std::move(fields));
 }
 
 int Query::execute() {
@@ -300,73 +280,5 @@ int Query::execute() {
   return sqlite3_changes(db->handle());
 }
 
-namespace {
-void requireOpen(const Dataset& d) {
-  if (!d.isOpen()) throw Error("Die Abfrage ist nicht geöffnet.");
-}
-}  // namespace
-
-const Value& Query::currentValue(int column) const {
-  requireOpen(*this);
-  return m_s->rows.value(column);
-}
-
 void Query::storeValue(int, Value) { throw Error("Die Ergebnismenge einer Abfrage kann nicht geändert werden."); }
-
-int Query::moveBy(int n) {
-  requireOpen(*this);
-  int moved = 0;
-  const auto ends = m_s->rows.moveBy(n, {bof(), eof()}, moved);
-  setBofEof(ends.bof, ends.eof);
-  notifyRowChanged();
-  return moved;
-}
-
-void Query::first() {
-  requireOpen(*this);
-  const auto ends = m_s->rows.first();
-  setBofEof(ends.bof, ends.eof);
-  notifyRowChanged();
-}
-
-void Query::last() {
-  requireOpen(*this);
-  const auto ends = m_s->rows.last();
-  setBofEof(ends.bof, ends.eof);
-  notifyRowChanged();
-}
-
-void Query::next() { moveBy(1); }
-void Query::prior() { moveBy(-1); }
-
-void Query::moveTo(int recNo) {
-  requireOpen(*this);
-  const auto ends = m_s->rows.moveTo(recNo);
-  setBofEof(ends.bof, ends.eof);
-  notifyRowChanged();
-}
-
-int Query::recordCount() {
-  requireOpen(*this);
-  return m_s->rows.count();
-}
-
-int Query::recNo() {
-  requireOpen(*this);
-  return m_s->rows.recNo();
-}
-
-Value Query::valueAt(int recNo, int fieldIndex) {
-  requireOpen(*this);
-  field(fieldIndex);
-  return m_s->rows.valueAt(recNo, fieldIndex);
-}
-
-void Query::refresh() {
-  requireOpen(*this);
-  const int at = recNo();
-  close();
-  open();
-  if (at > 1) moveTo(at);
-}
 }  // namespace bex::db

@@ -5,16 +5,13 @@
 // order; LIKE compares case-sensitively. Values from outside go in as parameters
 // ("?" by position or ":name"), never into the statement text.
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/db/dataset.h"
+#include "platform/db/row_set_dataset.h"
 
 namespace bex::db {
-struct QueryState;
-
-class Query : public Dataset {
+class Query : public RowSetDataset {
  public:
   Query();
   explicit Query(const std::string& directory);
@@ -30,27 +27,13 @@ class Query : public Dataset {
   // Runs the statement and keeps its rows (a snapshot until the next open); the
   // cursor stands on the first. bex::Error with the engine's message when the
   // statement fails, and for a statement that changes data or returns no columns
-  // (that is execute()'s); the query stays closed.
+  // (that is execute()'s); the query stays closed. refresh() runs it again.
   void open() override;
-  void close() override;
   // Runs a statement that returns no rows (for engine-internal and helper use);
   // the query stays closed. Returns the number of rows changed.
   int execute();
 
-  void first() override;
-  void last() override;
-  void next() override;
-  void prior() override;
-  int moveBy(int n) override;
-  void moveTo(int recNo) override;
-  int recordCount() override;
-  int recNo() override;
-  Value valueAt(int recNo, int fieldIndex) override;
-  // Runs the statement again.
-  void refresh() override;
-
  protected:
-  const Value& currentValue(int column) const override;
   void storeValue(int column, Value v) override;
   std::string describe() const override;
 
@@ -58,6 +41,5 @@ class Query : public Dataset {
   std::string m_sql;
   std::vector<Value> m_positional;
   std::map<std::string, Value> m_named;
-  std::unique_ptr<QueryState> m_s;
 };
 }  // namespace bex::db

@@ -7,12 +7,14 @@
 
 #include "platform/base/error.h"
 #include "platform/db/db_test_support.h"
+#include "platform/db/dbase_table.h"
 #include "platform/db/table.h"
 #include "platform/intl/regional_settings.h"
 
 namespace bex::db {
 namespace {
 using testing::appendRows;
+using testing::errorOf;
 using testing::fieldDef;
 using testing::primaryIndex;
 using testing::secondaryIndex;
@@ -186,6 +188,50 @@ TEST_F(QueryTest, RandomAccessOverTheResult) {
   EXPECT_EQ(q.field(0).asInteger(), 5);
   EXPECT_EQ(q.displayTextAt(3, 0), "3");
   EXPECT_EQ(q.recNo(), 5);
+}
+
+// The result is a snapshot: rows stored later show only after refresh, which keeps the position.
+TEST_F(QueryTest, RefreshReadsTheRowsAgainAndKeepsThePosition) {
+  for (int i = 1; i <= 3; ++i) post(i, i, 729025 + i, "t", 1000, 8400, i, 0);
+  auto qp = run("SELECT BuchNr FROM Buchung");
+  Query& q = *qp;
+  q.moveTo(2);
+  post(4, 4, 729029, "t", 1000, 8400, 4, 0);
+  EXPECT_EQ(q.recordCount(), 3);
+  q.refresh();
+  EXPECT_EQ(q.recordCount(), 4);
+  EXPECT_EQ(q.recNo(), 2);
+  EXPECT_EQ(q.field(0).asInteger(), 2);
+  q.last();
+  Query remove(dir.path());
+  remove.setSql("DELETE FROM Buchung WHERE BuchNr > 1");
+  remove.execute();
+  q.refresh();
+  EXPECT_EQ(q.recordCount(), 1);
+  EXPECT_EQ(q.recNo(), 1);
+  EXPECT_EQ(q.field(0).asInteger(), 1);
+}
+
+// Each kind of dataset names itself when used closed.
+TEST_F(QueryTest, ClosedDatasetsSayWhichIsNotOpen) {
+  Query q(dir.path());
+  Table t(dir.path(), "KONTEN");
+  DbaseTable d(dir.path(), "kunden.dbf");
+  struct Case {
+    Dataset* dataset;
+    const char* message;
+  } cases[] = {
+      {&q, "Die Abfrage ist nicht geöffnet."},
+      {&t, "Die Tabelle 'KONTEN' ist nicht geöffnet."},
+      {&d, "Die Datei 'kunden.dbf' ist nicht geöffnet."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    EXPECT_EQ(errorOf([&] { c.dataset->first(); }), c.message);
+    EXPECT_EQ(errorOf([&] { c.dataset->recordCount(); }), c.message);
+    EXPECT_EQ(errorOf([&] { c.dataset->valueAt(1, 0); }), c.message);
+    EXPECT_EQ(errorOf([&] { c.dataset->refresh(); }), c.message);
+  }
 }
 
 TEST_F(QueryTest, ParametersAreTakenLiterally) {

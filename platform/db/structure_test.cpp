@@ -15,6 +15,7 @@
 namespace bex::db {
 namespace {
 using testing::appendRows;
+using testing::errorOf;
 using testing::fieldDef;
 using testing::primaryIndex;
 using testing::secondaryIndex;
@@ -30,15 +31,6 @@ TableDef customersDef(const std::string& name = "KUNDEN.DB") {
   def.indexes = {primaryIndex({"Kundennummer"}), secondaryIndex("NamePlz", {"Name", "PLZ"}),
                  secondaryIndex("Nummer", {"Nummer"}, true)};
   return def;
-}
-
-std::string errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Error& e) {
-    return e.what();
-  }
-  return "(no error)";
 }
 
 std::vector<std::string> rowsOf(const std::string& dir, const std::string& table) {

@@ -206,10 +206,7 @@ void Table::open() {
 
   m_db = db;
   m_s = std::move(s);
-  setFields(std::move(fields));
-  setModified(false);
-  setState(DatasetState::Browse);
-  first();
+  finishOpen(std::move(fields));
 }
 
 void Table::close() {
@@ -217,18 +214,10 @@ void Table::close() {
   auto fresh = std::make_unique<TableState>();
   m_s.swap(fresh);
   fresh.reset();
-  clearFields();
-  setModified(false);
-  setBofEof(true, true);
-  setState(DatasetState::Inactive);
-  notifyRowChanged();
+  finishClose();
 }
 
 namespace {
-void requireOpen(const Dataset& d, const std::string& what) {
-  if (!d.isOpen()) throw Error("Die " + what + " ist nicht geöffnet.");
-}
-
 // Reads the row into the buffer; false when it is gone.
 bool readInto(Statement& st, std::int64_t rowid, std::vector<Value>& buffer) {
   st.reset();
@@ -277,7 +266,7 @@ static void ensureList(TableState& s, Database& db) {
 }
 
 const Value& Table::currentValue(int column) const {
-  if (!isOpen()) throw Error("Die " + describe() + " ist nicht geöffnet.");
+  requireOpen();
   auto& s = *m_s;
   if (state() == DatasetState::Browse) {
     if (!s.hasRow) return kNull;
@@ -337,8 +326,16 @@ static void standOn(TableState& s, Database& db, int p, bool backwards = false) 
   s.bufferVersion = v;
 }
 
+void Table::showListedRow() {
+  auto& s = *m_s;
+  ensureList(s, *m_db);
+  if (s.hasRow) standOn(s, *m_db, s.pos);
+  setBofEof(!s.hasRow, !s.hasRow);
+  notifyRowChanged();
+}
+
 void Table::first() {
-  requireOpen(*this, describe());
+  requireOpen();
   checkBrowseMode();
   ensureList(*m_s, *m_db);
   if (m_s->rowids.empty()) {
@@ -352,7 +349,7 @@ void Table::first() {
 }
 
 void Table::last() {
-  requireOpen(*this, describe());
+  requireOpen();
   checkBrowseMode();
   ensureList(*m_s, *m_db);
   if (m_s->rowids.empty()) {
@@ -366,7 +363,7 @@ void Table::last() {
 }
 
 int Table::moveBy(int n) {
-  requireOpen(*this, describe());
+  requireOpen();
   checkBrowseMode();
   ensureList(*m_s, *m_db);
   auto& s = *m_s;
@@ -402,7 +399,7 @@ void Table::next() { moveBy(1); }
 void Table::prior() { moveBy(-1); }
 
 void Table::moveTo(int recNo) {
-  requireOpen(*this, describe());
+  requireOpen();
   checkBrowseMode();
   ensureList(*m_s, *m_db);
   const int count = static_cast<int>(m_s->rowids.size());
@@ -420,20 +417,20 @@ void Table::moveTo(int recNo) {
 }
 
 int Table::recordCount() {
-  requireOpen(*this, describe());
+  requireOpen();
   ensureList(*m_s, *m_db);
   return static_cast<int>(m_s->rowids.size());
 }
 
 int Table::recNo() {
-  requireOpen(*this, describe());
+  requireOpen();
   if (state() == DatasetState::Insert) return 0;
   ensureList(*m_s, *m_db);
   return m_s->hasRow && m_s->pos >= 0 ? m_s->pos + 1 : 0;
 }
 
 Value Table::valueAt(int recNo, int fieldIndex) {
-  requireOpen(*this, describe());
+  requireOpen();
   const Field& f = field(fieldIndex);
   ensureList(*m_s, *m_db);
   auto& s = *m_s;
@@ -451,7 +448,7 @@ Value Table::valueAt(int recNo, int fieldIndex) {
 }
 
 void Table::insert() {
-  requireOpen(*this, describe());
+  requireOpen();
   checkBrowseMode();
   auto& s = *m_s;
   s.hadRowBeforeInsert = s.hasRow;
@@ -469,7 +466,7 @@ void Table::insert() {
 void Table::append() { insert(); }
 
 void Table::edit() {
-  requireOpen(*this, describe());
+  requireOpen();
   if (state() == DatasetState::Edit || state() == DatasetState::Insert) return;
   if (!m_s->hasRow) {
     ensureList(*m_s, *m_db);
@@ -487,7 +484,7 @@ void Table::edit() {
 }
 
 void Table::post() {
-  requireOpen(*this, describe());
+  requireOpen();
   if (state() != DatasetState::Edit && state() != DatasetState::Insert) return;
   if (beforePost) beforePost(*this);
   // The hook may have cancelled the row itself.
@@ -575,7 +572,7 @@ void Table::post() {
 }
 
 void Table::cancel() {
-  requireOpen(*this, describe());
+  requireOpen();
   if (state() != DatasetState::Edit && state() != DatasetState::Insert) return;
   auto& s = *m_s;
   if (state() == DatasetState::Insert) {
@@ -585,15 +582,12 @@ void Table::cancel() {
   }
   setModified(false);
   setState(DatasetState::Browse);
-  ensureList(s, *m_db);
-  if (s.hasRow) standOn(s, *m_db, s.pos);
-  setBofEof(!s.hasRow, !s.hasRow);
-  notifyRowChanged();
+  showListedRow();
   if (afterCancel) afterCancel(*this);
 }
 
 void Table::remove() {
-  requireOpen(*this, describe());
+  requireOpen();
   if (state() == DatasetState::Insert) {
     cancel();
     return;
@@ -613,22 +607,15 @@ void Table::remove() {
   setState(DatasetState::Browse);
   s.hasRow = true;  // gone: ensureList moves to the row that takes its place
   s.pos = oldPos;
-  ensureList(s, *m_db);
-  if (s.hasRow) standOn(s, *m_db, s.pos);
-  setBofEof(!s.hasRow, !s.hasRow);
-  notifyRowChanged();
+  showListedRow();
   if (afterDelete) afterDelete(*this);
 }
 
 void Table::refresh() {
-  requireOpen(*this, describe());
+  requireOpen();
   checkBrowseMode();
-  auto& s = *m_s;
-  s.listValid = false;
-  ensureList(s, *m_db);
-  if (s.hasRow) standOn(s, *m_db, s.pos);
-  setBofEof(!s.hasRow, !s.hasRow);
-  notifyRowChanged();
+  m_s->listValid = false;
+  showListedRow();
 }
 
 static bool findFirst(Table& t, TableState& s, Database& db, const FieldDef& f, const Value& key) {
@@ -651,7 +638,7 @@ static bool findFirst(Table& t, TableState& s, Database& db, const FieldDef& f, 
 }
 
 bool Table::findKey(const Value& key) {
-  requireOpen(*this, describe());
+  requireOpen();
   checkBrowseMode();
   const FieldDef* f = findDef(m_s->def, m_s->orderFields.empty() ? std::string() : m_s->orderFields.front());
   if (!f) throw Error("Die " + describe() + " hat keinen Index, in dem gesucht werden kann.");
@@ -662,7 +649,7 @@ bool Table::findKey(const Value& key) {
 }
 
 bool Table::locate(const std::string& fieldName, const Value& value) {
-  requireOpen(*this, describe());
+  requireOpen();
   checkBrowseMode();
   const FieldDef* f = findDef(m_s->def, fieldName);
   if (!f) throw Error("Feld '" + fieldName + "' nicht gefunden.");

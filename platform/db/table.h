@@ -87,6 +87,10 @@ class Table : public Dataset {
   std::string describe() const override;
 
  private:
+  // After a cancel, delete or re-read: finds the kept row (or the one in its
+  // place) in the current list, stands on it and tells the listeners.
+  void showListedRow();
+
   std::string m_tableName;
   std::vector<std::string> m_declared;
   std::string m_indexFieldNames;

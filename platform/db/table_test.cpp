@@ -14,6 +14,7 @@
 namespace bex::db {
 namespace {
 using testing::appendRows;
+using testing::errorOf;
 using testing::fieldDef;
 using testing::primaryIndex;
 using testing::secondaryIndex;
@@ -28,15 +29,6 @@ TableDef itemsDef() {
                 fieldDef("Aktiv", FieldType::Logical)};
   def.indexes = {primaryIndex({"Nr"}), secondaryIndex("Name", {"Name"}), secondaryIndex("GruppeName", {"Gruppe", "Name"})};
   return def;
-}
-
-std::string errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Error& e) {
-    return e.what();
-  }
-  return "(no error)";
 }
 
 class TableTest : public ::testing::Test {
