@@ -105,7 +105,9 @@ TEST_F(ClientChoiceTest, RefusedChoiceKeepsTheOldClientCurrent) {
       applyClientChoice(resolveClientChoice(m_dir.path(), m_second, c.verzeichnis, c.year));
       ADD_FAILURE() << "accepted";
     } catch (const Error& e) {
-      if (c.message) EXPECT_EQ(std::string(e.what()), c.message);
+      if (c.message) {
+        EXPECT_EQ(std::string(e.what()), c.message);
+      }
     }
     expectFirstClientCurrent();
   }

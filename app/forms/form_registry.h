@@ -34,6 +34,26 @@ inline constexpr std::array<std::string_view, 39> kFormOrder = {
 using FormFactory = std::function<QWidget*(THauptfenster& main)>;
 using MenuAction = std::function<void()>;
 
+// A factory that builds the form once and keeps its variable (TMwSt_Ein ->
+// MwSt_Ein) pointing at it while it lives; the variable turns null when the form
+// goes, so an action fired late does nothing instead of touching it.
+template <class Form>
+FormFactory factoryFor(Form*& variable) {
+  return [&variable](THauptfenster& main) -> QWidget* {
+    variable = new Form(&main);
+    QObject::connect(variable, &QObject::destroyed, [&variable] { variable = nullptr; });
+    return variable;
+  };
+}
+
+// The menu action that shows the form through its showModal() while it exists.
+template <class Form>
+MenuAction showModalAction(Form*& variable) {
+  return [&variable] {
+    if (variable) variable->showModal();
+  };
+}
+
 class FormRegistry {
  public:
   // Throws std::logic_error for a class not in kFormOrder (or the main

@@ -9,18 +9,6 @@
 #include "platform/ui/message_service.h"
 
 namespace bex::app {
-namespace {
-// Creates the form and keeps its variable pointing at it while it lives.
-template <class Form>
-FormFactory factoryFor(Form*& variable) {
-  return [&variable](THauptfenster& main) -> QWidget* {
-    variable = new Form(&main);
-    QObject::connect(variable, &QObject::destroyed, [&variable] { variable = nullptr; });
-    return variable;
-  };
-}
-}  // namespace
-
 void registerFrameForms(FormRegistry& registry) {
   registry.addForm("TAboutBox", factoryFor(AboutBox));
   registry.addForm("TWarten2", factoryFor(Warten2));

@@ -64,12 +64,6 @@ bool clickRefused(QPushButton* button) {
   return false;
 }
 
-QPushButton* buttonNamed(QWidget& form, const char* name) {
-  auto* b = form.findChild<QPushButton*>(name);
-  if (!b) qFatal("no button %s", name);
-  return b;
-}
-
 QPushButton* buttonCaptioned(QWidget& page, const char* caption) {
   for (QPushButton* b : page.findChildren<QPushButton*>()) {
     if (b->text() == QString::fromUtf8(caption)) return b;
