@@ -1,5 +1,7 @@
 #include "masterdata/forms/account_list_view.h"
 
+#include <QHeaderView>
+
 #include "masterdata/forms/navigators.h"
 #include "platform/db/query.h"
 #include "platform/ui/db_grid.h"
@@ -25,6 +27,8 @@ void buildAccountList(QWidget* parent, bex::ui::DataSource* source, bex::ui::DBN
   grid->setReadOnly(true);
   grid->setWholeRowSelection(true);
   grid->setColumns({column("kontonummer", "Kontonummer", 12), column("kontobezeichnung", "Kontobezeichnung", 40)});
+  // Names of up to 60 characters: the name column takes the grid's whole width.
+  grid->horizontalHeader()->setStretchLastSection(true);
 }
 
 void rerunAccountList(db::Query& list, AccountGroup group, AccountSearch order, const QString& text) {
