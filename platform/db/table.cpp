@@ -531,14 +531,17 @@ void Table::post() {
       // Only the fields written here, so that what another cursor stored meanwhile in the others stays.
       std::string set;
       std::vector<Value> values;
+      values.reserve(s.def.fields.size() + 1);
       for (std::size_t i = 0; i < s.def.fields.size(); ++i)
         if (s.dirty[i]) {
-          set += (set.empty() ? "" : ", ") + quoteIdentifier(s.def.fields[i].name) + " = ?";
+          if (!set.empty()) set += ", ";
+          set += quoteIdentifier(s.def.fields[i].name);
+          set += " = ?";
           values.push_back(row[i]);
         }
       if (!set.empty()) {
         Statement update(db, "UPDATE " + quoteIdentifier(s.canon) + " SET " + set + " WHERE rowid = ?");
-        values.push_back(s.rowid);
+        values.emplace_back(std::int64_t{s.rowid});
         update.bindAll(values);
         update.step();
         if (sqlite3_changes(db.handle()) == 0)
