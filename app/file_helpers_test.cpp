@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/base/error.h"
+#include "platform/db/db_test_support.h"
 
 namespace bex::app {
 namespace {
@@ -26,14 +27,7 @@ void writeFile(const std::string& path, const std::string& content) {
   std::ofstream(path, std::ios::binary) << content;
 }
 
-std::string errorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Error& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
+using bex::db::testing::errorOf;
 
 class FileHelpers : public ::testing::Test {
  protected:

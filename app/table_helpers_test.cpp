@@ -11,6 +11,7 @@
 #include "platform/db/query.h"
 #include "platform/db/structure.h"
 #include "platform/db/table.h"
+#include "platform/db/db_test_support.h"
 
 namespace bex::app {
 namespace {
@@ -94,14 +95,7 @@ std::string structureText(const db::TableDef& def) {
   return out;
 }
 
-std::string errorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Error& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
+using bex::db::testing::errorOf;
 
 class TableHelpers : public ::testing::Test {
  protected:
