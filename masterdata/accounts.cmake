@@ -1,5 +1,6 @@
 # Chart of accounts, account picker, addresses and bank data. bex_accounts: the
-# classification cascade, the account lists and the address storage; no Qt.
+# classification cascade, the account lists, the guard on accounts in use and
+# the address storage; no Qt.
 # bex_accounts_forms: the account editor, the picker, the address and bank-data
 # forms (Qt, platform/ui, the frame).
 set(BEX_ACCOUNTS_DIR ${CMAKE_CURRENT_LIST_DIR})
@@ -7,15 +8,18 @@ set(BEX_ACCOUNTS_DIR ${CMAKE_CURRENT_LIST_DIR})
 add_library(bex_accounts STATIC
   ${BEX_ACCOUNTS_DIR}/account_levels.cpp
   ${BEX_ACCOUNTS_DIR}/account_search.cpp
+  ${BEX_ACCOUNTS_DIR}/account_usage.cpp
   ${BEX_ACCOUNTS_DIR}/addresses.cpp
 )
-target_link_libraries(bex_accounts PUBLIC bex_helpers bex_db)
+# bex_rates: the look-up of keys still in use, shared with the rate guard.
+target_link_libraries(bex_accounts PUBLIC bex_rates bex_helpers bex_db)
 set_target_properties(bex_accounts PROPERTIES AUTOMOC OFF)
 
 bex_add_gtest(bex_accounts_test
   SOURCES
     ${BEX_ACCOUNTS_DIR}/account_levels_test.cpp
     ${BEX_ACCOUNTS_DIR}/account_search_test.cpp
+    ${BEX_ACCOUNTS_DIR}/account_usage_test.cpp
     ${BEX_ACCOUNTS_DIR}/addresses_test.cpp
   LIBS bex_accounts bex_clients bex_templates)
 if(TARGET bex_accounts_test)

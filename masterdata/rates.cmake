@@ -1,9 +1,10 @@
 # VAT rates and posting texts. bex_rates: the rate rules (key allocation, tax
-# account check, list positions, delete guard); no Qt. bex_rates_forms: the two
+# account check, list positions, delete guard) and the look-up of keys still in
+# use that the account guard shares; no Qt. bex_rates_forms: the two
 # editors and their registration (Qt, platform/ui).
 set(BEX_RATES_DIR ${CMAKE_CURRENT_LIST_DIR})
 
-add_library(bex_rates STATIC ${BEX_RATES_DIR}/vat_rates.cpp)
+add_library(bex_rates STATIC ${BEX_RATES_DIR}/vat_rates.cpp ${BEX_RATES_DIR}/key_references.cpp)
 target_link_libraries(bex_rates PUBLIC bex_helpers bex_db)
 set_target_properties(bex_rates PROPERTIES AUTOMOC OFF)
 
