@@ -6,7 +6,8 @@
 // The trap: the typed text is matched as it stands. "%", "_" and quotes are
 // plain characters, and the text reaches the engine only as a bound value. A
 // number matches when its decimal text begins with the typed text, so "8" lists
-// 8400 but not 18.
+// 8400 but not 18; leading zeros of the typed text do not count, so "0800"
+// finds account 800 (and "0" only account 0).
 #include <string>
 
 namespace bex::db {

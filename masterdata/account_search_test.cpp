@@ -102,6 +102,10 @@ TEST_F(AccountSearchTest, NumberPrefixMatchesTheDecimalText) {
 
   EXPECT_EQ(list(AccountGroup::All, AccountSearch::ByNumber, "1000", true), (Names{"1000", "10000"}));
   EXPECT_EQ(list(AccountGroup::All, AccountSearch::ByNumber, "1%", true), Names{});
+  // Leading zeros as the printed charts write them do not count.
+  EXPECT_EQ(list(AccountGroup::All, AccountSearch::ByNumber, "0800", true), (Names{"800"}));
+  EXPECT_EQ(list(AccountGroup::All, AccountSearch::ByNumber, "0181", true), (Names{"1810"}));
+  EXPECT_EQ(list(AccountGroup::All, AccountSearch::ByNumber, "000", true), Names{});
   EXPECT_EQ(list(AccountGroup::All, AccountSearch::ByNumber, "x", true), Names{});
 }
 
