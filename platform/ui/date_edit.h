@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "masterdata/calendar.h"
-#include "masterdata/date_parts.h"
+#include "platform/ui/calendar.h"
+#include "platform/ui/date_parts.h"
 
-namespace bex::masterdata {
+namespace bex::ui {
 class TDateEdit;
 
 // The square button inside the edit's right edge; a click opens TfrmCalPop.
@@ -55,7 +55,7 @@ class TDateEdit : public QLineEdit {
   void SelectDatePart();
 
  signals:
-  void OnDateChange(bex::masterdata::TDateEdit* sender);
+  void OnDateChange(bex::ui::TDateEdit* sender);
 
  public slots:
   // Shows the calendar modally; Enter or a click there sets the date.
@@ -79,4 +79,4 @@ class TDateEdit : public QLineEdit {
   std::vector<DayNumber> m_markedDates;
   TDateButton* m_button;
 };
-}  // namespace bex::masterdata
+}  // namespace bex::ui

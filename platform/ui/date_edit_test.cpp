@@ -1,4 +1,4 @@
-#include "masterdata/forms/date_edit.h"
+#include "platform/ui/date_edit.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -6,15 +6,15 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-#include "masterdata/forms/cal_pop.h"
+#include "platform/ui/cal_pop.h"
 
-using bex::masterdata::DayNumber;
-using bex::masterdata::TDateEdit;
-using bex::masterdata::TfrmCalPop;
+using bex::ui::DayNumber;
+using bex::ui::TDateEdit;
+using bex::ui::TfrmCalPop;
 
 namespace {
-DayNumber day(int y, int m, int d) { return bex::masterdata::toDayNumber({y, m, d}); }
-QString todayText() { return QString::fromStdString(bex::masterdata::textOfDate(bex::masterdata::todayNumber())); }
+DayNumber day(int y, int m, int d) { return bex::ui::toDayNumber({y, m, d}); }
+QString todayText() { return QString::fromStdString(bex::ui::textOfDate(bex::ui::todayNumber())); }
 
 // A window with the date edit and a second edit to move the focus to.
 struct Window {
@@ -45,7 +45,7 @@ class DateEditTest : public QObject {
   void laidOutEditShowsToday() {
     Window w;
     QCOMPARE(w.edit->text(), todayText());
-    QCOMPARE(w.edit->Date(), bex::masterdata::todayNumber());
+    QCOMPARE(w.edit->Date(), bex::ui::todayNumber());
     const int h = w.edit->height();
     QCOMPARE(w.edit->button()->geometry(), QRect(w.edit->width() - h, 0, h, h));
   }

@@ -1,4 +1,4 @@
-#include "masterdata/forms/date_edit.h"
+#include "platform/ui/date_edit.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -8,9 +8,9 @@
 
 #include <algorithm>
 
-#include "masterdata/forms/cal_pop.h"
+#include "platform/ui/cal_pop.h"
 
-namespace bex::masterdata {
+namespace bex::ui {
 namespace {
 // The "CALPOPUP" glyph: a calendar leaf with a red header and a grid of days.
 QIcon calendarGlyph() {
@@ -72,17 +72,17 @@ void TDateEdit::ClearMarkedDates() { m_markedDates.clear(); }
 
 void TDateEdit::LocateDateParts() {
   const QString t = text();
-  bex::masterdata::LocateDateParts(m_parts, std::u16string_view(reinterpret_cast<const char16_t*>(t.utf16()), t.size()),
+  bex::ui::LocateDateParts(m_parts, std::u16string_view(reinterpret_cast<const char16_t*>(t.utf16()), t.size()),
                                    static_cast<char16_t>(static_cast<unsigned char>(m_settings.dateSeparator)));
 }
 
 void TDateEdit::PartAtCaret() {
   const int end = hasSelectedText() ? selectionEnd() : cursorPosition();
-  bex::masterdata::PartAtCaret(m_parts, end);
+  bex::ui::PartAtCaret(m_parts, end);
 }
 
 void TDateEdit::SelectDatePart() {
-  const PartSelection s = bex::masterdata::SelectDatePart(m_parts, static_cast<int>(text().size()));
+  const PartSelection s = bex::ui::SelectDatePart(m_parts, static_cast<int>(text().size()));
   setSelection(s.start, s.end - s.start);
 }
 
@@ -146,4 +146,4 @@ void TDateEdit::mousePressEvent(QMouseEvent* event) {
   PartAtCaret();
   SelectDatePart();
 }
-}  // namespace bex::masterdata
+}  // namespace bex::ui
