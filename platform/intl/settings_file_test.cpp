@@ -9,23 +9,20 @@
 #include <functional>
 #include <string>
 
+#include "platform/base/test_files.h"
+
 namespace bex::intl {
 namespace {
 namespace fs = std::filesystem;
 
 class SettingsFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/bex_settings_file_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    m_dir = tmpl;
-  }
-  void TearDown() override { fs::remove_all(m_dir); }
   std::string write(const std::string& name, const std::string& content) {
     std::ofstream(m_dir + "/" + name, std::ios::binary) << content;
     return m_dir + "/" + name;
   }
-  std::string m_dir;
+  bex::testing::TempDir m_tmp;
+  const std::string m_dir = m_tmp.path();
 };
 
 TEST_F(SettingsFileTest, ReadsRegularFilesUpToTheBoundAndRefusesTheRest) {
