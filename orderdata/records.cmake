@@ -8,3 +8,13 @@ target_sources(merxdll_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/position_records.cpp
   ${CMAKE_CURRENT_LIST_DIR}/customer_records.cpp
   ${CMAKE_CURRENT_LIST_DIR}/order_totals.cpp)
+
+# The fixture generator: invoicing folders written byte by byte from the
+# layouts, for the tests here and in the data exchange, and by hand.
+add_library(merxdll_fixtures STATIC ${CMAKE_CURRENT_LIST_DIR}/fixtures/invoicing_folder.cpp)
+target_include_directories(merxdll_fixtures PUBLIC ${CMAKE_CURRENT_LIST_DIR}/..)
+add_executable(merx_fixture ${CMAKE_CURRENT_LIST_DIR}/fixtures/merx_fixture.cpp)
+target_link_libraries(merx_fixture PRIVATE merxdll_fixtures)
+
+bex_add_gtest(merxdll_customer_records_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/customer_records_test.cpp LIBS merxdll)
+bex_add_gtest(merxdll_article_records_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/article_records_test.cpp LIBS merxdll)
