@@ -18,3 +18,5 @@ target_link_libraries(merx_fixture PRIVATE merxdll_fixtures)
 
 bex_add_gtest(merxdll_customer_records_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/customer_records_test.cpp LIBS merxdll)
 bex_add_gtest(merxdll_article_records_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/article_records_test.cpp LIBS merxdll)
+bex_add_gtest(merxdll_order_records_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/order_records_test.cpp LIBS merxdll)
+bex_add_gtest(merxdll_position_records_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/position_records_test.cpp LIBS merxdll)
