@@ -21,3 +21,4 @@ bex_add_gtest(merxdll_article_records_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/art
 bex_add_gtest(merxdll_order_records_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/order_records_test.cpp LIBS merxdll)
 bex_add_gtest(merxdll_position_records_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/position_records_test.cpp LIBS merxdll)
 bex_add_gtest(merxdll_order_totals_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/order_totals_test.cpp LIBS merxdll merxdll_fixtures)
+bex_add_gtest(merxdll_stock_records_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/stock_records_test.cpp LIBS merxdll_core)
