@@ -93,6 +93,8 @@ MERX_API int32_t P_SETAUFTRAGBUCHNR2(int32_t number);
  * NULL) the alert goes to standard error and is answered with button 1. */
 #define MERX_ALERT_VERSION (-1)    /* settings file too new for this library */
 #define MERX_ALERT_CONVERSION (-2) /* converting old record files failed */
+#define MERX_ALERT_NUMBER (-3)     /* a number shown, buttons "Weiter|Ende" */
+#define MERX_ALERT_RESOURCES (-4)  /* free memory and swap of the machine */
 typedef int32_t (*MerxAlertHandler)(int32_t number, int32_t icon,
                                     const char *buttons, const char *text);
 MERX_API void MERX_SET_ALERT_HANDLER(MerxAlertHandler handler);
