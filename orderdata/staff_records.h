@@ -6,26 +6,34 @@
 // new-record slot and no almost-empty check.
 #include <cstdint>
 
+#include "orderdata/record_buffers.h"
+#include "orderdata/record_fields.h"
+
 namespace bex::merx {
 
 struct Library;
 
-namespace staff {
-inline constexpr std::size_t kSlotMark = 0;  // int32, -1 free
-inline constexpr std::size_t kNummer = 4, kNummerWidth = 13;
-inline constexpr std::size_t kAnrede = 17, kAnredeWidth = 13;
-inline constexpr std::size_t kName1 = 91, kName1Width = 61;
-inline constexpr std::size_t kName2 = 152, kName2Width = 61;
-inline constexpr std::size_t kStrasse = 213, kStrasseWidth = 61;
-inline constexpr std::size_t kPlz = 274, kPlzWidth = 10;
-inline constexpr std::size_t kOrt = 284, kOrtWidth = 41;
-inline constexpr std::size_t kTelefon = 325, kTelefonWidth = 21;
-inline constexpr std::size_t kTelefax = 346, kTelefaxWidth = 21;
-inline constexpr std::size_t kBank = 487, kBankWidth = 31;
-inline constexpr std::size_t kBankleitzahl = 518, kBankleitzahlWidth = 13;
-inline constexpr std::size_t kKontonummer = 531, kKontonummerWidth = 13;
-inline constexpr std::size_t kProvision = 559, kProvisionWidth = 13;
-}  // namespace staff
+struct TStaffRecord {
+  static constexpr std::size_t kLength = kStaffLength;
+  static constexpr Int32Field StaffSlotMark{0};  // -1 free
+  static constexpr TextField NUMMER{4, 13};
+  static constexpr TextField ANREDE{17, 13};
+  static constexpr TextField NAME1{91, 61};
+  static constexpr TextField NAME2{152, 61};
+  static constexpr TextField STRASSE{213, 61};
+  static constexpr TextField PLZ{274, 10};
+  static constexpr TextField ORT{284, 41};
+  static constexpr TextField TELEFON{325, 21};
+  static constexpr TextField TELEFAX{346, 21};
+  static constexpr Int16Field Reserved485{485};  // 0 in a blank record
+  static constexpr TextField BANK{487, 31};
+  static constexpr TextField BANKLEITZAHL{518, 13};
+  static constexpr TextField KONTONUMMER{531, 13};
+  static constexpr TextField Amount548{548, 11};  // number text, "0.00" in a blank record
+  static constexpr TextField PROVISION{559, 13};  // commission amount as number text
+  static constexpr Int32Field Reserved619{619};
+  static constexpr Int32Field Reserved623{623};
+};
 
 // Blank record: blanks, free mark -1, NUMMER the number an employee appended
 // at the end would get (whole records + 1), the number text at 548 "0.00".

@@ -15,7 +15,7 @@ using test::TempDir;
 
 Rec employee(std::int32_t mark, const std::string& number, const std::string& name) {
   Rec r(kStaffLength);
-  r.i32(staff::kSlotMark, mark).text(staff::kNummer, 13, number).text(staff::kName1, 61, name);
+  r.i32(0, mark).text(4, 13, number).text(91, 61, name);
   return r;
 }
 
@@ -30,7 +30,7 @@ struct StaffFixture {
     lib = test::makeLibrary(dir.path());
     OpenStaffFile(*lib);
   }
-  std::string field(std::size_t at, std::size_t width) const { return getText(lib->buffers.staff, at, width); }
+  std::string field(TextField f) const { return getText(lib->buffers.staff, f); }
 };
 
 TEST(MerxStaffRecords, NewRecordTakesTheFirstFreeSlotOrTheEnd) {
@@ -52,9 +52,9 @@ TEST(MerxStaffRecords, NewRecordTakesTheFirstFreeSlotOrTheEnd) {
     for (std::int32_t m : c.marks) recs.push_back(employee(m, std::to_string(m), "Name"));
     StaffFixture f(recs, c.extraBytes);
     EXPECT_EQ(NewStaffRecord(*f.lib), c.slot) << c.name;
-    EXPECT_EQ(f.field(staff::kNummer, 13), std::string(c.number).substr(0, 13)) << c.name;
-    EXPECT_EQ(getI32(f.lib->buffers.staff, staff::kSlotMark), -1) << c.name;
-    EXPECT_EQ(f.field(548, 11), "0.00") << c.name;
+    EXPECT_EQ(f.field(TStaffRecord::NUMMER), std::string(c.number).substr(0, 13)) << c.name;
+    EXPECT_EQ(getI32(f.lib->buffers.staff, TStaffRecord::StaffSlotMark), -1) << c.name;
+    EXPECT_EQ(f.field(TStaffRecord::Amount548), "0.00") << c.name;
     EXPECT_EQ(getI32(f.lib->buffers.staff, 619), 0) << c.name;
     EXPECT_EQ(getI16(f.lib->buffers.staff, 485), 0) << c.name;
   }
@@ -68,10 +68,10 @@ TEST(MerxStaffRecords, LoadGivesTheRecordOrTheBlankOne) {
   } cases[] = {{0, "Meier"}, {2, "Schulz"}, {1, ""}, {-1, ""}, {3, ""}, {INT32_MAX, ""}, {INT32_MIN, ""}};
   for (const auto& c : cases) {
     LoadStaffRecord(*f.lib, c.n);
-    const std::string name = f.field(staff::kName1, 61);
+    const std::string name = f.field(TStaffRecord::NAME1);
     if (*c.name == 0) {
-      EXPECT_EQ(getI32(f.lib->buffers.staff, staff::kSlotMark), -1) << c.n;
-      EXPECT_EQ(f.field(staff::kNummer, 13), "4.15948963317") << c.n << ": whole records + 1, of a part record too";
+      EXPECT_EQ(getI32(f.lib->buffers.staff, TStaffRecord::StaffSlotMark), -1) << c.n;
+      EXPECT_EQ(f.field(TStaffRecord::NUMMER), "4.15948963317") << c.n << ": whole records + 1, of a part record too";
     } else {
       EXPECT_EQ(name, c.name) << c.n;
     }
@@ -106,7 +106,7 @@ TEST(MerxStaffRecords, SaveWithTheFileClosedShowsMessage2) {
   auto lib = test::makeLibrary(dir.path());
   test::AlertRecorder recorder;
   EXPECT_EQ(NewStaffRecord(*lib), 0);
-  EXPECT_EQ(getText(lib->buffers.staff, staff::kNummer, 13), "1");
+  EXPECT_EQ(getText(lib->buffers.staff, TStaffRecord::NUMMER), "1");
   EXPECT_FALSE(SaveStaffRecord(*lib, 0));
   ASSERT_EQ(test::alerts().size(), 1u);
   EXPECT_EQ(test::alerts()[0].number, 2);
