@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "orderdata/net_control.h"
 #include "orderdata/number_counters.h"
@@ -44,6 +45,9 @@ struct RecordState {
   // Gross and net sums per VAT class; only entries 0..4 are ever cleared.
   std::array<double, 11> vatClassGross{};
   std::array<double, 11> vatClassNet{};
+  // ArticleNumberList: the article numbers by record number, trimmed, as the
+  // article search read them; empty until that search runs.
+  std::vector<std::string> articleNumberList;
 };
 
 struct Library {

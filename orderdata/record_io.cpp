@@ -1,6 +1,8 @@
 #include "orderdata/record_io.h"
 
+#include "orderdata/library.h"
 #include "orderdata/messages.h"
+#include "orderdata/number_counters.h"
 #include "orderdata/number_text.h"
 #include "orderdata/windows1252.h"
 
@@ -14,6 +16,14 @@ bool saveRecordAt(RecordFile& file, std::int64_t& n, std::int32_t& newSlot, Cons
   if (file.write(n, record)) return true;
   ShowLibraryMessage(0, 2);
   return false;
+}
+
+void settleRecordNumber(Library& lib, Bytes rec, TextField field, double& counter) {
+  const std::string number = trimBlanks(getText(rec, field));
+  if (number.empty())
+    putText(rec, field, handOutNumber(lib.counters, counter, field.width, lib.paths.data, lib.networkMode));
+  else
+    noteGivenNumber(lib.counters, counter, valueOfText(number), lib.paths.data, lib.networkMode);
 }
 
 }  // namespace bex::merx

@@ -20,4 +20,11 @@ bool isDeletedNumber(std::string_view numberText);
 // must never take such a save for done. n receives the number used.
 bool saveRecordAt(RecordFile& file, std::int64_t& n, std::int32_t& newSlot, ConstBytes record);
 
+struct Library;
+
+// The number of a record about to be saved: an empty number text gets the
+// counter's number (the counter advanced and stored); a given number at or
+// above the counter moves the counter past it.
+void settleRecordNumber(Library& lib, Bytes rec, TextField field, double& counter);
+
 }  // namespace bex::merx
