@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <ctime>
-#include <fstream>
+#include <algorithm>
 
 #include "orderdata/messages.h"
 #include "orderdata/number_text.h"
@@ -21,6 +21,8 @@ std::optional<CivilDate> g_fixedToday;
 bool g_quit = false;
 
 constexpr int kMaxListLines = 11;
+// Eleven lines of a text file; anything far larger is not what the caller meant.
+constexpr std::size_t kMaxTextFileSize = 1 << 20;
 constexpr std::size_t kListNameWidth = 22;
 constexpr int kTabWidth = 8;
 // Day 1 is 1 January of year 1; daysFromCivil counts from 1 January 1970.
@@ -168,20 +170,51 @@ bool SameIgnoringPunctuation(std::string_view a, std::string_view b) {
   return strip(a) == strip(b);
 }
 
+std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t maxSize, bool followLinks) {
+  // O_NONBLOCK: a FIFO under that name must not block the open.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (followLinks ? 0 : O_NOFOLLOW));
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  std::optional<std::string> data;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) <= maxSize) {
+    data.emplace();
+    char chunk[65536];
+    for (;;) {
+      const ssize_t n = ::read(fd, chunk, sizeof chunk);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 || data->size() + static_cast<std::size_t>(std::max<ssize_t>(n, 0)) > maxSize) {
+        data.reset();
+        break;
+      }
+      if (n == 0) break;
+      data->append(chunk, static_cast<std::size_t>(n));
+    }
+  }
+  ::close(fd);
+  return data;
+}
+
+bool WriteAllTo(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
 std::vector<std::string> ReadTextFileIntoList(const std::string& path) {
   std::vector<std::string> lines;
-  // O_NONBLOCK: a FIFO under that name must not block the open.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return lines;
-  struct stat st {};
-  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  ::close(fd);
-  if (!regular) return lines;
-  std::ifstream in(path, std::ios::binary);
-  std::string line;
-  while (static_cast<int>(lines.size()) < kMaxListLines && std::getline(in, line)) {
+  const auto data = ReadRegularFile(path, kMaxTextFileSize, true);
+  if (!data) return lines;
+  std::size_t pos = 0;
+  while (static_cast<int>(lines.size()) < kMaxListLines && pos < data->size()) {
+    const auto lf = data->find('\n', pos);
+    std::string line = data->substr(pos, lf == std::string::npos ? std::string::npos : lf - pos);
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
+    lines.push_back(std::move(line));
+    pos = lf == std::string::npos ? data->size() : lf + 1;
   }
   return lines;
 }

@@ -48,6 +48,13 @@ bool SameIgnoringPunctuation(std::string_view a, std::string_view b);
 // is no regular file or cannot be read.
 std::vector<std::string> ReadTextFileIntoList(const std::string& path);
 
+// The whole content of a regular file of at most maxSize bytes; nullopt for
+// anything else (missing, a folder, a FIFO, which never blocks the open, a
+// link when followLinks is false, a read error, a larger file).
+std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t maxSize, bool followLinks);
+// Writes all of text to fd from its current position; false on an error.
+bool WriteAllTo(int fd, std::string_view text);
+
 // Waits for ms milliseconds; nothing for ms <= 0.
 void Wait(std::int32_t ms);
 

@@ -21,37 +21,8 @@ namespace {
 
 constexpr const char* kHeader = "Bex-FILEFORMAT";
 // The client file holds a handful of lines; anything far larger is no client file.
-constexpr off_t kMaxClientFileSize = 1 << 20;
+constexpr std::size_t kMaxClientFileSize = 1 << 20;
 constexpr int kBaseYear = 1990;
-
-// The whole file, or nullopt when it is no regular file or cannot be read.
-std::optional<std::string> readWhole(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return std::nullopt;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxClientFileSize) {
-    ::close(fd);
-    return std::nullopt;
-  }
-  std::string data;
-  char chunk[4096];
-  for (;;) {
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      return std::nullopt;
-    }
-    if (n == 0) break;
-    data.append(chunk, static_cast<std::size_t>(n));
-    if (data.size() > static_cast<std::size_t>(kMaxClientFileSize)) {
-      ::close(fd);
-      return std::nullopt;
-    }
-  }
-  ::close(fd);
-  return data;
-}
 
 class LineReader {
  public:
@@ -109,7 +80,7 @@ void ReadClientFile(const std::string& dir, std::int32_t& clientNo) {
   if (dir.empty()) return;
   const auto path = findFileNoCase(dir, kClientFileName);
   if (!path) return;
-  const auto data = readWhole(*path);
+  const auto data = ReadRegularFile(*path, kMaxClientFileSize, true);
   if (!data) return;
   LineReader in(*data);
   std::string first, ignored;
@@ -130,13 +101,7 @@ bool WriteClientFile(const std::string& dir, std::int32_t clientNo) {
   const std::string temp = dir + "/.Bex_FAKT.EIN." + std::to_string(::getpid()) + ".tmp";
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return false;
-  bool ok = true;
-  for (std::size_t done = 0; ok && done < text.size();) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<std::size_t>(n);
-  }
+  bool ok = WriteAllTo(fd, text);
   ok = ::fsync(fd) == 0 && ok;
   ok = ::close(fd) == 0 && ok;
   if (ok && ::rename(temp.c_str(), target.c_str()) == 0) return true;

@@ -44,7 +44,11 @@ MERX_API int32_t P_PATH_INI(const char *dataPath);
 MERX_API int32_t P_OPEN_ALL(int32_t mode);
 MERX_API int32_t P_CLOSE_ALL(void);
 
-/* Field value by form-variable name, such as "{KUNDEN.NUMMER}". */
+/* Field value by form-variable name, such as "{KUNDEN.NUMMER}", from the
+ * records now loaded; a name that matches nothing comes back as it was
+ * given. 1 with *value set; 0 before P_DLL_INI or for a NULL argument, with
+ * *value unchanged. A name with a width suffix ("{KUNDEN.NAME.30}") or a page
+ * word makes this and every later value keep its trailing blanks. */
 MERX_API int32_t P_GETDATA(const char *name, const char **value);
 
 /* Loads, saves and counts; record numbers count from 0. A load returns the
