@@ -232,11 +232,11 @@ bool BuildArticleList(Library& lib, bool firstOnly, std::int32_t& count, std::in
   const GroupPrefixMode prefix(lib);
   std::vector<std::int32_t> candidates;
   const FirstPassStep* driver = nullptr;
+  byNumber = false;
   for (const FirstPassStep& step : kFirstPass) {
     const std::string criterion = trimBlanks(getText(mask, fieldOfKey(step.k)));
     if (criterion.empty() || (step.price && !(valueOfText(criterion) > 0))) continue;
     driver = &step;
-    byNumber = false;
     for (std::int32_t pos = 0;; ++pos) {
       bool hit = false;
       if (step.k == kNumberKey && listBuilt(lib)) {

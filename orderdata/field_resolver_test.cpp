@@ -10,6 +10,7 @@
 #include "orderdata/invoicing_helpers.h"
 #include "orderdata/library_fixture.h"
 #include "orderdata/order_records.h"
+#include "orderdata/position_records.h"
 #include "orderdata/record_fields.h"
 #include "orderdata/side_records.h"
 #include "orderdata/staff_records.h"
@@ -349,6 +350,94 @@ TEST(MerxFieldResolver, RunTimeFaultsGiveTheNameAsProcessed) {
   f.run.shippingCost = 5;
   EXPECT_EQ(f.resolve("{VERSANDKOSTEN}"), "VERSANDKOSTEN") << "1 + rate / 100 is 0";
   EXPECT_EQ(f.run.netTotalText, "") << "nothing changed on the way";
+}
+
+
+// The invoicing folder of one customer with bank data, one article with a
+// remark memo and an order of two positions, written byte by byte.
+struct FolderFixture {
+  TempDir dir;
+  std::unique_ptr<Library> lib = test::makeLibrary(dir.path());
+  PrintRunState run;
+
+  explicit FolderFixture(double secondNext = -1) {
+    test::writeRecords(dir.file("Kunden.QMV"),
+                       {Rec(kCustomerLength).text(0, 13, "1005").text(100, 61, "Meier").i16(475, 0).i32(477, 0).text(535, 7, "0")});
+    test::writeRecords(dir.file("Spezial.QMV"), {Rec(kSpecialLength)
+                                                     .i32(0, 0)
+                                                     .byte(4, 1)
+                                                     .byte(5, 0)
+                                                     .text(97, 31, "Sparkasse")
+                                                     .text(128, 13, "70050000")
+                                                     .text(141, 13, "123456")});
+    test::writeRecords(dir.file("Kunden2.QMV"), {Rec(kCustomerExtLength).i32(0, 0).text(4, 61, "Nebenstr. 2")});
+    test::writeRecords(dir.file("ArtikelN.QMV"), {Rec(kArticleLength)
+                                                      .text(13, 2, "0")
+                                                      .text(15, 62, "Schraube")
+                                                      .i32(230, 0)
+                                                      .i16(247, 0)
+                                                      .f64(249, -1)
+                                                      .f64(257, 1)
+                                                      .i32(265, -1)
+                                                      .i32(269, -1)
+                                                      .text(273, 21, "4711")});
+    test::writeRecords(dir.file("Ar_Memo.QMV"), {Rec(kMemoBlockLength).i32(0, -10).text(4, 61, "\x1bLanger Text").i32(65, -1)});
+    const auto position = [](double quantity, double price, double next) {
+      return Rec(kPositionLength).i32(0, 0).f64(4, quantity).f64(12, price).f64(20, 0).f64(28, next);
+    };
+    test::writeRecords(dir.file("Position.QMV"), {position(2, 11.5, 1), position(1, 1, secondNext)});
+    const Rec ext = Rec(kPositionExtLength).i32(0, -1).i32(4, -1).text(8, 20, "").text(28, 10, "").f64(38, 1);
+    test::writeRecords(dir.file("Positio2.QMV"), {ext, ext});
+    EXPECT_EQ(openAll(*lib, 0), 1);
+    LoadCustomerRecord(*lib, 0);
+    LoadArticleRecord(*lib, 0);
+    putF64(lib->buffers.order, TOrderRecord::FirstPosition, 0);
+  }
+  std::string resolve(const std::string& name) {
+    std::uint8_t flag = 0;
+    std::string text = name;
+    ResolveFormVariable(*lib, run, text, flag);
+    return text;
+  }
+};
+
+TEST(MerxFieldResolver, OrderAmountOperatorsMemosAndBankDataFromTheFiles) {
+  FolderFixture f;
+  const Case cases[] = {
+      {"{GESAMTPREIS}", "24.00"},
+      {"{GESAMTPREIS*2}", "48.00"},
+      {"{GESAMTPREIS * 1,5}", "36.00"},
+      {"{GESAMTPREIS+1.5}", "25.50"},
+      {"{GESAMTPREIS-4}", "20.00"},
+      {"{GESAMTPREIS/2}", "24.00"},
+      {"{GESAMTPREIS?2}", "24.00"},
+      {"{ARTIKEL.BEMERKUNG}", "Langer Text"},
+      {"{KUNDEN.BANK}", "Sparkasse"},
+      {"{KUNDEN.BANKLEITZAHL}", "70050000"},
+      {"{KUNDEN.KONTONUMMER}", "123456"},
+      {"{KUNDEN.STRASSE2}", "Nebenstr. 2"},
+      {"{KUNDEN.VK}", "1"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(f.resolve(c.name), c.value) << c.name;
+  putI16(f.lib->buffers.customer, TCustomerRecord::MWST, 1);
+  EXPECT_EQ(f.resolve("{GESAMTPREIS}"), "20.87") << "a customer without VAT pays the gross prices without 15 %";
+
+  // Another customer without companion records brings blank ones, not the
+  // bank data of the one before.
+  test::writeRecords(f.dir.file("Kunden.QMV"),
+                     {Rec(kCustomerLength).text(0, 13, "1005").i32(477, 0).text(535, 7, "0"),
+                      Rec(kCustomerLength).text(0, 13, "1006").i16(475, 0).i32(477, -1).text(535, 7, "-1")});
+  LoadCustomerRecord(*f.lib, 1);
+  EXPECT_EQ(f.resolve("{KUNDEN.BANK}"), "");
+  EXPECT_EQ(f.resolve("{KUNDEN.RABATT}"), "0");
+}
+
+TEST(MerxFieldResolver, ALoopingChainOrAnUnreadableMemoGivesTheName) {
+  FolderFixture f(0);
+  EXPECT_EQ(f.resolve("{GESAMTPREIS}"), "GESAMTPREIS");
+  EXPECT_EQ(f.resolve("{GESAMTPREIS*2}"), "GESAMTPREIS*2");
+  f.lib->paths.article = f.dir.file("missing");
+  EXPECT_EQ(f.resolve("{ARTIKEL.BEMERKUNG}"), "ARTIKEL.BEMERKUNG");
 }
 
 }  // namespace
