@@ -66,7 +66,7 @@ int main(void) {
   CHECK(P_AUFTRAGSTATUS() == -32766);
   CHECK(P_SETAUFTRAGBUCHNR2(12) == 1);
   CHECK(P_GETAUFTRAGBUCHNR2() == 12);
-  CHECK(P_GETDATA("{AUFTRAG.NUMMER}", &text) == 0);
+  CHECK(P_GETDATA("{AUFTRAG.NUMMER}", &text) == 1);
   CHECK(text != NULL && text[0] == '\0');
   CHECK(P_CLOSE_ALL() == 1);
   CHECK(alerts == 0);
