@@ -139,10 +139,10 @@ std::size_t classIndex(const std::string& text) {
   return static_cast<std::size_t>(k);
 }
 
-std::string dunningFee(Call& c, std::string_view levelText, int decimals, double plus) {
+std::string dunningFee(const Call& c, std::string_view levelText, int decimals, double plus) {
   const double n = std::trunc(value(levelText));
-  // A level outside 1..5 leaves the value the name (the invoicing program beeps).
-  if (n < 1 || n > 5) return c.name;
+  // A level outside 1..5 returns the name as it stands (the invoicing program beeps).
+  if (n < 1 || n > 5) throw Fault{};
   return TF(plus + c.lib.settings.dunningFees[static_cast<std::size_t>(n)], decimals);
 }
 

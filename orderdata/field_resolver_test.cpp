@@ -245,6 +245,7 @@ TEST(MerxFieldResolver, EmployeeDunningLinesAndFirm) {
                    {"{GESAMTPROVISION}", "24.69"},
                    {"{MAHNGE3}", "10.00"},
                    {"{MAHNGE0}", "MAHNGE0"},
+                   {"{ZAHL_MAHNGE9.4}", "MAHNGE9"},
                    {"{FIRMA.NAME1}", "Bex GmbH"},
                    {"{FIRMA.BILD}", ""},
                });
