@@ -12,12 +12,13 @@
 namespace bex::merx {
 namespace {
 
-// Loads record r of file into the article buffer when it is live; the buffer
-// is touched only by a whole record.
-bool loadLive(Library& lib, const RecordFile& file, std::int64_t r) {
+// Reads record r of file; a live article goes into the article buffer (the
+// buffer is touched only by a whole record). found: in range, live or not.
+bool loadLive(Library& lib, const RecordFile& file, std::int64_t r, bool& inRange) {
   Record<kArticleLength> rec{};
-  if (!file.inRange(static_cast<double>(r)) || !file.read(r, rec)) return false;
-  if (isDeletedNumber(getText(rec, TArticleRecord::NUMMER))) return false;
+  const RecordRead read = readRecord(file, static_cast<double>(r), rec);
+  inRange = read != RecordRead::OutOfRange;
+  if (read != RecordRead::Read || isDeletedNumber(getText(rec, TArticleRecord::NUMMER))) return false;
   lib.buffers.article = rec;
   return true;
 }
@@ -85,16 +86,12 @@ std::int64_t articleVatClass(ConstBytes article) {
 }
 
 void LoadArticleRecord(Library& lib, std::int32_t n) {
-  const RecordFile& file = lib.store.article;
-  if (n >= 0 && file.inRange(n)) {
-    lib.records.articleNotFound = false;
-    lib.records.articleNewSlot = -1;
-    if (loadLive(lib, file, n)) return;
-  } else if (n >= 0) {
-    lib.records.articleNewSlot = n;
-  }
-  ClearArticleRecord(lib);
-  lib.records.articleNotFound = true;
+  bool inRange = false;
+  const bool live = loadLive(lib, lib.store.article, n, inRange);
+  if (inRange) lib.records.articleNewSlot = -1;
+  else if (n >= 0) lib.records.articleNewSlot = n;
+  lib.records.articleNotFound = !live;
+  if (!live) ClearArticleRecord(lib);
 }
 
 void ClearArticleRecord(Library& lib) {
@@ -147,15 +144,12 @@ bool SaveArticleRecord(Library& lib, std::int32_t& n) {
 
 void LoadDirectArticleRecord(Library& lib, std::int32_t link) {
   const std::int64_t r = std::llabs(static_cast<std::int64_t>(link)) - 10;
-  if (r >= 0 && lib.store.direct.inRange(static_cast<double>(r))) {
-    lib.records.articleNotFound = false;
-    if (loadLive(lib, lib.store.direct, r)) {
-      putF64(lib.buffers.article, TArticleRecord::PriceDivisor, 1);
-      return;
-    }
-  }
-  ClearArticleRecord(lib);
-  lib.records.articleNotFound = true;
+  bool inRange = false;
+  const bool live = loadLive(lib, lib.store.direct, r, inRange);
+  lib.records.articleNotFound = !live;
+  if (!live) ClearArticleRecord(lib);
+  // A direct article is always priced per piece.
+  putF64(lib.buffers.article, TArticleRecord::PriceDivisor, 1);
 }
 
 bool SaveDirectArticleRecord(Library& lib, std::int32_t link) {

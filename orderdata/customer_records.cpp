@@ -16,30 +16,24 @@ bool almostEmpty(ConstBytes c) {
   return true;
 }
 
-bool readLive(Library& lib, std::int32_t n) {
-  Record<kCustomerLength> rec{};
-  if (!lib.store.customer.read(n, rec) || isDeletedNumber(getText(rec, TCustomerRecord::NUMMER))) return false;
-  lib.buffers.customer = rec;
-  return true;
-}
 
 }  // namespace
 
 bool customerPaysNoVat(ConstBytes customer) { return (getI16(customer, TCustomerRecord::MWST) & 1) != 0; }
 
 void LoadCustomerRecord(Library& lib, std::int32_t n) {
-  lib.records.customerNotFound = false;
-  if (n >= 0 && lib.store.customer.inRange(n)) {
+  Record<kCustomerLength> rec{};
+  const RecordRead read = readRecord(lib.store.customer, n, rec);
+  const bool live = read == RecordRead::Read && !isDeletedNumber(getText(rec, TCustomerRecord::NUMMER));
+  if (read != RecordRead::OutOfRange)
     lib.records.customerNewSlot = -1;
-    if (!readLive(lib, n)) {
-      ClearCustomerRecord(lib);
-      lib.records.customerNotFound = true;
-    }
-  } else {
+  else if (n >= 0)
+    lib.records.customerNewSlot = n;
+  lib.records.customerNotFound = !live;
+  if (live)
+    lib.buffers.customer = rec;
+  else
     ClearCustomerRecord(lib);
-    lib.records.customerNotFound = true;
-    if (n >= 0) lib.records.customerNewSlot = n;
-  }
   // The companions follow the customer, so that no position or bank datum of
   // the customer loaded before stays behind. Their loads range-check the link.
   const std::int32_t owner = lib.records.customerNotFound ? -1 : n;

@@ -52,7 +52,7 @@ std::string firstText(std::uint16_t status, const StatusText (&table)[N], const 
   return none;
 }
 
-bool live(ConstBytes order) { return !isDeletedNumber(getText(order, TOrderRecord::NUMMER)); }
+bool isLive(ConstBytes order) { return !isDeletedNumber(getText(order, TOrderRecord::NUMMER)); }
 
 std::uint16_t statusOf(ConstBytes order) { return static_cast<std::uint16_t>(getI16(order, TOrderRecord::STATUS)); }
 
@@ -64,7 +64,7 @@ std::int64_t scanOrders(const Library& lib, std::int64_t start, Fits&& fits) {
   const std::int64_t count = file.count();
   Record<kOrderLength> rec{};
   for (std::int64_t r = std::max<std::int64_t>(start, 0); r < count; ++r)
-    if (file.read(r, rec) && live(rec) && fits(ConstBytes(rec))) return r;
+    if (file.read(r, rec) && isLive(rec) && fits(ConstBytes(rec))) return r;
   return -1;
 }
 
@@ -78,28 +78,22 @@ std::string upperTrimmed(const std::string& s) { return upperAscii(trimBlanks(s)
 }  // namespace
 
 std::int32_t LoadOrderRecord(Library& lib, std::int32_t n) {
-  lib.records.orderNotFound = false;
   const Store& s = lib.store;
-  if (n >= 0 && s.order.inRange(n)) {
+  Record<kOrderLength> order{};
+  Record<kOrderDocLength> doc{};
+  const RecordRead read = readRecord(s.order, n, order);
+  // Both records or neither: a pair half-read would mix two orders.
+  const bool live = read == RecordRead::Read && s.orderDoc.read(n, doc) && isLive(order);
+  if (read != RecordRead::OutOfRange)
     lib.records.orderNewSlot = -1;
-    Record<kOrderLength> order{};
-    Record<kOrderDocLength> doc{};
-    // Both records or neither: a pair half-read would mix two orders.
-    if (s.order.read(n, order) && s.orderDoc.read(n, doc)) {
-      lib.buffers.order = order;
-      lib.buffers.orderDoc = doc;
-      if (!live(order)) {
-        ClearOrderRecord(lib, 0);
-        lib.records.orderNotFound = true;
-      }
-    } else {
-      ClearOrderRecord(lib, 0);
-      lib.records.orderNotFound = true;
-    }
+  else if (n >= 0)
+    lib.records.orderNewSlot = n;
+  lib.records.orderNotFound = !live;
+  if (live) {
+    lib.buffers.order = order;
+    lib.buffers.orderDoc = doc;
   } else {
     ClearOrderRecord(lib, 0);
-    lib.records.orderNotFound = true;
-    if (n >= 0) lib.records.orderNewSlot = n;
   }
   return getI32(lib.buffers.order, TOrderRecord::CustomerLink);
 }

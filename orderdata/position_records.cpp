@@ -68,25 +68,37 @@ bool toRecord(double n, std::int64_t& r) {
   return true;
 }
 
-}  // namespace
+enum class PositionLoad { Loaded, Blank, PastEnd };
 
-void LoadPositionRecord(Library& lib, double n) {
+// A whole record read lies in range: the file's length is asked only when the
+// read fails, to tell a position past the end from an unreadable one.
+PositionLoad loadPosition(Library& lib, double n) {
   const Store& s = lib.store;
   std::int64_t r = 0;
   Record<kPositionLength> position{};
   Record<kPositionExtLength> extension{};
-  if (toRecord(n, r) && n < recordsOf(s.position) && s.position.read(r, position)) {
-    if (getI32(position, TPositionRecord::ArticleLink) != -1 && s.positionExt.read(r, extension)) {
-      lib.buffers.position = position;
-      lib.buffers.positionExt = extension;
-      if (!(getF64(extension, TPositionExtRecord::Factor) > 0) &&
-          !std::isnan(getF64(extension, TPositionExtRecord::Factor)))
-        putF64(lib.buffers.positionExt, TPositionExtRecord::Factor, 1);
-      return;
-    }
+  if (!toRecord(n, r)) {
+    ClearPositionRecord(lib);
+    return std::isfinite(n) && n > -1 ? PositionLoad::PastEnd : PositionLoad::Blank;
   }
-  ClearPositionRecord(lib);
+  if (!s.position.read(r, position)) {
+    ClearPositionRecord(lib);
+    return n < recordsOf(s.position) ? PositionLoad::Blank : PositionLoad::PastEnd;
+  }
+  if (getI32(position, TPositionRecord::ArticleLink) == -1 || !s.positionExt.read(r, extension)) {
+    ClearPositionRecord(lib);
+    return PositionLoad::Blank;
+  }
+  lib.buffers.position = position;
+  lib.buffers.positionExt = extension;
+  const double factor = getF64(extension, TPositionExtRecord::Factor);
+  if (factor <= 0) putF64(lib.buffers.positionExt, TPositionExtRecord::Factor, 1);
+  return PositionLoad::Loaded;
 }
+
+}  // namespace
+
+void LoadPositionRecord(Library& lib, double n) { loadPosition(lib, n); }
 
 bool SavePositionRecord(Library& lib, double n) {
   std::int64_t r = 0;
@@ -134,9 +146,10 @@ double FindFreePositionSlot(Library& lib) {
 }
 
 ChainEnd WalkPositionChain(Library& lib, double first, const std::function<bool(double)>& visit) {
-  // count + 1 steps visit every record once and the step after; the set of
-  // visited records catches a circle at its first revisit.
-  const auto bound = static_cast<std::int64_t>(recordsOf(lib.store.position)) + 1;
+  // The set of visited records catches a circle at its first revisit; count + 1
+  // steps bound the walk besides, asked for only once a chain is long.
+  constexpr std::int64_t kShortChain = 64;
+  std::int64_t bound = -1;
   std::vector<std::int64_t> visited;
   std::unordered_set<std::int64_t> visitedSet;
   const auto seen = [&](std::int64_t r) {
@@ -154,9 +167,10 @@ ChainEnd WalkPositionChain(Library& lib, double first, const std::function<bool(
     if (!std::isfinite(p)) return ChainEnd::NotFinite;
     if (!(p > -1)) return ChainEnd::Complete;
     std::int64_t r = 0;
-    if (!toRecord(p, r) || !(p < recordsOf(lib.store.position))) return ChainEnd::LinkPastEnd;
-    if (steps >= bound || seen(r)) return ChainEnd::Cycle;
-    LoadPositionRecord(lib, p);
+    if (!toRecord(p, r)) return ChainEnd::LinkPastEnd;
+    if (steps >= kShortChain && bound < 0) bound = static_cast<std::int64_t>(recordsOf(lib.store.position)) + 1;
+    if ((bound >= 0 && steps >= bound) || seen(r)) return ChainEnd::Cycle;
+    if (loadPosition(lib, p) == PositionLoad::PastEnd) return ChainEnd::LinkPastEnd;
     // Taken before the visit: the visit may reuse the position buffers.
     const double next = getF64(lib.buffers.position, TPositionRecord::NextPosition);
     if (!visit(p)) return ChainEnd::Complete;

@@ -204,10 +204,17 @@ bool RecordFile::readAt(std::int64_t offset, std::span<std::uint8_t> out) const 
     return false;
   }
   if (offset < 0) return false;
-  std::vector<std::uint8_t> tmp(out.size());
+  // Records are short: the stack holds them, the heap only longer reads.
+  std::uint8_t small[1024];
+  std::vector<std::uint8_t> large;
+  std::uint8_t* tmp = small;
+  if (out.size() > sizeof small) {
+    large.resize(out.size());
+    tmp = large.data();
+  }
   std::size_t got = 0;
-  while (got < tmp.size()) {
-    const ssize_t n = pread(m_fd, tmp.data() + got, tmp.size() - got, static_cast<off_t>(offset + got));
+  while (got < out.size()) {
+    const ssize_t n = pread(m_fd, tmp + got, out.size() - got, static_cast<off_t>(offset + got));
     if (n < 0) {
       if (errno == EINTR) continue;
       g_lastError = errno;
@@ -216,7 +223,7 @@ bool RecordFile::readAt(std::int64_t offset, std::span<std::uint8_t> out) const 
     if (n == 0) return false;  // past the end
     got += static_cast<std::size_t>(n);
   }
-  std::memcpy(out.data(), tmp.data(), tmp.size());
+  std::memcpy(out.data(), tmp, out.size());
   return true;
 }
 

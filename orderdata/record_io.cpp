@@ -8,6 +8,12 @@
 
 namespace bex::merx {
 
+RecordRead readRecord(const RecordFile& file, double n, Bytes out) {
+  if (!(n >= 0) || !(n < 9.2e18)) return RecordRead::OutOfRange;
+  if (file.read(static_cast<std::int64_t>(n), out)) return RecordRead::Read;
+  return file.inRange(n) ? RecordRead::InRangeUnreadable : RecordRead::OutOfRange;
+}
+
 bool isDeletedNumber(std::string_view numberText) { return trimBlanks(numberText) == kDeletedMarker; }
 
 bool saveRecordAt(RecordFile& file, std::int64_t& n, std::int32_t& newSlot, ConstBytes record) {

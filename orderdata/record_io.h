@@ -9,6 +9,16 @@
 
 namespace bex::merx {
 
+enum class RecordRead {
+  Read,               // out holds record n
+  InRangeUnreadable,  // n < length / record length, but no whole record could be read
+  OutOfRange,         // n < 0 or at or beyond the end
+};
+
+// Reads record n into out (unchanged unless Read). A whole record read lies
+// in range, so the file's length is asked only when the read fails.
+RecordRead readRecord(const RecordFile& file, double n, Bytes out);
+
 // A customer, article, stock or order record is deleted when its number text,
 // blanks trimmed, is "**gelöscht**".
 bool isDeletedNumber(std::string_view numberText);

@@ -46,14 +46,11 @@ std::string maskText(const Library& lib, TextField f) { return upperAscii(trimBl
 }  // namespace
 
 void LoadStockRecord(Library& lib, std::int32_t n) {
-  const RecordFile& file = lib.store.stock;
   Record<kStockLength> rec{};
-  if (n >= 0 && file.inRange(n)) {
+  if (readRecord(lib.store.stock, n, rec) == RecordRead::Read && !isDeletedNumber(getText(rec, TStockRecord::NUMMER))) {
+    lib.buffers.stock = rec;
     lib.records.stockNotFound = false;
-    if (file.read(n, rec) && !isDeletedNumber(getText(rec, TStockRecord::NUMMER))) {
-      lib.buffers.stock = rec;
-      return;
-    }
+    return;
   }
   ClearStockRecord(lib);
   lib.records.stockNotFound = true;
