@@ -264,5 +264,31 @@ TEST(MerxArticleSearch, DamagedFilesAndRefusedListsEndTheSearchWithTheMaskRestor
   }
 }
 
+
+// Random bytes in the file and in the mask: the searches end, without a crash
+// or a sanitizer report, and leave the group criterion as it was.
+TEST(MerxArticleSearch, RandomFilesAndMasksNeverCrashOrHang) {
+  std::uint32_t seed = 777;
+  const auto next = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  for (int round = 0; round < 40; ++round) {
+    std::vector<std::uint8_t> bytes(next() % (30 * kArticleLength));
+    for (auto& b : bytes) b = static_cast<std::uint8_t>(next() % 4 == 0 ? '*' : next());
+    Fixture f(std::vector<Rec>{});
+    test::writeFile(f.dir.file("ArtikelN.QMV"), bytes);
+    auto& mask = f.lib->buffers.searchMask;
+    for (auto& b : mask) b = static_cast<std::uint8_t>(next() % 3 == 0 ? 0 : next() % 2 ? '*' : 'A' + next() % 3);
+    const std::vector<std::uint8_t> before(mask.begin() + 234, mask.begin() + 247);
+    if (round % 2 == 0) BuildArticleNumberList(*f.lib);
+    std::int32_t count = 0, n = static_cast<std::int32_t>(next() % 40) - 5;
+    bool byNumber = false;
+    BuildArticleList(*f.lib, round % 3 == 0, count, n, byNumber);
+    FindNextArticle(*f.lib, true, n, byNumber);
+    EXPECT_EQ(std::vector<std::uint8_t>(mask.begin() + 234, mask.begin() + 247), before) << round;
+  }
+}
+
 }  // namespace
 }  // namespace bex::merx

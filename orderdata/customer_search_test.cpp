@@ -203,5 +203,26 @@ TEST(MerxCustomerSearch, ListFilesRoundTrip) {
   EXPECT_EQ(v, 5);
 }
 
+
+TEST(MerxCustomerSearch, RandomFilesAndMasksNeverCrashOrHang) {
+  std::uint32_t seed = 4242;
+  const auto next = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  for (int round = 0; round < 40; ++round) {
+    Fixture f({});
+    std::vector<std::uint8_t> bytes(next() % (30 * kCustomerLength));
+    for (auto& b : bytes) b = static_cast<std::uint8_t>(next() % 3 == 0 ? 0 : 'A' + next() % 4);
+    test::writeFile(f.dir.file("Kunden.QMV"), bytes);
+    for (auto& b : f.lib->buffers.searchMask) b = static_cast<std::uint8_t>(next() % 3 == 0 ? 0 : 'A' + next() % 4);
+    std::int32_t count = 0, n = static_cast<std::int32_t>(next() % 40) - 5;
+    bool byNumber = false;
+    BuildCustomerList(*f.lib, count, n, byNumber);
+    FindNextCustomer(*f.lib, true, n, byNumber);
+    EXPECT_GE(count, 0) << round;
+  }
+}
+
 }  // namespace
 }  // namespace bex::merx

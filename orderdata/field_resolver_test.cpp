@@ -441,5 +441,36 @@ TEST(MerxFieldResolver, ALoopingChainOrAnUnreadableMemoGivesTheName) {
   EXPECT_EQ(f.resolve("{ARTIKEL.BEMERKUNG}"), "ARTIKEL.BEMERKUNG");
 }
 
+
+// Damaged buffers and odd names: every combination ends in a value, never in
+// a crash, a sanitizer report or an exception.
+TEST(MerxFieldResolver, DamagedBuffersAndOddNamesNeverCrash) {
+  Fixture f;
+  std::uint32_t seed = 12345;
+  const auto next = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  const char* const names[] = {"KUNDEN.NAME", "KUNDEN.PLZ", "KUNDEN.MAHN1", "ARTIKEL.UMSATZSTEUER", "ARTIKEL.VK_BRUTTO",
+                               "ARTIKEL.GEWINN%", "EINVENTUR", "LAGER.BESTAND", "AUFTRAG.OFFEN", "AUFLISTE_MWST",
+                               "MAHNGE", "VERSANDKOSTEN", "GESAMTPREIS", "TAB:", "ZAHL_", "LETZTE_", "VORL", "LINIE",
+                               "FIRMA.BANK1", "MITARBEITER.PROVISION", "TEXT:", "_GESAMTRABATT2", "ATAG", "AJAHR"};
+  const char* const tails[] = {"", ".", ".-", ".5", ".-7", ".999999999999", "+", "+MAHNGE", "*", "*x", "=", "=1e5",
+                               "_", "12", "-1", " ", "\xC4", "TAB:3", ".0.1", "LINIE"};
+  for (int round = 0; round < 3000; ++round) {
+    for (Bytes b : {Bytes(f.lib->buffers.customer), Bytes(f.lib->buffers.article), Bytes(f.lib->buffers.stock),
+                    Bytes(f.lib->buffers.order), Bytes(f.lib->buffers.staff), Bytes(f.lib->buffers.special)})
+      for (int k = 0; k < 8; ++k) b[next() % b.size()] = static_cast<std::uint8_t>(next());
+    std::string name = "{";
+    for (int parts = 1 + static_cast<int>(next() % 3); parts > 0; --parts)
+      name += std::string(names[next() % std::size(names)]) + tails[next() % std::size(tails)];
+    name += "}";
+    std::uint8_t flag = static_cast<std::uint8_t>(next() % 2);
+    std::string text = name;
+    EXPECT_NO_THROW(ResolveFormVariable(*f.lib, f.run, text, flag)) << name;
+    EXPECT_LE(text.size(), 33000u) << name;
+  }
+}
+
 }  // namespace
 }  // namespace bex::merx
