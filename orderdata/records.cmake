@@ -25,7 +25,4 @@ bex_add_gtest(merxdll_stock_records_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/stock
 bex_add_gtest(merxdll_order_searches_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/order_searches_test.cpp LIBS merxdll_core)
 bex_add_gtest(merxdll_damaged_files_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/damaged_files_test.cpp LIBS merxdll)
 
-# Timings are looked at, never asserted; not a test.
-find_package(benchmark REQUIRED)
-add_executable(merxdll_bench ${CMAKE_CURRENT_LIST_DIR}/merxdll_bench.cpp)
-target_link_libraries(merxdll_bench PRIVATE merxdll merxdll_fixtures benchmark::benchmark)
+bex_add_benchmark(merxdll_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/merxdll_bench.cpp LIBS merxdll merxdll_fixtures)
