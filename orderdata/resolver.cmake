@@ -16,3 +16,9 @@ bex_add_gtest(merxdll_customer_search_test SOURCES customer_search_test.cpp LIBS
 bex_add_gtest(merxdll_article_search_test SOURCES article_search_test.cpp LIBS merxdll_core)
 # Through the C interface of the shared library, one child process per scenario.
 bex_add_gtest(merxdll_getdata_export_test SOURCES getdata_export_test.cpp LIBS merxdll)
+if(BUILD_TESTING)
+  # The library's flags, so that GCC 12's false overlap warnings on short strings stay off here too.
+  foreach(t merxdll_article_search_test merxdll_customer_search_test)
+    target_compile_options(${t} PRIVATE ${MERX_FLAGS})
+  endforeach()
+endif()
