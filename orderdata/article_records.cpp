@@ -1,6 +1,7 @@
 #include "orderdata/article_records.h"
 
 #include <cmath>
+#include <unordered_set>
 
 #include "orderdata/library.h"
 #include "orderdata/messages.h"
@@ -13,7 +14,7 @@ namespace bex::merx {
 namespace {
 
 // Reads record r of file; a live article goes into the article buffer (the
-// buffer is touched only by a whole record). found: in range, live or not.
+// buffer is touched only by a whole record). inRange: the record exists.
 bool loadLive(Library& lib, const RecordFile& file, std::int64_t r, bool& inRange) {
   Record<kArticleLength> rec{};
   const RecordRead read = readRecord(file, static_cast<double>(r), rec);
@@ -55,20 +56,16 @@ std::string numberOfRecord(Library& lib, std::int64_t i) {
   return number;
 }
 
+// The lowest number at or above the counter that no live article carries. The
+// numbers are read once: rescanning the file after every hit would cost a
+// full scan per used number.
 std::string lowestFreeNumber(Library& lib) {
   double candidate = lib.counters.values[kArticleCounter];
   const std::int64_t count = lib.store.article.count();
-  // Each hit moves the candidate up by one, so a scan repeats at most count + 1
-  // times; numbers read once per scan keep the cost at count reads each.
-  for (std::int64_t scan = 0; scan <= count; ++scan) {
-    bool hit = false;
-    for (std::int64_t i = 0; i < count && !hit; ++i) {
-      const std::string number = numberOfRecord(lib, i);
-      if (!number.empty() && valueOfText(number) == candidate) hit = true;
-    }
-    if (!hit) break;
-    candidate = candidate + 1;
-  }
+  std::unordered_set<double> used;
+  for (std::int64_t i = 0; i < count; ++i)
+    if (const std::string number = numberOfRecord(lib, i); !number.empty()) used.insert(valueOfText(number));
+  for (std::int64_t step = 0; step <= count && used.count(candidate) != 0; ++step) candidate = candidate + 1;
   return NumberText(candidate);
 }
 

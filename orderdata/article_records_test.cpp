@@ -101,4 +101,33 @@ TEST(MerxArticleRecords, GapFillingTakesTheLowestFreeNumberAndKeepsTheCounter) {
   }
 }
 
+TEST(MerxArticleRecords, LoadsGiveTheArticleOrTheBlankArticle) {
+  const struct {
+    const char* name;
+    int32_t record;
+    bool live;
+  } cases[] = {
+      {"in range", 0, true}, {"deleted", 1, false}, {"part record", 2, false}, {"past the end", 7, false},
+      {"negative", -1, false},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    auto bytes = article("70").bytes();
+    const auto deleted = article(t::kDeleted).bytes();
+    bytes.insert(bytes.end(), deleted.begin(), deleted.end());
+    bytes.resize(bytes.size() + 10, ' ');
+    t::writeFile(dir.file("ArtikelN.QMV"), bytes);
+    t::writeFile(dir.file("BexFAKT.CFG"), settings("0", 80));
+    inChildProcess([&] {
+      t::openLibrary(dir.path());
+      EXPECT_EQ(P_ARTIKELLADEN(c.record), 1) << c.name;
+      int32_t count = 0;
+      P_ARTIKELFINDE(&count);
+      EXPECT_EQ(P_ARTIKELSPEICHERN(count), 1) << c.name;
+    });
+    EXPECT_EQ(t::recordOf(dir.file("ArtikelN.QMV"), 2, 442), c.live ? article("70").bytes() : blankArticle("80").bytes())
+        << c.name;
+  }
+}
+
 }  // namespace

@@ -105,4 +105,24 @@ TEST(MerxDamagedFiles, GarbageRecordsLoadSaveAndSumWithoutHarm) {
   }
 }
 
+TEST(MerxDamagedFiles, SavesOnAFullDiskGiveZero) {
+  TempDir dir;
+  t::writeRecords(dir.file("ArtikelN.QMV"), {Rec(442).text(15, 62, "Tisch").text(273, 21, "1")});
+  t::writeRecords(dir.file("LagerN.QMV"), {Rec(312).text(20, 13, "1")});
+  t::writeRecords(dir.file("Position.QMV"), {Rec(36).i32(0, 0)});
+  t::writeRecords(dir.file("Positio2.QMV"), {Rec(46)});
+  inChildProcess([&] {
+    t::openLibrary(dir.path());
+    t::limitFileSize(442);
+    P_ARTIKELLADEN(0);
+    EXPECT_EQ(P_ARTIKELSPEICHERN(0), 1) << "in place";
+    EXPECT_EQ(P_ARTIKELSPEICHERN(1), 0) << "the append fails";
+    P_LAGERLADEN(0);
+    EXPECT_EQ(P_LAGERSPEICHERN(5), 0) << "the gap cannot be filled";
+    P_POSITIONENLADEN(0);
+    EXPECT_EQ(P_POSITIONENSPEICHERN(40), 0);
+    EXPECT_EQ(t::alertNumbers(), (std::vector<int>{2, 2, 2}));
+  });
+}
+
 }  // namespace

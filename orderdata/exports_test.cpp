@@ -298,4 +298,23 @@ TEST(MerxExports, DamagedFilesNeitherCrashNorHang) {
   EXPECT_EQ(t::fileSize(dir.file("ArtikelN.QMV")), 2u * 442);
 }
 
+TEST(MerxExports, NothingOpensWhileAnotherWorkstationWorksAlone) {
+  TempDir dir;
+  t::writeRecords(dir.file("Auftrag.QMV"), {Rec(373), Rec(373)});
+  t::writeRecords(dir.file("CONTROLL.NET"),
+                  {Rec(260, 0).text(4, 256, "GESPERRT"), Rec(260, 0).text(4, 256, "/andere/FIBUFA.CFG")});
+  inChildProcess([&] {
+    ASSERT_EQ(P_DLL_INI(dir.path().c_str()), 1);
+    EXPECT_EQ(P_OPEN_ALL(0), 0);
+    int32_t count = -1;
+    P_AUFTRAGFINDE(&count);
+    EXPECT_EQ(count, 0) << "nothing was opened";
+    EXPECT_FALSE(fs::exists(dir.file("Kunden.QMV")));
+    t::writeRecords(dir.file("CONTROLL.NET"), {Rec(260, 0).text(4, 256, ""), Rec(260, 0)});
+    EXPECT_EQ(P_OPEN_ALL(0), 1) << "once the lock is released";
+    P_AUFTRAGFINDE(&count);
+    EXPECT_EQ(count, 2);
+  });
+}
+
 }  // namespace

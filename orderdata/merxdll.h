@@ -39,8 +39,10 @@ MERX_API int32_t P_DLL_INI(const char *dataPath);
 MERX_API int32_t P_PATH_INI(const char *dataPath);
 
 /* Opens the record files: mode 0 orders, 1 subscriptions, 2 purchase orders,
- * 5 till receipts. 1 on success; 0 for a mode whose low byte names no order
- * kind with a number counter (above 3), with nothing opened or closed. */
+ * 5 till receipts. 1 on success; 0 with nothing opened or closed for a mode
+ * whose low byte names no order kind with a number counter (above 3), and
+ * while another workstation holds the invoicing program's exclusive lock
+ * (slot 0 of CONTROLL.NET reads "GESPERRT"). */
 MERX_API int32_t P_OPEN_ALL(int32_t mode);
 MERX_API int32_t P_CLOSE_ALL(void);
 

@@ -181,7 +181,8 @@ ChainEnd WalkPositionChain(Library& lib, double first, const std::function<bool(
 void DeletePositionChain(Library& lib, double first) {
   WalkPositionChain(lib, first, [&](double p) {
     double& hit = lib.settings.lastPositionHit;
-    hit = std::min(std::isfinite(hit) ? hit : p, p);
+    const double record = std::trunc(p);
+    hit = std::isfinite(hit) ? std::min(std::trunc(hit), record) : record;
     const std::int32_t memo = getI32(lib.buffers.positionExt, TPositionExtRecord::MemoLink);
     if (memo >= 0 && OpenPositionMemoFile(lib)) {
       DeleteMemoChain(lib, memo);

@@ -26,3 +26,4 @@ bex_add_gtest(merxdll_order_searches_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/orde
 bex_add_gtest(merxdll_damaged_files_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/damaged_files_test.cpp LIBS merxdll)
 
 bex_add_benchmark(merxdll_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/merxdll_bench.cpp LIBS merxdll merxdll_fixtures)
+bex_add_gtest(merxdll_import_run_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/import_run_test.cpp LIBS merxdll merxdll_fixtures)

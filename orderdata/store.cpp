@@ -274,6 +274,8 @@ void CloseMemoFile(Library& lib) { lib.store.memo.close(); }
 
 std::int32_t openAll(Library& lib, std::int32_t mode) {
   if (mode != kTillMode && lib.counters.orderCounter(static_cast<std::uint8_t>(mode & 0xFF)) == nullptr) return 0;
+  // The import would book beside a workstation that locked everyone else out.
+  if (LockedByAnotherStation(lib)) return 0;
   closeAll(lib);
   OpenCustomerFile(lib);
   OpenArticleFile(lib);
