@@ -5,6 +5,7 @@
 // (Finanzergebnis), kinds without sub-kinds (1, 17, 25, 26, 31, 20), sub-kind 19,
 // and debtors and creditors on both sides; one debtor carries hierarchy codes.
 // The books balance: Aktiva = Passiva = 1502.00, the result is 390.00.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -70,7 +71,8 @@ class StatementFixture {
                                  fieldDef("Kontobezeichnung", FieldType::Text, 60),
                                  fieldDef("Ebene0", FieldType::Integer), fieldDef("Ebene1", FieldType::Integer),
                                  fieldDef("Ebene2", FieldType::Integer), fieldDef("Ebene3", FieldType::Integer),
-                                 fieldDef("Anfangsbestand", FieldType::Money, 0, false, "0.00")},
+                                 fieldDef("Anfangsbestand", FieldType::Money, 0, false, "0.00"),
+                                 fieldDef("UST-POS", FieldType::Integer)},
                                 {primaryIndex({"Kontonummer"})}});
     db::testing::appendRows(m_yearDir, "BILANZ",
                             {
@@ -99,6 +101,27 @@ class StatementFixture {
                                 {15, 20, "Vorsteuer", 1},
                             });
     for (const auto& a : fixtureAccounts()) addAccount(a);
+    db::createTable(m_yearDir, {"BUCHUNG",
+                                {fieldDef("BuchNr", FieldType::Integer, 0, true),
+                                 fieldDef("Buchungsnummer", FieldType::Float), fieldDef("Datum", FieldType::Date),
+                                 fieldDef("Buchungstext", FieldType::Text, 60), fieldDef("Soll", FieldType::Integer),
+                                 fieldDef("Haben", FieldType::Integer), fieldDef("MwSt", FieldType::Integer),
+                                 fieldDef("Brutto", FieldType::Float), fieldDef("Netto", FieldType::Float),
+                                 fieldDef("USTSollKonto", FieldType::Integer),
+                                 fieldDef("USTHabenKonto", FieldType::Integer),
+                                 fieldDef("USTBetrag", FieldType::Float), fieldDef("Splittnummer", FieldType::Integer)},
+                                {primaryIndex({"BuchNr"})}});
+    // The client of the headers, in the program directory (the fixture's root).
+    db::createTable(dir(), {"MANDANT",
+                            {fieldDef("Mandant", FieldType::AutoIncrement), fieldDef("Firma1", FieldType::Text, 60),
+                             fieldDef("Firma2", FieldType::Text, 60), fieldDef("Strasse", FieldType::Text, 60),
+                             fieldDef("Plz", FieldType::Text, 10), fieldDef("Ort", FieldType::Text, 50),
+                             fieldDef("Steuernummer", FieldType::Text, 30),
+                             fieldDef("Buchungsjahr", FieldType::Integer)},
+                            {primaryIndex({"Mandant"})}});
+    db::testing::appendRows(dir(), "MANDANT",
+                            {{1, "Müller & Söhne GmbH", "Werkstatt", "Hauptstraße 1", "12345", "Musterstadt",
+                              "12/345/67890", 1995}});
   }
 
   const std::string& yearDir() const { return m_yearDir; }
@@ -116,6 +139,13 @@ class StatementFixture {
     t.fieldByName("Anfangsbestand").setFloat(balance);
     t.post();
   }
+  // One posting: day number, debit, credit, gross, net, tax accounts, tax.
+  void post(std::int32_t day, int soll, int haben, double brutto, double netto = 0, int ustSoll = 0,
+            int ustHaben = 0, double ustBetrag = 0) {
+    const std::int64_t number = ++m_postings;
+    append("BUCHUNG", {{number, static_cast<double>(number), std::int64_t{day}, "Buchung", soll, haben, 0, brutto,
+                        netto, ustSoll, ustHaben, ustBetrag, 0}});
+  }
   void append(const std::string& table, const std::vector<std::vector<Value>>& rows) {
     db::testing::appendRows(m_yearDir, table, rows);
   }
@@ -123,6 +153,7 @@ class StatementFixture {
  private:
   db::testing::TempDir m_dir;
   std::string m_yearDir;
+  int m_postings = 0;
 };
 
 }  // namespace bex::evaluation::testing

@@ -6,46 +6,27 @@
 #include "app/numbers.h"
 #include "app/strings.h"
 #include "app/table_helpers.h"
+#include "evaluation/account_nature.h"
 #include "platform/base/error.h"
 #include "platform/db/field.h"
 
 namespace bex::evaluation {
 namespace {
 
-// Stand-in for the shared account-nature rule until it lands in evaluation/.
-bool creditSideByLevels(int ebene0, int ebene1, int ebene2, int) {
-  switch (ebene0) {
-    case 0: return (ebene1 == 0 && (ebene2 == 1 || ebene2 == 3 || ebene2 == 8)) || (ebene1 == 1 && ebene2 == 10);
-    case 2:
-    case 5: return true;
-    default: return false;
-  }
-}
-
 // The fields of KONTEN a selection reads, looked up once per selection.
 struct AccountFields {
   explicit AccountFields(db::Query& q)
-      : number(q.fieldByName("Kontonummer")),
+      : query(q),
+        number(q.fieldByName("Kontonummer")),
         name(q.fieldByName("Kontobezeichnung")),
-        balance(q.fieldByName("Anfangsbestand")),
-        ebene0(q.fieldByName("Ebene0")),
-        ebene1(q.fieldByName("Ebene1")),
-        ebene2(q.fieldByName("Ebene2")),
-        ebene3(q.fieldByName("Ebene3")) {}
-  bool creditSide() const {
-    const int e0 = ebene0.asInteger();
-    if (e0 != 0) return creditSideByLevels(e0, 0, 0, 0);
-    return creditSideByLevels(e0, ebene1.asInteger(), ebene2.asInteger(), ebene3.asInteger());
-  }
+        balance(q.fieldByName("Anfangsbestand")) {}
+  bool creditSide() const { return AccountIsCreditSide(query); }
   std::string label() const { return std::string(7, ' ') + number.asText() + " " + name.asText(); }
 
+  db::Query& query;
   db::Field& number;
   db::Field& name;
   db::Field& balance;
-  db::Field& ebene0;
-  db::Field& ebene1;
-  db::Field& ebene2;
-  db::Field& ebene3;
 };
 
 // The code of the current hierarchy row. Only the integer read from the code
