@@ -18,7 +18,7 @@ namespace {
 // statement itself is not built.
 bool startText(StatementText& text, const char* templateName, const StatementRun& run) {
   try {
-    text.lines = LoadTemplateText(templateName, run.state, run.client);
+    LoadTemplateText(templateName, text.lines, run.state, run.client);
   } catch (const Error& e) {
     text.error = e.what();
     return false;
@@ -46,17 +46,25 @@ class NoticeScope {
   const std::function<void(bool)>& m_notice;
 };
 
-void computeBalances(const Period& period, StatementRun& run) {
+using BuildText = StatementText (*)(const StatementOptions&, const StatementRun&);
+
+StatementText recalc(const Period& period, const StatementOptions& options, StatementRun& run, BuildText build) {
+  run.state.PeriodText = period.caption;
+  run.state.SuppressZero = options.accounts.allAccounts;
   db::Query postings;
   openPeriodPostings(postings, run.dataDir, period.range);
   db::Table accounts(run.dataDir, "KONTEN");
   ComputeAccountBalances(postings, accounts, run.progress, run.errors, run.state);
-}
-
-void reportUnreached(const StatementText& text, app::ErrorList& errors) {
-  if (text.unreachedAccounts.empty()) return;
-  for (const auto& line : text.unreachedAccounts) errors.addLine(line);
-  errors.show();
+  StatementText text;
+  {
+    NoticeScope notice(run.notice);
+    text = build(options, run);
+  }
+  if (!text.unreachedAccounts.empty()) {
+    for (const auto& line : text.unreachedAccounts) run.errors.addLine(line);
+    run.errors.show();
+  }
+  return text;
 }
 
 }  // namespace
@@ -114,30 +122,11 @@ StatementText BuildBalanceSheetText(const StatementOptions& options, const State
 }
 
 StatementText RecalcProfitAndLoss(const Period& period, const StatementOptions& options, StatementRun& run) {
-  run.state.PeriodText = period.caption;
-  run.state.SuppressZero = options.accounts.allAccounts;
-  computeBalances(period, run);
-  StatementText text;
-  {
-    NoticeScope notice(run.notice);
-    text = BuildProfitAndLossText(options, run);
-  }
-  reportUnreached(text, run.errors);
-  return text;
+  return recalc(period, options, run, BuildProfitAndLossText);
 }
 
 StatementText RecalcBalanceSheet(int fiscalYear, const StatementOptions& options, StatementRun& run) {
-  const Period year = wholeYearPeriod(fiscalYear);
-  run.state.PeriodText = year.caption;
-  run.state.SuppressZero = options.accounts.allAccounts;
-  computeBalances(year, run);
-  StatementText text;
-  {
-    NoticeScope notice(run.notice);
-    text = BuildBalanceSheetText(options, run);
-  }
-  reportUnreached(text, run.errors);
-  return text;
+  return recalc(wholeYearPeriod(fiscalYear), options, run, BuildBalanceSheetText);
 }
 
 }  // namespace bex::evaluation

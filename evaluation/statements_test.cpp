@@ -181,7 +181,9 @@ TEST_F(Statements, PeriodWithoutPostingsShowsZeros) {
   EXPECT_EQ(text.lines[8], "Jahresüberschuß : 0.00");
   for (const auto& line : text.lines) {
     EXPECT_EQ(line.find("-0.00"), std::string::npos) << line;
-    if (app::CharLength(line) == 78 && line[0] == ' ') EXPECT_EQ(app::RightStr(line, 4), "0.00") << line;
+    if (app::CharLength(line) == 78 && line[0] == ' ') {
+      EXPECT_EQ(app::RightStr(line, 4), "0.00") << line;
+    }
   }
 }
 
