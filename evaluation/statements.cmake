@@ -14,3 +14,22 @@ bex_add_gtest(bex_statements_test
 if(TARGET bex_statements_test)
   target_compile_definitions(bex_statements_test PRIVATE BEX_TEST_DATA_DIR="${BEX_DATA_DIR}")
 endif()
+
+# The two statement forms on their shared base, and the evaluation forms'
+# registration (bex_statements_forms).
+bex_form_library(bex_statements_forms
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/forms/statement_form.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/forms/bilanz.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/forms/evaluation_forms.cpp
+  LIBS bex_statements bex_app_forms bex_printer_text)
+if(TARGET bex_vodi)
+  target_link_libraries(bex_vodi PRIVATE bex_statements_forms)
+endif()
+
+bex_add_qtest(bex_statements_forms_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/forms/statement_forms_test.cpp
+  LIBS bex_statements_forms)
+if(TARGET bex_statements_forms_test)
+  target_compile_definitions(bex_statements_forms_test PRIVATE BEX_TEST_DATA_DIR="${BEX_DATA_DIR}")
+endif()

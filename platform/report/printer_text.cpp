@@ -53,13 +53,13 @@ class OwnedPrinterText : public PrinterText {
   QString m_path;
 };
 
-std::unique_ptr<TextLineDevice> pdfJob(const QString& path) {
+std::unique_ptr<TextLineDevice> pdfJob(const QString& path, const QFont& font) {
   const QString temp = path + ".part";
   auto writer = std::make_unique<QPdfWriter>(temp);
   writer->setPageSize(QPageSize(QPageSize::A4));
   writer->setResolution(300);
   writer->setPageMargins(QMarginsF(0, 0, 0, 0));
-  return std::make_unique<OwnedPrinterText>(std::move(writer), printerTextFont(), temp, path);
+  return std::make_unique<OwnedPrinterText>(std::move(writer), font, temp, path);
 }
 
 }  // namespace
@@ -136,11 +136,11 @@ void PrinterText::abort() {
   dropped();
 }
 
-std::unique_ptr<TextLineDevice> choosePrinterText(QWidget* parent, const std::string& jobName) {
+std::unique_ptr<TextLineDevice> choosePrinterText(QWidget* parent, const std::string& jobName, const QFont& font) {
   if (const char* dir = std::getenv("BEX_VODI_PRINT_TO"); dir && *dir) {
     for (int n = 1;; ++n) {
       const std::string path = std::string(dir) + "/" + jobName + "-" + std::to_string(n) + ".pdf";
-      if (!std::filesystem::exists(path)) return pdfJob(QString::fromStdString(path));
+      if (!std::filesystem::exists(path)) return pdfJob(QString::fromStdString(path), font);
     }
   }
   auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -149,9 +149,9 @@ std::unique_ptr<TextLineDevice> choosePrinterText(QWidget* parent, const std::st
   dialog.setObjectName("PrintDialog1");
   if (ui::messages().execModal(dialog) != QDialog::Accepted) return nullptr;
   if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()) {
-    return pdfJob(printer->outputFileName());
+    return pdfJob(printer->outputFileName(), font);
   }
-  return std::make_unique<OwnedPrinterText>(std::move(printer), printerTextFont(), QString(), QString());
+  return std::make_unique<OwnedPrinterText>(std::move(printer), font, QString(), QString());
 }
 
 }  // namespace bex::report

@@ -1,0 +1,14 @@
+#include "evaluation/forms/evaluation_forms.h"
+
+#include "app/forms/form_registry.h"
+#include "app/forms/hauptfenster.h"
+#include "evaluation/forms/bilanz.h"
+
+namespace bex::evaluation {
+
+void registerEvaluationForms(bex::app::FormRegistry& forms) {
+  forms.addForm("TBilanz_Form", bex::app::factoryFor(Bilanz_Form));
+  forms.onMenuItem("Bilanz1", bex::app::showModalAction(Bilanz_Form));
+}
+
+}  // namespace bex::evaluation
