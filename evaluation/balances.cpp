@@ -5,27 +5,13 @@
 #include "evaluation/account_nature.h"
 #include "evaluation/evaluation_state.h"
 #include "evaluation/postings.h"
+#include "evaluation/problem_lines.h"
 #include "platform/db/field.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
 
 namespace bex::evaluation {
 namespace {
-// One line per problem; the list shows itself from the first one on.
-class ProblemLines {
- public:
-  explicit ProblemLines(app::ErrorList& errors) : m_errors(errors) {}
-  void add(const std::string& line) {
-    m_errors.addLine(line);
-    if (!m_shown) m_errors.show();
-    m_shown = true;
-  }
-
- private:
-  app::ErrorList& m_errors;
-  bool m_shown = false;
-};
-
 void writeBalances(db::Table& accounts, AccountIndex& index) {
   db::Field& balance = accounts.fieldByName("Anfangsbestand");
   std::size_t i = 0;

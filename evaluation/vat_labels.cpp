@@ -6,8 +6,8 @@
 namespace bex::evaluation {
 const std::vector<VatFormLine>& vatFormLines() {
   static const std::vector<VatFormLine> kLines = {
-      {41, 41, true, false, "Innergem. Lieferungen an Abn. mit USt-IdNr."},
-      {44, 44, true, false, "Innergem. Lief. neuer Fahrzeuge o. USt-IdNr."},
+      {41, 41, true, false, "Innergem. Lief. an Abnehmer mit USt-IdNr."},
+      {44, 44, true, false, "Innergem. Lief. neuer Fahrz. o. USt-IdNr."},
       {49, 49, true, false, "Lief. neuer Fahrzeuge außerh. Unternehmen"},
       {43, 43, true, false, "Weitere steuerfreie Umsätze mit VSt-Abzug"},
       {48, 48, true, false, "Steuerfreie Umsätze ohne VSt-Abzug"},

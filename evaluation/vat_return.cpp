@@ -25,26 +25,20 @@ constexpr std::array<int, 19> kRoundedBoxes = {41, 44, 49, 43, 48, 50, 86, 35, 7
                                                91, 92, 93, 94, 42, 71, 72, 78, 79};
 }  // namespace
 
-void VatAccumulator::problem(const std::string& line) {
-  m_errors.addLine(line);
-  if (!m_shown) m_errors.show();
-  m_shown = true;
-}
-
 void VatAccumulator::add(const PostingRow& p) {
   const TaxSide side = p.USTSollKonto > 0 ? TaxSide::Debit : p.USTHabenKonto > 0 ? TaxSide::Credit : TaxSide::None;
   bool missing = false;
   auto locate = [&](std::int32_t number) {
     AccountEntry* account = m_accounts.find(number);
     if (!account) {
-      problem(notFoundLine(number));
+      m_problems.add(notFoundLine(number));
       missing = true;
     }
     return account;
   };
   auto checked = [&](int box, const AccountEntry& from) {
     if (box >= 0 && box <= 100) return box;
-    problem("fehlerhafte USt-Pos im Konto:" + std::to_string(from.number));
+    m_problems.add("fehlerhafte USt-Pos im Konto:" + std::to_string(from.number));
     return 0;
   };
 
@@ -62,7 +56,7 @@ void VatAccumulator::add(const PostingRow& p) {
         last = credit;
         const AccountEntry* from = credit;
         if (debit->ustPos > 0 && credit->ustPos > 0 && debit->ustPos != credit->ustPos) {
-          problem("Warnung: zwei verschiedene USt-Positionen der Kontoen in Bu-Nr:" +
+          m_problems.add("Warnung: zwei verschiedene USt-Positionen der Kontoen in Bu-Nr:" +
                   documentNumberText(p.Buchungsnummer));
           box = credit->ustPos;
         } else if (credit->ustPos > 0) {
@@ -87,7 +81,7 @@ void VatAccumulator::add(const PostingRow& p) {
     m_state.VatBase[static_cast<std::size_t>(box)] += sign * p.Netto;
     m_state.VatTax[static_cast<std::size_t>(box)] += sign * p.USTBetrag;
   } else if (app::RoundToCents(p.USTBetrag) != 0) {
-    problem("MwSt konnte nicht ausgewertet werden BuNr:" + documentNumberText(p.Buchungsnummer));
+    m_problems.add("MwSt konnte nicht ausgewertet werden BuNr:" + documentNumberText(p.Buchungsnummer));
   }
 }
 

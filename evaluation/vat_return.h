@@ -9,6 +9,7 @@
 #include <string>
 
 #include "evaluation/postings.h"
+#include "evaluation/problem_lines.h"
 
 namespace bex::db {
 class Dataset;
@@ -35,16 +36,13 @@ class AccountIndex;
 class VatAccumulator {
  public:
   VatAccumulator(EvaluationState& state, AccountIndex& accounts, app::ErrorList& errors)
-      : m_state(state), m_accounts(accounts), m_errors(errors) {}
+      : m_state(state), m_accounts(accounts), m_problems(errors) {}
   void add(const PostingRow& posting);
 
  private:
-  void problem(const std::string& line);
-
   EvaluationState& m_state;
   AccountIndex& m_accounts;
-  app::ErrorList& m_errors;
-  bool m_shown = false;
+  ProblemLines m_problems;
 };
 
 // VatTax[k] := VatTax[k] * (r / VatBase[k]) with r the base rounded to a whole
