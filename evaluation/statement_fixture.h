@@ -6,6 +6,8 @@
 // and debtors and creditors on both sides; one debtor carries hierarchy codes.
 // The books balance: Aktiva = Passiva = 1502.00, the result is 390.00.
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,11 @@ inline std::vector<FixtureAccount> fixtureAccounts() {
       {70002, "Lieferant Lang", 5, 9999, 9999, 9999, -40.00},
   };
 }
+
+// Days of the fixture's postings.
+constexpr std::int32_t k15January1997 = 729039;
+constexpr std::int32_t k10February1997 = 729065;
+constexpr std::int32_t k20February1997 = 729075;
 
 class StatementFixture {
  public:
@@ -125,6 +132,21 @@ class StatementFixture {
   }
 
   const std::string& yearDir() const { return m_yearDir; }
+  // Copies the shipped header templates GVRECH.TXT and BILANZ.TXT into the program directory.
+  void copyShippedTemplates() const {
+    const char* data = std::getenv("BEX_DATA_DIR");
+    const std::string texts = std::string(data && *data ? data : BEX_TEST_DATA_DIR) + "/texts/";
+    for (const char* name : {"GVRECH.TXT", "BILANZ.TXT"}) {
+      std::filesystem::copy_file(texts + name, dir() + "/" + name);
+    }
+  }
+  // The three postings of a small year: a sale at 19 % to Meier, rent paid
+  // from the bank, Meier's payment. Result 50.00, Aktiva = Passiva = 69.00.
+  void postSmallYear() {
+    post(k15January1997, 10001, 8400, 119, 100, 0, 1776, 19);
+    post(k10February1997, 4210, 1200, 50);
+    post(k20February1997, 1200, 10001, 119);
+  }
   std::string dir() const { return m_dir.path(); }
 
   void addAccount(const FixtureAccount& a) {

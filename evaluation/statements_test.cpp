@@ -17,22 +17,13 @@ namespace {
 
 using testing::StatementFixture;
 
-constexpr std::int32_t k15January1997 = 729039;
-constexpr std::int32_t k10February1997 = 729065;
-constexpr std::int32_t k20February1997 = 729075;
-
-std::string shippedTexts() {
-  const char* dir = std::getenv("BEX_DATA_DIR");
-  return std::string(dir && *dir ? dir : BEX_TEST_DATA_DIR) + "/texts";
-}
+using testing::k20February1997;
 
 // The statement fixture with the shipped header templates in its program directory.
 class Statements : public ::testing::Test {
  protected:
   Statements() : run{f.yearDir(), {f.dir(), 1}, state, progress, errors, {}} {
-    for (const char* name : {"GVRECH.TXT", "BILANZ.TXT"}) {
-      std::filesystem::copy_file(shippedTexts() + "/" + name, f.dir() + "/" + name);
-    }
+    f.copyShippedTemplates();
     state.PeriodText = "Gesamtjahr 1997";
   }
   // The header as the shipped templates give it for the fixture's client.
@@ -45,13 +36,6 @@ class Statements : public ::testing::Test {
             std::string(24, ' ') + title,
             std::string(24, ' ') + "Zeitraum: " + period,
             std::string(78, '=')};
-  }
-  // The fixture's three postings: a sale at 19 % to Meier, rent paid from the
-  // bank, Meier's payment. Result 50.00, Aktiva = Passiva = 69.00.
-  void postFebruaryBooks() {
-    f.post(k15January1997, 10001, 8400, 119, 100, 0, 1776, 19);
-    f.post(k10February1997, 4210, 1200, 50);
-    f.post(k20February1997, 1200, 10001, 119);
   }
 
   StatementFixture f;
@@ -147,7 +131,7 @@ TEST_F(Statements, HierarchyErrorEndsTheTextWhereItStands) {
 }
 
 TEST_F(Statements, RecalcComputesThePeriodAndNamesIt) {
-  postFebruaryBooks();
+  f.postSmallYear();
   const Period january = monthPeriod(1997, 0, PeriodPrefix::Where);
   std::vector<bool> notices;
   run.notice = [&](bool on) { notices.push_back(on); };
@@ -167,7 +151,7 @@ TEST_F(Statements, RecalcComputesThePeriodAndNamesIt) {
 TEST_F(Statements, RecalcBalanceSheetBalancesAndNamesTheFiscalYear) {
   // MANDANT.Buchungsjahr holds the client's first year (1995); the caption
   // names the year whose books are evaluated.
-  postFebruaryBooks();
+  f.postSmallYear();
   const StatementText text = RecalcBalanceSheet(1997, {3, {false, true}}, run);
   EXPECT_EQ(text.lines[6], std::string(24, ' ') + "Zeitraum: Gesamtjahr 1997");
   EXPECT_NE(std::find(text.lines.begin(), text.lines.end(), "Summe der Aktiva : 69.00"), text.lines.end());
@@ -189,7 +173,7 @@ TEST_F(Statements, PeriodWithoutPostingsShowsZeros) {
 
 TEST_F(Statements, RecalcNamesUnreachedAccountsInTheErrorList) {
   f.addAccount({1590, "Durchlaufende Posten", 1, 3, 99, 9999, 0});
-  postFebruaryBooks();
+  f.postSmallYear();
   f.post(k20February1997, 1590, 1200, 12.34);
   const StatementText text = RecalcBalanceSheet(1997, {3, {false, true}}, run);
   EXPECT_TRUE(errors.shown);
@@ -205,7 +189,7 @@ TEST_F(Statements, RecalcNamesUnreachedAccountsInTheErrorList) {
 }
 
 TEST_F(Statements, CancelledRecalcShowsTheNotice) {
-  postFebruaryBooks();
+  f.postSmallYear();
   app::RecordingProgress cancelling(1);
   StatementRun cancelled{f.yearDir(), {f.dir(), 1}, state, cancelling, errors, {}};
   const StatementText text = RecalcProfitAndLoss(wholeYearPeriod(1997), {3, {false, true}}, cancelled);

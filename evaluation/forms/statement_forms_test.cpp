@@ -27,15 +27,6 @@ using bex::ui::RecordingMessageService;
 using Kind = RecordingMessageService::Kind;
 
 namespace {
-constexpr std::int32_t k15January1997 = 729039;
-constexpr std::int32_t k10February1997 = 729065;
-constexpr std::int32_t k20February1997 = 729075;
-
-std::string shippedTexts() {
-  const char* dir = std::getenv("BEX_DATA_DIR");
-  return std::string(dir && *dir ? dir : BEX_TEST_DATA_DIR) + "/texts";
-}
-
 // A printer text job that records what it is given; it can fail on a line.
 struct PrintRecord {
   std::vector<std::string> lines;
@@ -109,18 +100,13 @@ class StatementFormsTest : public QObject {
     m_print = {};
     m_chooseCancels = false;
     m_failOnLine = 0;
-    for (const char* name : {"GVRECH.TXT", "BILANZ.TXT"}) {
-      std::filesystem::copy_file(shippedTexts() + "/" + name, m_books->dir() + "/" + name);
-    }
+    m_books->copyShippedTemplates();
     auto& context = bex::app::CurrentContext();
     context.ProgramDir = m_books->dir();
     context.ClientNo = 1;
     context.FiscalYear = 1997;
     bex::app::SetDatabasePaths(m_books->yearDir());
-    // A sale at 19 % to a customer, rent from the bank, the customer's payment.
-    m_books->post(k15January1997, 10001, 8400, 119, 100, 0, 1776, 19);
-    m_books->post(k10February1997, 4210, 1200, 50);
-    m_books->post(k20February1997, 1200, 10001, 119);
+    m_books->postSmallYear();
   }
 
   void balanceSheetInitialState() {
