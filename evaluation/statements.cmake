@@ -10,7 +10,7 @@ bex_add_gtest(bex_statements_test
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/statement_text_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/statements_test.cpp
-  LIBS bex_statements)
+  LIBS bex_statements bex_clients bex_templates)
 if(TARGET bex_statements_test)
   target_compile_definitions(bex_statements_test PRIVATE BEX_TEST_DATA_DIR="${BEX_DATA_DIR}")
 endif()

@@ -9,6 +9,7 @@
 #include "app/progress_double.h"
 #include "app/strings.h"
 #include "evaluation/evaluation_state.h"
+#include "evaluation/evaluation_test_support.h"
 #include "evaluation/statement_fixture.h"
 #include "platform/db/table.h"
 
@@ -198,6 +199,45 @@ TEST_F(Statements, CancelledRecalcShowsTheNotice) {
   EXPECT_FALSE(text.complete);
   const StatementText again = RecalcProfitAndLoss(wholeYearPeriod(1997), {3, {false, true}}, run);
   EXPECT_TRUE(again.complete);
+}
+
+}  // namespace
+}  // namespace bex::evaluation
+
+namespace bex::evaluation {
+namespace {
+
+// The shipped SKR 03 chart and hierarchy, as a new client gets them.
+TEST(StatementsOnShippedChart, AddUpAndPlaceDebtorsAndCreditors) {
+  testing::EvaluationFixture books;
+  books.post({
+      {testing::kDebitor, testing::kErloese19, 119, 100, 0, testing::kUmsatzsteuer19, 19},  // left open
+      {testing::kKasse, 8300, 107, 100, 0, testing::kUmsatzsteuer7, 7},
+      {testing::kWareneingang, testing::kKreditor, 119, 100, testing::kVorsteuer19, 0, 19},
+      {4210, 1200, 500},                       // rent
+      {testing::kKreditor, 1200, 150},         // the creditor overpaid by 31.00
+      {1200, 800, 1000},                       // capital paid in
+  });
+  EvaluationState state;
+  app::RecordingProgress progress;
+  app::RecordingErrorList errors;
+  StatementRun run{books.yearDir(), {books.programDir(), 1}, state, progress, errors, {}};
+
+  const StatementText pl = RecalcProfitAndLoss(wholeYearPeriod(1997), {3, {false, true}}, run);
+  EXPECT_EQ(pl.total, "-400.00");  // revenues 200.00 minus expenses 600.00
+  EXPECT_TRUE(pl.unreachedAccounts.empty());
+
+  const StatementText sheet = RecalcBalanceSheet(1997, {3, {false, true}}, run);
+  const auto has = [&](const std::string& line) {
+    return std::find(sheet.lines.begin(), sheet.lines.end(), line) != sheet.lines.end();
+  };
+  EXPECT_TRUE(has("Summe der Aktiva : 626.00"));
+  EXPECT_TRUE(has("Summe der Passiva : 626.00"));
+  EXPECT_TRUE(has(AccountLine("        <Debitoren Sollsaldo>", 119)));
+  EXPECT_TRUE(has(AccountLine("        <Kreditoren Sollsaldo>", 31)));
+  EXPECT_TRUE(sheet.unreachedAccounts.empty());
+  EXPECT_FALSE(errors.shown);
+  for (const auto& line : sheet.lines) EXPECT_LE(app::CharLength(line), 78) << line;
 }
 
 }  // namespace
