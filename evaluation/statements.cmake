@@ -33,3 +33,10 @@ bex_add_qtest(bex_statements_forms_test
 if(TARGET bex_statements_forms_test)
   target_compile_definitions(bex_statements_forms_test PRIVATE BEX_TEST_DATA_DIR="${BEX_DATA_DIR}")
 endif()
+
+bex_add_benchmark(bex_statements_bench
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/statements_bench.cpp
+  LIBS bex_statements bex_clients bex_templates SQLite::SQLite3)
+if(TARGET bex_statements_bench)
+  target_compile_definitions(bex_statements_bench PRIVATE BEX_TEST_DATA_DIR="${BEX_DATA_DIR}")
+endif()
