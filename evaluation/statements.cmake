@@ -21,8 +21,9 @@ bex_form_library(bex_statements_forms
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/forms/statement_form.cpp
     ${CMAKE_CURRENT_LIST_DIR}/forms/bilanz.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/forms/gv_rech.cpp
     ${CMAKE_CURRENT_LIST_DIR}/forms/evaluation_forms.cpp
-  LIBS bex_statements bex_app_forms bex_printer_text)
+  LIBS bex_statements bex_evaluation_forms bex_app_forms bex_printer_text)
 if(TARGET bex_vodi)
   target_link_libraries(bex_vodi PRIVATE bex_statements_forms)
 endif()

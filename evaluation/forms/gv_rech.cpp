@@ -17,6 +17,7 @@ TGV_Form::TGV_Form(QWidget* parent)
   setCursor(Qt::WaitCursor);
   Panel3 = new QFrame(this);
   Panel3->setObjectName("Panel3");
+  Panel3->setCursor(Qt::ArrowCursor);
   auto* layout = new QHBoxLayout(Panel3);
   Periods = new PeriodChoice(PeriodPrefix::Where, 8, Panel3);
   layout->addWidget(Periods);

@@ -19,6 +19,7 @@
 #include "app/forms/warten2.h"
 #include "app/numbers.h"
 #include "evaluation/evaluation_state.h"
+#include "evaluation/forms/run_guard.h"
 #include "platform/base/error.h"
 #include "platform/report/printer_text.h"
 #include "platform/ui/message_service.h"
@@ -92,6 +93,7 @@ TStatementForm::TStatementForm(const QString& caption, const QString& printHint,
   boxes->addWidget(CheckBox2);
   top->addLayout(boxes);
   top->addStretch();
+  Panel1->setCursor(Qt::ArrowCursor);
   m_layout->addWidget(Panel1);
   Bevel2 = new QFrame(this);
   Bevel2->setObjectName("Bevel2");
@@ -111,6 +113,9 @@ TStatementForm::TStatementForm(const QString& caption, const QString& printHint,
   Bilanz->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   Bilanz->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Bilanz->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // Controls keep their own cursors whatever the form's (the profit-and-loss
+  // form's own cursor is the hourglass).
+  Bilanz->viewport()->setCursor(Qt::IBeamCursor);
   pageLayout->addWidget(Bilanz);
   M_Ebene1 = lineBuffer(page, "M_Ebene1");
   M_Ebene2 = lineBuffer(page, "M_Ebene2");
@@ -135,6 +140,7 @@ TStatementForm::TStatementForm(const QString& caption, const QString& printHint,
   bottom->addWidget(Bilanz_Summe);
   bottom->addStretch();
   bottom->addWidget(BitBtn1);
+  Panel2->setCursor(Qt::ArrowCursor);
   m_layout->addWidget(Panel2);
 
   // FormCreate.
@@ -204,17 +210,14 @@ void TStatementForm::produce(const std::function<StatementText(StatementRun&)>& 
                    }};
   // No input but "Abbruch" while the statement is made; cursor and form come
   // back on every path.
-  struct Busy {
-    TStatementForm& form;
-    explicit Busy(TStatementForm& f) : form(f) {
-      form.setEnabled(false);
-      if (form.busyCursor()) form.Bilanz->viewport()->setCursor(Qt::WaitCursor);
+  EvaluationRunGuard guard(*this);
+  struct BusyCursor {
+    QWidget* memo;
+    BusyCursor(QWidget* m, bool busy) : memo(m) {
+      if (busy) memo->setCursor(Qt::WaitCursor);
     }
-    ~Busy() {
-      form.Bilanz->viewport()->unsetCursor();
-      form.setEnabled(true);
-    }
-  } busy(*this);
+    ~BusyCursor() { memo->setCursor(Qt::IBeamCursor); }
+  } cursor(Bilanz->viewport(), busyCursor());
   try {
     showStatement(step(run));
   } catch (const Error& e) {
@@ -223,12 +226,12 @@ void TStatementForm::produce(const std::function<StatementText(StatementRun&)>& 
 }
 
 void TStatementForm::Recalc() {
-  if (!m_shown) return;
+  if (!m_shown || EvaluationRunGuard::running(*this)) return;
   produce([this](StatementRun& run) { return recalcStatement(options(), run); });
 }
 
 void TStatementForm::BuildText() {
-  if (!m_shown) return;
+  if (!m_shown || EvaluationRunGuard::running(*this)) return;
   produce([this](StatementRun& run) { return buildStatement(options(), run); });
 }
 

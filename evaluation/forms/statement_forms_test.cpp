@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFontInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -16,12 +17,15 @@
 #include "app/progress_double.h"
 #include "evaluation/evaluation_state.h"
 #include "evaluation/forms/bilanz.h"
+#include "evaluation/forms/gv_rech.h"
+#include "evaluation/forms/period_choice.h"
 #include "evaluation/statement_fixture.h"
 #include "platform/base/error.h"
 #include "platform/report/printer_text.h"
 #include "platform/ui/message_service_double.h"
 
 using bex::evaluation::TBilanz_Form;
+using bex::evaluation::TGV_Form;
 using bex::evaluation::TStatementForm;
 using bex::ui::RecordingMessageService;
 using Kind = RecordingMessageService::Kind;
@@ -229,6 +233,50 @@ class StatementFormsTest : public QObject {
       QVERIFY(!m_print.ended);
     });
     QCOMPARE(m_messages->texts(Kind::Stop), std::vector<std::string>{"Der Drucker antwortet nicht."});
+  }
+
+  void profitAndLossInitialState() {
+    TGV_Form form;
+    QCOMPARE(form.windowTitle(), QString("Gewinn- und Verlust - Rechnung"));
+    QCOMPARE(form.SpeedButton2->toolTip(), QString("Gewinn- und Verlust - Rechnung ausdrucken"));
+    QCOMPARE(form.SpeedButton1->text(), QString("&G+V - Rechnung für den Zeitraum neu berechnen"));
+    QCOMPARE(form.SpeedButton1->toolTip(), QString("paßt die Gewinn- und Verlust-Rechnung den gewählten Zeitraum an"));
+    QCOMPARE(form.Label3->text(), QString("Jahresüberschuß: "));
+    QCOMPARE(form.Bilanz_Summe->text(), QString("0.00"));
+    QCOMPARE(form.cursor().shape(), Qt::WaitCursor);
+    QVERIFY(form.RadioButton1->isChecked());
+    QVERIFY(!form.CheckBox1->isChecked() && form.CheckBox2->isChecked());
+    QCOMPARE(form.Periods->RadioButtons[2]->objectName(), QString("RadioButton10"));
+    QVERIFY(form.Periods->RadioButtons[2]->isChecked());
+  }
+
+  void periodChangeWaitsForTheButton() {
+    TGV_Form form;
+    prepare(form);
+    runShown(form, [](TStatementForm& base) {
+      auto& f = static_cast<TGV_Form&>(base);
+      const QString wholeYear = "                        Zeitraum: Gesamtjahr 1997";
+      QVERIFY(contains(f.Bilanz->toPlainText(), wholeYear));
+      QVERIFY(contains(f.Bilanz->toPlainText(), "Jahresüberschuß : 50.00"));
+      QCOMPARE(f.Bilanz_Summe->text(), QString("50.00"));
+      QCOMPARE(f.Bilanz->viewport()->cursor().shape(), Qt::IBeamCursor);
+      // Choosing January changes nothing yet; a level change rebuilds from the old balances.
+      QTest::mouseClick(f.Periods->RadioButtons[0], Qt::LeftButton);
+      f.Periods->CB_Monat->setCurrentIndex(0);
+      QVERIFY(contains(f.Bilanz->toPlainText(), wholeYear));
+      QTest::mouseClick(f.RadioButton2, Qt::LeftButton);
+      QVERIFY(contains(f.Bilanz->toPlainText(), wholeYear));
+      QVERIFY(contains(f.Bilanz->toPlainText(), "Jahresüberschuß : 50.00"));
+      QTest::mouseClick(f.SpeedButton1, Qt::LeftButton);
+      QVERIFY(contains(f.Bilanz->toPlainText(), "                        Zeitraum: Januar 1997"));
+      QVERIFY(contains(f.Bilanz->toPlainText(), "Jahresüberschuß : 100.00"));
+      QCOMPARE(f.Bilanz_Summe->text(), QString("100.00"));
+    });
+    // The next showing starts with the period chosen last.
+    runShown(form, [](TStatementForm& f) {
+      QVERIFY(contains(f.Bilanz->toPlainText(), "Jahresüberschuß : 100.00"));
+      QCOMPARE(f.shownLevels(), 2);
+    });
   }
 
   void hierarchyErrorIsShownOnce() {
