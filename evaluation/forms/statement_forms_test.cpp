@@ -279,6 +279,19 @@ class StatementFormsTest : public QObject {
     });
   }
 
+  void captionsNameTheFiscalYearOpen() {
+    // MANDANT.Buchungsjahr stays the client's first year (1995).
+    bex::app::CurrentContext().FiscalYear = 1998;
+    TGV_Form pl;
+    TBilanz_Form sheet;
+    for (TStatementForm* form : {static_cast<TStatementForm*>(&pl), static_cast<TStatementForm*>(&sheet)}) {
+      prepare(*form);
+      runShown(*form, [](TStatementForm& f) {
+        QVERIFY(contains(f.Bilanz->toPlainText(), "                        Zeitraum: Gesamtjahr 1998"));
+      });
+    }
+  }
+
   void hierarchyErrorIsShownOnce() {
     m_books->append("KO_UART", {{25, std::monostate{}, "Ohne Code", 0}});
     TBilanz_Form form;
