@@ -49,12 +49,14 @@ class NoticeScope {
 using BuildText = StatementText (*)(const StatementOptions&, const StatementRun&);
 
 StatementText recalc(const Period& period, const StatementOptions& options, StatementRun& run, BuildText build) {
-  run.state.PeriodText = period.caption;
-  run.state.SuppressZero = options.accounts.allAccounts;
   db::Query postings;
   openPeriodPostings(postings, run.dataDir, period.range);
   db::Table accounts(run.dataDir, "KONTEN");
   ComputeAccountBalances(postings, accounts, run.progress, run.errors, run.state);
+  // Only now: a run that failed has left the balances of the former period,
+  // and a later rebuild must not name the new one over them.
+  run.state.PeriodText = period.caption;
+  run.state.SuppressZero = options.accounts.allAccounts;
   StatementText text;
   {
     NoticeScope notice(run.notice);

@@ -58,11 +58,12 @@ struct StatementRun {
 StatementText BuildProfitAndLossText(const StatementOptions& options, const StatementRun& run);
 StatementText BuildBalanceSheetText(const StatementOptions& options, const StatementRun& run);
 
+// Balances over the period's postings (the whole year for the balance sheet),
 // PeriodText := the period's caption, SuppressZero := "alle Konten ausgeben",
-// balances over the period's postings (the whole year for the balance sheet),
 // then the text. Accounts with a balance that the hierarchy left out are
 // written to the error list, which is then shown. Throws bex::Error when the
-// postings or the chart cannot be read (the balances stay as they were).
+// postings or the chart cannot be read; balances and PeriodText then stay as
+// they were, so caption and balances still belong together.
 StatementText RecalcProfitAndLoss(const Period& period, const StatementOptions& options, StatementRun& run);
 StatementText RecalcBalanceSheet(int fiscalYear, const StatementOptions& options, StatementRun& run);
 

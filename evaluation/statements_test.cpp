@@ -161,6 +161,16 @@ TEST_F(Statements, RecalcBalanceSheetBalancesAndNamesTheFiscalYear) {
   EXPECT_FALSE(errors.shown);
 }
 
+TEST_F(Statements, FailedRecalcKeepsCaptionWithItsBalances) {
+  db::dropTable(f.yearDir(), "BUCHUNG");
+  EXPECT_NE(db::testing::errorOf([&] { RecalcProfitAndLoss(monthPeriod(1997, 0, PeriodPrefix::Where), {}, run); }),
+            "(no error)");
+  EXPECT_EQ(state.PeriodText, "Gesamtjahr 1997");
+  const StatementText text = BuildProfitAndLossText({3, {false, true}}, run);
+  EXPECT_EQ(text.lines[6], std::string(24, ' ') + "Zeitraum: Gesamtjahr 1997");
+  EXPECT_EQ(text.total, "390.00");
+}
+
 TEST_F(Statements, PeriodWithoutPostingsShowsZeros) {
   const StatementText text = RecalcProfitAndLoss(monthPeriod(1997, 5, PeriodPrefix::Where), {3, {false, true}}, run);
   EXPECT_EQ(text.lines[8], "Jahresüberschuß : 0.00");
