@@ -22,6 +22,7 @@ bex_form_library(bex_statements_forms
     ${CMAKE_CURRENT_LIST_DIR}/forms/statement_form.cpp
     ${CMAKE_CURRENT_LIST_DIR}/forms/bilanz.cpp
     ${CMAKE_CURRENT_LIST_DIR}/forms/gv_rech.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/forms/statement_forms.cpp
     ${CMAKE_CURRENT_LIST_DIR}/forms/evaluation_forms.cpp
   LIBS bex_statements bex_evaluation_forms bex_app_forms bex_printer_text)
 if(TARGET bex_vodi)
