@@ -38,17 +38,20 @@ std::string documentNumberText(double buchungsnummer) {
 }
 
 void openPeriodPostings(db::Query& query, const std::string& dataDir, const std::optional<PeriodRange>& range,
-                        std::string_view orderField) {
+                        std::string_view orderField, PostingColumns columns) {
   static constexpr std::array<std::string_view, 13> kPostingFields = {
       "BuchNr", "Buchungsnummer", "Datum",         "Buchungstext",  "Soll",      "Haben",       "MwSt",
       "Brutto", "Netto",          "USTSollKonto", "USTHabenKonto", "USTBetrag", "Splittnummer"};
-  std::string sql = "SELECT * FROM Buchung";
-  if (range) sql += " " + PeriodWhere(*range, PeriodPrefix::Where);
+  std::string sql = columns == PostingColumns::All
+                        ? "SELECT * FROM Buchung"
+                        : "SELECT BuchNr, Buchungsnummer, Soll, Haben, Brutto, Netto, USTSollKonto, USTHabenKonto,"
+                          " USTBetrag FROM Buchung";
+  if (range) sql.append(" ").append(PeriodWhere(*range, PeriodPrefix::Where));
   if (!orderField.empty()) {
     bool known = false;
     for (std::string_view f : kPostingFields) known = known || f == orderField;
     if (!known) throw Error("Unbekanntes Sortierfeld '" + std::string(orderField) + "'.");
-    sql += " ORDER BY " + std::string(orderField);
+    sql.append(" ORDER BY ").append(orderField);
   }
   query.close();
   query.setDirectory(dataDir);

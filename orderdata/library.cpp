@@ -10,6 +10,7 @@
 #include "orderdata/messages.h"
 #include "orderdata/number_text.h"
 #include "orderdata/record_fields.h"
+#include "orderdata/side_records.h"
 #include "orderdata/windows1252.h"
 
 extern char** environ;
@@ -21,6 +22,8 @@ constexpr double kRefusedVersion = 4.0;
 
 void allocateBuffers(Library& l) {
   l.buffers.blankAll();
+  // Blanks would give every new position a discount of 32 % (byte 20 hex).
+  ClearSpezialRecord(l, -1);
   l.net.ownLockRecord.fill(' ');
   l.counters = NumberCounters{};
   l.orderKind = 0;
