@@ -72,18 +72,25 @@ std::vector<Page> samplePages(const Project& project, const Definitions& variabl
   return pages;
 }
 
-std::vector<std::string> unknownNames(const std::string& text, const Definitions& variables,
-                                      const Definitions& fields) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    // Only quoted texts hold placeholders; braces of an IF name one too.
-    const TemplateText t(line);
-    for (const std::string& n : t.names()) {
-      if (n == kPageName || variables.findCompared(n) || fields.findCompared(n)) continue;
-      if (std::find(out.begin(), out.end(), n) == out.end()) out.push_back(n);
+std::vector<std::string> unknownNames(const std::string& text, const Project* project,
+                                      const Definitions& variables, const Definitions& fields) {
+  std::vector<std::string> names;
+  if (project) {
+    names = Layouter::variableNames(*project);
+    const std::vector<std::string> cells = Layouter::fieldNames(*project);
+    names.insert(names.end(), cells.begin(), cells.end());
+  } else {
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+      const TemplateText t(line);
+      names.insert(names.end(), t.names().begin(), t.names().end());
     }
+  }
+  std::vector<std::string> out;
+  for (const std::string& n : names) {
+    if (n == kPageName || variables.findCompared(n) || fields.findCompared(n)) continue;
+    if (std::find(out.begin(), out.end(), n) == out.end()) out.push_back(n);
   }
   return out;
 }
@@ -236,7 +243,7 @@ void TDesigner::check() {
       marks.append(mark);
     }
   }
-  const std::vector<std::string> unknown = unknownNames(text, m_variables, m_fields);
+  const std::vector<std::string> unknown = unknownNames(text, m_project ? &*m_project : nullptr, m_variables, m_fields);
   QStringList list;
   for (const std::string& n : unknown) {
     list << u(n);

@@ -31,9 +31,10 @@ inline constexpr const char* kSaveQuestion = "Möchten Sie die Änderungen speic
 // a list, the sample row repeated over at most maxPages pages.
 std::vector<Page> samplePages(const Project& project, const Definitions& variables, const Definitions& fields,
                               int maxPages, char decimalSeparator);
-// Placeholders of the text whose names are neither defined nor the page number.
-std::vector<std::string> unknownNames(const std::string& text, const Definitions& variables,
-                                      const Definitions& fields);
+// Names the project reads (the text's placeholders when it does not parse)
+// that are neither defined nor the page number.
+std::vector<std::string> unknownNames(const std::string& text, const Project* project,
+                                      const Definitions& variables, const Definitions& fields);
 // Writes text to path under a temporary name, keeps the old file as .BAK and
 // renames. Throws ReportError(kErrNotWritable).
 void saveProjectText(const std::string& path, const std::string& text);

@@ -42,7 +42,7 @@ int pdfPages(const std::string& pdf) {
 }
 
 // A list print as the data layer runs it.
-int printList(IEngine& e, const std::string& file, int target, int records) {
+int printList(IEngine& e, const std::string& file, int target, int records, bool cancel = false) {
   e.defineVariable("TITEL", "Probe");
   if (int r = e.printStart(2, file, target, 0); r != 0) return r;
   if (e.printOptionsDialog(nullptr, "Drucken") != 0) return e.printEnd(0), 1;
@@ -56,8 +56,10 @@ int printList(IEngine& e, const std::string& file, int target, int records) {
     } else {
       ++i;
       e.printSetBoxText(std::to_string(i) + ". Datensatz", 0);
-      if (QWidget* w = QApplication::activeWindow(); w && w->objectName() == "JobWindow") {
-        QTest::mouseClick(static_cast<JobWindow*>(w)->CancelButton, Qt::LeftButton);
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!cancel) break;
+        if (auto* job = qobject_cast<JobWindow*>(w); job && job->isVisible())
+          QTest::mouseClick(job->CancelButton, Qt::LeftButton);
       }
     }
   }
@@ -144,7 +146,7 @@ class ReportQtTest : public QObject {
       return int(QDialog::Accepted);
     };
     auto engine = createEngine();
-    QCOMPARE(printList(*engine, list, kTargetPrinter, 20), kErrCancelled);
+    QCOMPARE(printList(*engine, list, kTargetPrinter, 20, true), kErrCancelled);
     QVERIFY(!fs::exists(pdf.file));
     QVERIFY(noPartFiles(dir / "out"));
   }
