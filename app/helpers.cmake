@@ -1,12 +1,11 @@
 # String and number helpers, table/query/file helpers: no Qt; the table helpers use platform/db.
-add_library(bex_helpers STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/strings.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/numbers.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/file_helpers.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/table_helpers.cpp
-)
-target_link_libraries(bex_helpers PUBLIC bex_base bex_db)
-set_target_properties(bex_helpers PROPERTIES AUTOMOC OFF)
+bex_core_library(bex_helpers
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/strings.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/numbers.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/file_helpers.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/table_helpers.cpp
+  LIBS bex_base bex_db)
 
 bex_add_gtest(bex_helpers_test
   SOURCES

@@ -42,13 +42,16 @@ class ProgressScope {
   ProgressReporter& m_progress;
 };
 
-// The lines of the error window. The window shows itself, and stays on top,
-// from the first line added on; the run goes on.
+// The lines of the error window. Writing lines never shows the window: a run
+// may write its heading before it knows whether anything goes wrong, and shows
+// the list where there is something to see. The run goes on meanwhile.
 class ErrorList {
  public:
   virtual ~ErrorList() = default;
-  // Removes every line; the window is not shown by this.
+  // Removes every line.
   virtual void clear() = 0;
   virtual void addLine(const std::string& line) = 0;
+  // Shows the window, on top and usable even above a modal form.
+  virtual void show() = 0;
 };
 }  // namespace bex::app

@@ -37,10 +37,8 @@ class RecordingProgress : public ProgressReporter {
 class RecordingErrorList : public ErrorList {
  public:
   void clear() override { lines.clear(); }
-  void addLine(const std::string& line) override {
-    lines.push_back(line);
-    shown = true;
-  }
+  void addLine(const std::string& line) override { lines.push_back(line); }
+  void show() override { shown = true; }
   std::vector<std::string> lines;
   bool shown = false;
 };

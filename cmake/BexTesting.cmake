@@ -1,5 +1,6 @@
 # bex_add_gtest(NAME SOURCES ... LIBS ...): a GoogleTest executable, each case a ctest test.
-# bex_add_qtest(NAME SOURCES ... LIBS ...): a Qt Test executable on the offscreen platform.
+# bex_add_qtest(NAME SOURCES ... LIBS ...): a Qt Test executable on the offscreen
+# platform; skipped without BEX_GUI.
 if(BUILD_TESTING)
   find_package(GTest REQUIRED)
   include(GoogleTest)
@@ -17,12 +18,13 @@ function(bex_add_gtest name)
 endfunction()
 
 function(bex_add_qtest name)
-  if(NOT BUILD_TESTING)
+  if(NOT BUILD_TESTING OR NOT BEX_GUI)
     return()
   endif()
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} Qt6::Test Qt6::Widgets)
+  set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC ON)
   add_test(NAME ${name} COMMAND ${name})
   # Qt and fontconfig keep caches for the life of the process; they are not our leaks.
   set_tests_properties(${name} PROPERTIES ENVIRONMENT

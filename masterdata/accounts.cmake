@@ -4,13 +4,12 @@
 # forms (Qt, platform/ui, the frame).
 set(BEX_ACCOUNTS_DIR ${CMAKE_CURRENT_LIST_DIR})
 
-add_library(bex_accounts STATIC
-  ${BEX_ACCOUNTS_DIR}/account_levels.cpp
-  ${BEX_ACCOUNTS_DIR}/account_search.cpp
-  ${BEX_ACCOUNTS_DIR}/addresses.cpp
-)
-target_link_libraries(bex_accounts PUBLIC bex_helpers bex_db)
-set_target_properties(bex_accounts PROPERTIES AUTOMOC OFF)
+bex_core_library(bex_accounts
+  SOURCES
+    ${BEX_ACCOUNTS_DIR}/account_levels.cpp
+    ${BEX_ACCOUNTS_DIR}/account_search.cpp
+    ${BEX_ACCOUNTS_DIR}/addresses.cpp
+  LIBS bex_helpers bex_db)
 
 bex_add_gtest(bex_accounts_test
   SOURCES
@@ -22,16 +21,16 @@ if(TARGET bex_accounts_test)
   target_compile_definitions(bex_accounts_test PRIVATE BEX_TEST_DATA_DIR="${BEX_DATA_DIR}")
 endif()
 
-add_library(bex_accounts_forms STATIC
-  ${BEX_ACCOUNTS_DIR}/forms/kontenbearbeitung.cpp
-  ${BEX_ACCOUNTS_DIR}/forms/konten_suche.cpp
-  ${BEX_ACCOUNTS_DIR}/forms/account_list_view.cpp
-  ${BEX_ACCOUNTS_DIR}/forms/adress_form.cpp
-  ${BEX_ACCOUNTS_DIR}/forms/bank_form.cpp
-  ${BEX_ACCOUNTS_DIR}/forms/save_discard_buttons.cpp
-  ${BEX_ACCOUNTS_DIR}/forms/accounts_forms.cpp
-)
-target_link_libraries(bex_accounts_forms PUBLIC bex_accounts bex_app_forms bex_ui)
+bex_form_library(bex_accounts_forms
+  SOURCES
+    ${BEX_ACCOUNTS_DIR}/forms/kontenbearbeitung.cpp
+    ${BEX_ACCOUNTS_DIR}/forms/konten_suche.cpp
+    ${BEX_ACCOUNTS_DIR}/forms/account_list_view.cpp
+    ${BEX_ACCOUNTS_DIR}/forms/adress_form.cpp
+    ${BEX_ACCOUNTS_DIR}/forms/bank_form.cpp
+    ${BEX_ACCOUNTS_DIR}/forms/save_discard_buttons.cpp
+    ${BEX_ACCOUNTS_DIR}/forms/accounts_forms.cpp
+  LIBS bex_accounts bex_app_forms bex_ui)
 
 bex_add_qtest(bex_accounts_forms_test
   SOURCES ${BEX_ACCOUNTS_DIR}/forms/accounts_forms_test.cpp

@@ -2,14 +2,13 @@
 # client, switching years; no Qt. bex_clients_forms: their forms (Qt, platform/ui).
 set(BEX_CLIENTS_DIR ${CMAKE_CURRENT_LIST_DIR})
 
-add_library(bex_clients STATIC
-  ${BEX_CLIENTS_DIR}/client_setup.cpp
-  ${BEX_CLIENTS_DIR}/created_folder.cpp
-  ${BEX_CLIENTS_DIR}/client_choice.cpp
-  ${BEX_CLIENTS_DIR}/fiscal_years.cpp
-)
-target_link_libraries(bex_clients PUBLIC bex_app_core bex_helpers bex_db)
-set_target_properties(bex_clients PROPERTIES AUTOMOC OFF)
+bex_core_library(bex_clients
+  SOURCES
+    ${BEX_CLIENTS_DIR}/client_setup.cpp
+    ${BEX_CLIENTS_DIR}/created_folder.cpp
+    ${BEX_CLIENTS_DIR}/client_choice.cpp
+    ${BEX_CLIENTS_DIR}/fiscal_years.cpp
+  LIBS bex_app_core bex_helpers bex_db)
 
 bex_add_gtest(bex_clients_test
   SOURCES
@@ -21,15 +20,15 @@ if(TARGET bex_clients_test)
   target_compile_definitions(bex_clients_test PRIVATE BEX_TEST_DATA_DIR="${BEX_DATA_DIR}")
 endif()
 
-add_library(bex_clients_forms STATIC
-  ${BEX_CLIENTS_DIR}/forms/mandant_ass.cpp
-  ${BEX_CLIENTS_DIR}/forms/mandant_be.cpp
-  ${BEX_CLIENTS_DIR}/forms/neues_buchungjahr.cpp
-  ${BEX_CLIENTS_DIR}/forms/buchungjahr.cpp
-  ${BEX_CLIENTS_DIR}/forms/fiscal_year_list_form.cpp
-  ${BEX_CLIENTS_DIR}/forms/clients_forms.cpp
-)
-target_link_libraries(bex_clients_forms PUBLIC bex_clients bex_app_forms bex_ui)
+bex_form_library(bex_clients_forms
+  SOURCES
+    ${BEX_CLIENTS_DIR}/forms/mandant_ass.cpp
+    ${BEX_CLIENTS_DIR}/forms/mandant_be.cpp
+    ${BEX_CLIENTS_DIR}/forms/neues_buchungjahr.cpp
+    ${BEX_CLIENTS_DIR}/forms/buchungjahr.cpp
+    ${BEX_CLIENTS_DIR}/forms/fiscal_year_list_form.cpp
+    ${BEX_CLIENTS_DIR}/forms/clients_forms.cpp
+  LIBS bex_clients bex_app_forms bex_ui)
 
 bex_add_qtest(bex_clients_forms_test
   SOURCES ${BEX_CLIENTS_DIR}/forms/clients_forms_test.cpp

@@ -3,9 +3,7 @@
 # editors and their registration (Qt, platform/ui).
 set(BEX_RATES_DIR ${CMAKE_CURRENT_LIST_DIR})
 
-add_library(bex_rates STATIC ${BEX_RATES_DIR}/vat_rates.cpp)
-target_link_libraries(bex_rates PUBLIC bex_helpers bex_db)
-set_target_properties(bex_rates PROPERTIES AUTOMOC OFF)
+bex_core_library(bex_rates SOURCES ${BEX_RATES_DIR}/vat_rates.cpp LIBS bex_helpers bex_db)
 
 bex_add_gtest(bex_rates_test
   SOURCES ${BEX_RATES_DIR}/vat_rates_test.cpp
@@ -14,13 +12,13 @@ if(TARGET bex_rates_test)
   target_compile_definitions(bex_rates_test PRIVATE BEX_TEST_DATA_DIR="${BEX_DATA_DIR}")
 endif()
 
-add_library(bex_rates_forms STATIC
-  ${BEX_RATES_DIR}/forms/mwst_ein.cpp
-  ${BEX_RATES_DIR}/forms/buchungstexte.cpp
-  ${BEX_RATES_DIR}/forms/rates_forms.cpp
-  ${BEX_RATES_DIR}/forms/year_table_editor.cpp
-)
-target_link_libraries(bex_rates_forms PUBLIC bex_rates bex_app_forms bex_ui)
+bex_form_library(bex_rates_forms
+  SOURCES
+    ${BEX_RATES_DIR}/forms/mwst_ein.cpp
+    ${BEX_RATES_DIR}/forms/buchungstexte.cpp
+    ${BEX_RATES_DIR}/forms/rates_forms.cpp
+    ${BEX_RATES_DIR}/forms/year_table_editor.cpp
+  LIBS bex_rates bex_app_forms bex_ui)
 
 foreach(form mwst_ein buchungstexte)
   bex_add_qtest(bex_${form}_test

@@ -1,6 +1,5 @@
 # Template tables built from the text in data/templates: no Qt.
-add_library(bex_templates STATIC ${CMAKE_CURRENT_LIST_DIR}/templates.cpp)
-target_link_libraries(bex_templates PUBLIC bex_db)
+bex_core_library(bex_templates SOURCES ${CMAKE_CURRENT_LIST_DIR}/templates.cpp LIBS bex_db)
 
 bex_add_gtest(bex_templates_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/templates_test.cpp

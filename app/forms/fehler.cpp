@@ -1,5 +1,7 @@
 #include "app/forms/fehler.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QPlainTextEdit>
@@ -11,7 +13,8 @@
 namespace bex::app {
 TFehler* Fehler = nullptr;
 
-TFehler::TFehler(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint) {
+TFehler::TFehler(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint), m_home(parent) {
   setObjectName("Fehler");
   setWindowTitle(QString::fromUtf8("Fehlerfenster"));
   GroupBox1 = new QGroupBox(QString::fromUtf8("Liste der aufgetretenen Fehler während einer Auswertung"), this);
@@ -37,9 +40,32 @@ TFehler::TFehler(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowStays
 
 void TFehler::clear() { Error->clear(); }
 
-void TFehler::addLine(const std::string& line) {
-  Error->appendPlainText(QString::fromStdString(line));
-  if (!isVisible()) show();
+void TFehler::addLine(const std::string& line) { Error->appendPlainText(QString::fromStdString(line)); }
+
+void TFehler::show() {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (modal && modal != this && modal != m_host && !isAncestorOf(modal)) {
+    returnHome();
+    m_host = modal;
+    setParent(modal, windowFlags());
+    modal->installEventFilter(this);
+  }
+  QDialog::show();
   raise();
+}
+
+bool TFehler::eventFilter(QObject* watched, QEvent* event) {
+  // Back to its own parent before the host goes: hidden with it, never deleted with it.
+  if (watched == m_host && (event->type() == QEvent::Hide || event->type() == QEvent::DeferredDelete)) returnHome();
+  return QDialog::eventFilter(watched, event);
+}
+
+void TFehler::returnHome() {
+  if (!m_host) return;
+  m_host->removeEventFilter(this);
+  m_host = nullptr;
+  const bool visible = isVisible();
+  setParent(m_home, windowFlags());
+  if (visible) QDialog::show();
 }
 }  // namespace bex::app

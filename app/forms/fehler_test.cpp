@@ -2,6 +2,9 @@
 
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
 #include <QtTest>
 
 using bex::app::TFehler;
@@ -9,7 +12,7 @@ using bex::app::TFehler;
 class FehlerTest : public QObject {
   Q_OBJECT
  private slots:
-  void theWindowShowsItselfFromTheFirstLineOn() {
+  void linesAreWrittenWithoutShowingTheWindow() {
     TFehler fehler;
     QCOMPARE(fehler.windowTitle(), QString::fromUtf8("Fehlerfenster"));
     QCOMPARE(fehler.Error->toPlainText(), QString::fromUtf8("keine Fehler aufgetreten!"));
@@ -21,14 +24,43 @@ class FehlerTest : public QObject {
     QVERIFY(!fehler.isVisible());
     QCOMPARE(fehler.Error->toPlainText(), QString());
     errors.addLine("Saldenliste");
-    QVERIFY(fehler.isVisible());
     errors.addLine("===========");
+    QVERIFY(!fehler.isVisible());
     errors.addLine("Konto 4711: keine Kontenart zugeordnet");
+    errors.show();
+    QVERIFY(fehler.isVisible());
     QCOMPARE(fehler.Error->toPlainText(),
              QString::fromUtf8("Saldenliste\n===========\nKonto 4711: keine Kontenart zugeordnet"));
 
     QTest::mouseClick(fehler.BitBtn1, Qt::LeftButton);
     QVERIFY(!fehler.isVisible());
+  }
+
+  // Shown during a modal form, the window must take input there and survive the form.
+  void aboveAModalFormTheWindowIsLentToItAndComesBack() {
+    QWidget home;
+    auto* fehler = new TFehler(&home);
+    QPointer<TFehler> alive(fehler);
+    {
+      QDialog modal(&home);
+      bool lentToModal = false;
+      bool closesByItsButton = false;
+      QTimer::singleShot(0, [&] {
+        bex::app::ErrorList& errors = *fehler;
+        errors.addLine("Konto 4711 nicht gefunden");
+        errors.show();
+        lentToModal = fehler->isVisible() && fehler->parentWidget() == &modal;
+        QTest::mouseClick(fehler->BitBtn1, Qt::LeftButton);
+        closesByItsButton = !fehler->isVisible();
+        errors.show();
+        modal.accept();
+      });
+      modal.exec();
+      QVERIFY(lentToModal);
+      QVERIFY(closesByItsButton);
+      QCOMPARE(fehler->parentWidget(), &home);
+    }
+    QVERIFY(alive);
   }
 };
 

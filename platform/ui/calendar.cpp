@@ -1,8 +1,8 @@
-#include "masterdata/calendar.h"
+#include "platform/ui/calendar.h"
 
 #include <algorithm>
 
-namespace bex::masterdata {
+namespace bex::ui {
 namespace {
 constexpr std::array<const char*, 12> kMonthNames = {"Januar", "Februar", "März",      "April",   "Mai",      "Juni",
                                                       "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
@@ -176,4 +176,4 @@ CalendarOutcome CalendarState::mouseUp() {
   Selecting = false;
   return {CalendarOutcome::Repaint::None, CalendarOutcome::Close::Chosen};
 }
-}  // namespace bex::masterdata
+}  // namespace bex::ui

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "masterdata/calendar.h"
-#include "masterdata/date_parts.h"
+#include "platform/ui/calendar.h"
+#include "platform/ui/date_parts.h"
 
-namespace bex::masterdata {
+namespace bex::ui {
 class TDateEdit;
 
 // The square button inside the edit's right edge; a click opens TfrmCalPop.
@@ -32,7 +32,8 @@ class TDateEdit : public QLineEdit {
   // 0 while the edit holds no date.
   DayNumber Date() const { return m_date; }
   // Shows date (the empty text for 0), flags the edit as modified and raises
-  // OnDateChange; does nothing when date is the one shown.
+  // OnDateChange. For the date it already holds it only shows that date again
+  // where the text has been changed meanwhile.
   void SetDate(DayNumber date);
 
   char DateSeparator() const { return m_settings.dateSeparator; }
@@ -55,7 +56,7 @@ class TDateEdit : public QLineEdit {
   void SelectDatePart();
 
  signals:
-  void OnDateChange(bex::masterdata::TDateEdit* sender);
+  void OnDateChange(bex::ui::TDateEdit* sender);
 
  public slots:
   // Shows the calendar modally; Enter or a click there sets the date.
@@ -79,4 +80,4 @@ class TDateEdit : public QLineEdit {
   std::vector<DayNumber> m_markedDates;
   TDateButton* m_button;
 };
-}  // namespace bex::masterdata
+}  // namespace bex::ui

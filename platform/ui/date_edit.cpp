@@ -1,4 +1,4 @@
-#include "masterdata/forms/date_edit.h"
+#include "platform/ui/date_edit.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -8,9 +8,9 @@
 
 #include <algorithm>
 
-#include "masterdata/forms/cal_pop.h"
+#include "platform/ui/cal_pop.h"
 
-namespace bex::masterdata {
+namespace bex::ui {
 namespace {
 // The "CALPOPUP" glyph: a calendar leaf with a red header and a grid of days.
 QIcon calendarGlyph() {
@@ -57,9 +57,15 @@ TDateEdit::~TDateEdit() {
 }
 
 void TDateEdit::SetDate(DayNumber date) {
-  if (date == m_date) return;
+  const QString shown = QString::fromStdString(textOfDate(date, m_settings));
+  if (date == m_date) {
+    // A cleared or half-typed text over the same date would otherwise stay, and
+    // forms read the text.
+    if (text() != shown) setText(shown);
+    return;
+  }
   m_date = date;
-  setText(QString::fromStdString(textOfDate(date, m_settings)));
+  setText(shown);
   setModified(true);
   emit OnDateChange(this);
 }
@@ -72,17 +78,17 @@ void TDateEdit::ClearMarkedDates() { m_markedDates.clear(); }
 
 void TDateEdit::LocateDateParts() {
   const QString t = text();
-  bex::masterdata::LocateDateParts(m_parts, std::u16string_view(reinterpret_cast<const char16_t*>(t.utf16()), t.size()),
+  bex::ui::LocateDateParts(m_parts, std::u16string_view(reinterpret_cast<const char16_t*>(t.utf16()), t.size()),
                                    static_cast<char16_t>(static_cast<unsigned char>(m_settings.dateSeparator)));
 }
 
 void TDateEdit::PartAtCaret() {
   const int end = hasSelectedText() ? selectionEnd() : cursorPosition();
-  bex::masterdata::PartAtCaret(m_parts, end);
+  bex::ui::PartAtCaret(m_parts, end);
 }
 
 void TDateEdit::SelectDatePart() {
-  const PartSelection s = bex::masterdata::SelectDatePart(m_parts, static_cast<int>(text().size()));
+  const PartSelection s = bex::ui::SelectDatePart(m_parts, static_cast<int>(text().size()));
   setSelection(s.start, s.end - s.start);
 }
 
@@ -146,4 +152,4 @@ void TDateEdit::mousePressEvent(QMouseEvent* event) {
   PartAtCaret();
   SelectDatePart();
 }
-}  // namespace bex::masterdata
+}  // namespace bex::ui

@@ -1,10 +1,10 @@
-#include "masterdata/date_parts.h"
+#include "platform/ui/date_parts.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace bex::masterdata {
+namespace bex::ui {
 namespace {
 
 struct LocateCase {
@@ -116,4 +116,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<TypedCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace bex::masterdata
+}  // namespace bex::ui

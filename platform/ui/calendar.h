@@ -11,7 +11,7 @@
 #include "platform/db/day_number.h"
 #include "platform/intl/regional_settings.h"
 
-namespace bex::masterdata {
+namespace bex::ui {
 using DayNumber = std::int32_t;
 
 // The tables' day numbers: 1 January 1997 is 729025.
@@ -118,4 +118,4 @@ struct CalendarState {
   void pageDown();
   void moveYears(int years);
 };
-}  // namespace bex::masterdata
+}  // namespace bex::ui

@@ -1,18 +1,18 @@
-#include "masterdata/forms/cal_pop.h"
+#include "platform/ui/cal_pop.h"
 
 #include <QApplication>
 #include <QScreen>
 #include <QtTest>
 
-#include "masterdata/forms/date_edit.h"
+#include "platform/ui/date_edit.h"
 
-using bex::masterdata::CellRect;
-using bex::masterdata::DayNumber;
-using bex::masterdata::TDateEdit;
-using bex::masterdata::TfrmCalPop;
+using bex::ui::CellRect;
+using bex::ui::DayNumber;
+using bex::ui::TDateEdit;
+using bex::ui::TfrmCalPop;
 
 namespace {
-DayNumber day(int y, int m, int d) { return bex::masterdata::toDayNumber({y, m, d}); }
+DayNumber day(int y, int m, int d) { return bex::ui::toDayNumber({y, m, d}); }
 
 QPoint centreOf(const CellRect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
@@ -38,8 +38,8 @@ class CalPopTest : public QObject {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("shown");
     QTest::newRow("the edit's date") << "19.03.1997" << day(1997, 3, 19);
-    QTest::newRow("today for an empty edit") << "" << bex::masterdata::todayNumber();
-    QTest::newRow("today for a text that is no date") << "12.34" << bex::masterdata::todayNumber();
+    QTest::newRow("today for an empty edit") << "" << bex::ui::todayNumber();
+    QTest::newRow("today for a text that is no date") << "12.34" << bex::ui::todayNumber();
   }
   void opensOn() {
     QFETCH(QString, text);

@@ -5,9 +5,9 @@
 // the edit as it was (result -1).
 #include <QDialog>
 
-#include "masterdata/calendar.h"
+#include "platform/ui/calendar.h"
 
-namespace bex::masterdata {
+namespace bex::ui {
 class TDateEdit;
 
 class TfrmCalPop : public QDialog {
@@ -38,4 +38,4 @@ class TfrmCalPop : public QDialog {
   CalendarGeometry m_geometry;
   CalendarState m_state;
 };
-}  // namespace bex::masterdata
+}  // namespace bex::ui

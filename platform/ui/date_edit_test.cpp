@@ -1,4 +1,4 @@
-#include "masterdata/forms/date_edit.h"
+#include "platform/ui/date_edit.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -6,15 +6,15 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-#include "masterdata/forms/cal_pop.h"
+#include "platform/ui/cal_pop.h"
 
-using bex::masterdata::DayNumber;
-using bex::masterdata::TDateEdit;
-using bex::masterdata::TfrmCalPop;
+using bex::ui::DayNumber;
+using bex::ui::TDateEdit;
+using bex::ui::TfrmCalPop;
 
 namespace {
-DayNumber day(int y, int m, int d) { return bex::masterdata::toDayNumber({y, m, d}); }
-QString todayText() { return QString::fromStdString(bex::masterdata::textOfDate(bex::masterdata::todayNumber())); }
+DayNumber day(int y, int m, int d) { return bex::ui::toDayNumber({y, m, d}); }
+QString todayText() { return QString::fromStdString(bex::ui::textOfDate(bex::ui::todayNumber())); }
 
 // A window with the date edit and a second edit to move the focus to.
 struct Window {
@@ -45,7 +45,7 @@ class DateEditTest : public QObject {
   void laidOutEditShowsToday() {
     Window w;
     QCOMPARE(w.edit->text(), todayText());
-    QCOMPARE(w.edit->Date(), bex::masterdata::todayNumber());
+    QCOMPARE(w.edit->Date(), bex::ui::todayNumber());
     const int h = w.edit->height();
     QCOMPARE(w.edit->button()->geometry(), QRect(w.edit->width() - h, 0, h, h));
   }
@@ -111,6 +111,24 @@ class DateEditTest : public QObject {
     QCOMPARE(w.edit->text(), shown);
   }
 
+  // Holding today, the fallback to today changes no date: the text must still come back.
+  void leavingAnEditHoldingToday_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("cleared") << "";
+    QTest::newRow("unreadable") << "31.02";
+  }
+  void leavingAnEditHoldingToday() {
+    QFETCH(QString, typed);
+    Window w;
+    QCOMPARE(w.edit->Date(), bex::ui::todayNumber());
+    QSignalSpy spy(w.edit, &TDateEdit::OnDateChange);
+    w.enter();
+    w.edit->setText(typed);
+    w.leave();
+    QCOMPARE(w.edit->text(), todayText());
+    QCOMPARE(spy.count(), 0);
+  }
+
   void setDateRaisesOnDateChangeOnlyOnAChange() {
     Window w;
     QSignalSpy spy(w.edit, &TDateEdit::OnDateChange);
@@ -147,6 +165,7 @@ class DateEditTest : public QObject {
     QTest::newRow("Esc keeps the date") << "" << QList<int>{Qt::Key_Down, Qt::Key_Escape} << "19.03.1997" << 0;
     QTest::newRow("Esc keeps a text being typed") << "1.4" << QList<int>{Qt::Key_Escape} << "1.4" << 0;
     QTest::newRow("Enter takes the typed date") << "1.4.1997" << QList<int>{Qt::Key_Return} << "01.04.1997" << 1;
+
   }
   void calendarFromTheButton() {
     QFETCH(QString, typed);
@@ -175,6 +194,19 @@ class DateEditTest : public QObject {
     QCOMPARE(spy.count(), changes);
     QVERIFY(!QApplication::activeModalWidget());
     QCOMPARE(w.edit->findChildren<TfrmCalPop*>().size(), 0);
+  }
+
+  // An unreadable text opens the calendar on today; taking today, the date held, restores its text.
+  void choosingTheHeldDateOverAHalfTypedText() {
+    Window w;
+    w.enter();
+    w.edit->selectAll();
+    QTest::keyClicks(w.edit, "1.");
+    QSignalSpy spy(w.edit, &TDateEdit::OnDateChange);
+    QTimer::singleShot(0, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Return); });
+    QTest::mouseClick(w.edit->button(), Qt::LeftButton);
+    QCOMPARE(w.edit->text(), todayText());
+    QCOMPARE(spy.count(), 0);
   }
 };
 

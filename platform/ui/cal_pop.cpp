@@ -1,13 +1,13 @@
-#include "masterdata/forms/cal_pop.h"
+#include "platform/ui/cal_pop.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 
-#include "masterdata/forms/date_edit.h"
+#include "platform/ui/date_edit.h"
 
-namespace bex::masterdata {
+namespace bex::ui {
 namespace {
 const QColor kSilver(0xC0, 0xC0, 0xC0);
 const QColor kGrey(0x80, 0x80, 0x80);
@@ -193,4 +193,4 @@ void TfrmCalPop::paintEvent(QPaintEvent*) {
 
   paintSelection(p);
 }
-}  // namespace bex::masterdata
+}  // namespace bex::ui

@@ -1,11 +1,11 @@
-#include "masterdata/calendar.h"
+#include "platform/ui/calendar.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace bex::masterdata {
+namespace bex::ui {
 namespace {
 using Repaint = CalendarOutcome::Repaint;
 using Close = CalendarOutcome::Close;
@@ -375,4 +375,4 @@ INSTANTIATE_TEST_SUITE_P(Edits, PlaceCalendarTest,
                          [](const testing::TestParamInfo<PlaceCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace bex::masterdata
+}  // namespace bex::ui

@@ -1,8 +1,8 @@
-#include "masterdata/date_parts.h"
+#include "platform/ui/date_parts.h"
 
 #include <algorithm>
 
-namespace bex::masterdata {
+namespace bex::ui {
 void LocateDateParts(DateParts& parts, std::u16string_view text, char16_t separator) {
   const auto first = text.find(separator);
   parts.FirstSeparatorPos = first == std::u16string_view::npos ? 0 : static_cast<int>(first) + 1;
@@ -35,4 +35,4 @@ TypedCharUse useOfTypedChar(char32_t c, char separator) {
   if (c == U'\r') return TypedCharUse::KeyPress;
   return TypedCharUse::Drop;
 }
-}  // namespace bex::masterdata
+}  // namespace bex::ui

@@ -5,7 +5,7 @@
 // units, as the edit's own cursor does.
 #include <string_view>
 
-namespace bex::masterdata {
+namespace bex::ui {
 struct DateParts {
   int CurrentPart = 1;  // 1 ... 3, in the text's order
   int FirstSeparatorPos = 0;  // 1-based, 0 when the text has no separator
@@ -32,4 +32,4 @@ enum class TypedCharUse {
   Drop,  // everything else
 };
 TypedCharUse useOfTypedChar(char32_t c, char separator);
-}  // namespace bex::masterdata
+}  // namespace bex::ui

@@ -1,0 +1,43 @@
+# bex_core_library(NAME SOURCES ... LIBS ...): core code. No Qt: without
+# BEX_GUI Qt is not even looked for, so a core target that reaches Qt fails to
+# configure there.
+# bex_form_library(NAME SOURCES ... LIBS ...): forms and widgets; moc and uic
+# run for these targets only; nothing is built without BEX_GUI.
+# bex_form_executable(NAME SOURCES ... LIBS ...): the program.
+# LIBS are public link dependencies.
+function(bex_core_library name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${T_SOURCES})
+  target_link_libraries(${name} PUBLIC ${T_LIBS})
+endfunction()
+
+function(bex_form_library name)
+  if(NOT BEX_GUI)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${T_SOURCES})
+  target_link_libraries(${name} PUBLIC ${T_LIBS} Qt6::Widgets)
+  set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC ON)
+endfunction()
+
+function(bex_form_executable name)
+  if(NOT BEX_GUI)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} Qt6::Widgets)
+  set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC ON)
+endfunction()
+
+# bex_add_benchmark(NAME SOURCES ... LIBS ...): a Google Benchmark program, built
+# with BEX_BENCHMARKS only; never a test.
+function(bex_add_benchmark name)
+  if(NOT BEX_BENCHMARKS)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} benchmark::benchmark)
+endfunction()
