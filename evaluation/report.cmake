@@ -16,3 +16,16 @@ bex_add_gtest(bex_report_data_test
 if(TARGET bex_report_data_test)
   target_compile_definitions(bex_report_data_test PRIVATE BEX_TEST_DATA_DIR="${BEX_DATA_DIR}")
 endif()
+
+bex_form_library(bex_report_forms
+  SOURCES
+    ${BEX_REPORT_EVAL_DIR}/forms/druckeinstellung.cpp
+    ${BEX_REPORT_EVAL_DIR}/forms/druckerausgabe.cpp
+    ${BEX_REPORT_EVAL_DIR}/forms/evaluation_forms.cpp
+  LIBS bex_report_data bex_report bex_app_forms)
+
+bex_add_qtest(bex_report_forms_test SOURCES ${BEX_REPORT_EVAL_DIR}/forms/report_forms_test.cpp
+  LIBS bex_report_forms bex_templates)
+if(TARGET bex_report_forms_test)
+  target_compile_definitions(bex_report_forms_test PRIVATE BEX_TEST_DATA_DIR="${BEX_DATA_DIR}")
+endif()
