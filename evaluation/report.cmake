@@ -12,6 +12,7 @@ bex_core_library(bex_report_data
 
 bex_add_gtest(bex_report_data_test
   SOURCES ${BEX_REPORT_EVAL_DIR}/report_data_layer_test.cpp ${BEX_REPORT_EVAL_DIR}/report_projects_test.cpp
+    ${BEX_REPORT_EVAL_DIR}/report_projects_golden_test.cpp
   LIBS bex_report_data bex_templates)
 if(TARGET bex_report_data_test)
   target_compile_definitions(bex_report_data_test PRIVATE BEX_TEST_DATA_DIR="${BEX_DATA_DIR}")
