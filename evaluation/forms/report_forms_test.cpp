@@ -8,7 +8,13 @@
 #include "evaluation/report_data_layer.h"
 #include "evaluation/report_print_settings.h"
 #include "evaluation/report_test_support.h"
+#include "platform/db/day_number.h"
+#include "platform/db/query.h"
+#include "platform/report/qt/qt_engine.h"
 #include "platform/ui/message_service_double.h"
+
+#include <cstdlib>
+#include <filesystem>
 
 using namespace bex::evaluation;
 using bex::ui::RecordingMessageService;
@@ -83,6 +89,62 @@ class ReportFormsTest : public QObject {
     engine = nullptr;
     setReportEngineFactory(nullptr);
     useRecordingEngines();
+  }
+
+  // Every shipped project through the real engine into PDF files, without a window.
+  // The folder is the caller's BEX_VODI_PRINT_TO when set (to look at the pages), else a fresh one.
+  void shippedProjectsPrintToPdf() {
+    testing::ReportFixture f;
+    f.addClient("Muster GmbH", "12/345/67890");
+    const int day = bex::db::toDayNumber({1997, 3, 19});
+    for (int i = 1; i <= 120; ++i)
+      f.addPosting(i, day + i % 40, "Buchung " + std::to_string(i), 1200, 8400, 119, 100, 19);
+    f.addAccount(1200, "Bank", 14280);
+    f.addAccount(8400, "Erlöse 19 % USt", -12000);
+    const char* given = std::getenv("BEX_VODI_PRINT_TO");
+    const std::string out = given && *given ? given : f.dir.sub("pdf");
+    if (!given || !*given) ::setenv("BEX_VODI_PRINT_TO", out.c_str(), 1);
+    struct Values : ReportValueSource {
+      std::string reportValue(const std::string& n) override {
+        if (n == "UST.50N") return "     12000";
+        if (n == "UST.50S" || n == "UST.84S" || n == "UST.83S") return "   2280.00";
+        if (n == "UST.66S") return "      0.00";
+        return "";
+      }
+      std::string periodText() override { return "Gesamtjahr 1997"; }
+      std::int16_t correctedFlag() override { return 1; }
+    } values;
+    ReportValueSource* before = setReportValueSource(&values);
+    RecordingMessageService messages;
+    setReportEngineFactory([] { return bex::report::createEngine(); });
+    const std::string reports = testing::templateDataDirectory() + "/reports/";
+    bex::db::Query postings(f.year);
+    postings.setSql("SELECT * FROM BUCHUNG");
+    postings.open();
+    bex::db::Query accounts(f.year);
+    accounts.setSql("SELECT * FROM KONTEN");
+    accounts.open();
+    auto& engine = ReportComponent(ReportOwner::Druckerausgabe);
+    PrintListReport(1, reports + "BU_JOUR.LST", &postings, engine, 512, nullptr, messages);
+    PrintListReport(1, reports + "KO_JOUR.LST", &postings, engine, 256, nullptr, messages,
+                    {{"KONTO_Kontonummer", "8400"}, {"KONTO_Kontobezeichnung", "Erlöse 19 % USt"},
+                     {"KONTO_Sollsumme", "0,00"}, {"KONTO_Habensumme", "12000,00"}, {"KONTO_Saldo", "-12000,00"}});
+    PrintListReport(2, reports + "SALDEN.LST", &accounts, engine, 256, nullptr, messages);
+    for (const char* card : {"UST_BEX1.CRD", "UST_BEX2.CRD", "UST_FIN1.CRD", "UST_FIN2.CRD"})
+      PrintCardReport(10, reports + card, nullptr, engine, 256, nullptr, messages);
+    if (!given || !*given) ::unsetenv("BEX_VODI_PRINT_TO");
+    setReportValueSource(before);
+    QVERIFY(messages.entries.empty());
+    for (const char* name : {"BU_JOUR", "KO_JOUR", "SALDEN", "UST_BEX1", "UST_BEX2", "UST_FIN1", "UST_FIN2"}) {
+      std::string base = out + "/" + name + "-1";
+      for (int n = 2; std::filesystem::exists(out + "/" + name + "-" + std::to_string(n) + ".pdf"); ++n)
+        base = out + "/" + name + "-" + std::to_string(n);
+      const std::string pdf = bex::testing::readFile(base + ".pdf");
+      QVERIFY2(pdf.rfind("%PDF-", 0) == 0, name);
+      const std::string dump = bex::testing::readFile(base + ".txt");
+      const bool list = std::string(name).find("JOUR") != std::string::npos;
+      QVERIFY2(dump.find(list ? "PAGE 3 2970x2100" : "PAGE 1 2100x2970") != std::string::npos, name);
+    }
   }
 
   void designerChoice() {

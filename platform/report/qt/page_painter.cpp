@@ -36,12 +36,15 @@ void paintPage(QPainter& painter, const Page& page, double offsetX, double offse
     font.setPixelSize(std::max(1, static_cast<int>(t.size / 10.0 / 72.0 * device->logicalDpiY() + 0.5)));
     font.setBold(t.bold);
     painter.setFont(font);
-    const QRectF r = rectOf(t.rect);
+    // A little air inside the box, so that neighbouring cells never touch.
+    const double pad = std::min(8.0, t.rect.w / 4.0) * dx;
+    const QRectF box = rectOf(t.rect);
+    const QRectF r = t.align == Align::Center ? box : box.adjusted(pad, 0, -pad, 0);
     int flags = Qt::AlignVCenter | Qt::TextSingleLine;
     flags |= t.align == Align::Left ? Qt::AlignLeft : t.align == Align::Right ? Qt::AlignRight : Qt::AlignHCenter;
     if (t.clip) {
       painter.save();
-      painter.setClipRect(r, Qt::IntersectClip);
+      painter.setClipRect(box, Qt::IntersectClip);
       painter.drawText(r, flags, QString::fromStdString(t.text));
       painter.restore();
     } else {
