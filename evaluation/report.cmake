@@ -8,7 +8,7 @@ bex_core_library(bex_report_data
     ${BEX_REPORT_EVAL_DIR}/report_data_layer.cpp
     ${BEX_REPORT_EVAL_DIR}/report_print_settings.cpp
     ${BEX_REPORT_EVAL_DIR}/report_projects.cpp
-  LIBS bex_report_core bex_app_core bex_db)
+  LIBS bex_report_core bex_evaluation bex_app_core bex_db)
 
 bex_add_gtest(bex_report_data_test
   SOURCES ${BEX_REPORT_EVAL_DIR}/report_data_layer_test.cpp ${BEX_REPORT_EVAL_DIR}/report_projects_test.cpp

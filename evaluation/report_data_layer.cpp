@@ -3,6 +3,8 @@
 #include <array>
 
 #include "app/context.h"
+#include "evaluation/evaluation_state.h"
+#include "evaluation/report_values.h"
 #include "platform/base/error.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
@@ -17,17 +19,20 @@ namespace bex::evaluation {
 report::IEngine* CurrentLL = nullptr;
 
 namespace {
-class EmptySource : public ReportValueSource {
+// The evaluation run of the program: its boxes, period and correction flag.
+class RunSource : public ReportValueSource {
  public:
-  std::string reportValue(const std::string&) override { return {}; }
-  std::string periodText() override { return {}; }
-  std::int16_t correctedFlag() override { return 0; }
+  std::string reportValue(const std::string& name) override {
+    return GetReportValue(name, CurrentEvaluation(), currentClient());
+  }
+  std::string periodText() override { return CurrentEvaluation().PeriodText; }
+  std::int16_t correctedFlag() override { return CurrentEvaluation().CorrectedFlag; }
 };
 
-EmptySource g_emptySource;
+RunSource g_runSource;
 ReportValueSource* g_source = nullptr;
 
-ReportValueSource& source() { return g_source ? *g_source : g_emptySource; }
+ReportValueSource& source() { return g_source ? *g_source : g_runSource; }
 
 constexpr std::size_t kOwners = 6;
 ReportEngineFactory g_factory;

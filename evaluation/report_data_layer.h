@@ -34,8 +34,8 @@ inline constexpr std::int16_t kModeVat = 10;
 inline constexpr std::int16_t kPrintTargetPrinter = 256;
 inline constexpr std::int16_t kPrintTargetPreview = 512;
 
-// What the data layer reads of the evaluation run. The evaluations install
-// theirs; without one, the values are empty ("0" for BERICHTIGT).
+// What the data layer reads of the evaluation run: by default the run's
+// EvaluationState through GetReportValue; tests install their own.
 class ReportValueSource {
  public:
   virtual ~ReportValueSource() = default;
@@ -46,7 +46,7 @@ class ReportValueSource {
   // 0 or 1 (CorrectedFlag).
   virtual std::int16_t correctedFlag() = 0;
 };
-// Not owned; nullptr restores the empty source. Returns the one installed before.
+// Not owned; nullptr restores the run's source. Returns the one installed before.
 ReportValueSource* setReportValueSource(ReportValueSource* source);
 
 // The forms that own a report engine, one engine each.

@@ -2,9 +2,14 @@
 // what each page says, in short.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <regex>
+#include <set>
+
 #include "evaluation/report_data_layer.h"
 #include "evaluation/report_projects.h"
 #include "evaluation/report_test_support.h"
+#include "evaluation/vat_labels.h"
 #include "platform/db/day_number.h"
 #include "platform/db/query.h"
 #include "platform/report/fake_host.h"
@@ -142,6 +147,35 @@ TEST_F(ShippedProjects, VatCardsForTheTaxOfficesForm) {
   EXPECT_NE(one[0].find("Kz 81|        100|Kz 81|      19.00|"), std::string::npos);
   const auto two = print("UST_FIN2.CRD", kModeVat, "");
   EXPECT_NE(two[0].find("Kz 83|      19.00|"), std::string::npos);
+}
+// Every value of a VAT card stands on a row that carries its label from the
+// Kennzahl table, and every slot the computation fills is on the cards.
+TEST(ShippedVatCards, LabelsComeFromTheKennzahlTable) {
+  const std::regex value(R"(^\{UST\.(\d+)([NS])\}$)");
+  const std::regex label(R"(^(Kz \d+|Umsatzsteuer gesamt|\d+ \(entfallen\))$)");
+  for (const auto& pair : {std::pair{"UST_BEX1.CRD", "UST_BEX2.CRD"}, std::pair{"UST_FIN1.CRD", "UST_FIN2.CRD"}}) {
+    std::set<int> slots;
+    for (const char* file : {pair.first, pair.second}) {
+      SCOPED_TRACE(file);
+      const report::Project p = report::loadProjectFile(projectDir() + "/" + file);
+      std::map<double, std::set<std::string>> labels;    // by row
+      std::map<double, std::set<std::string>> captions;  // the table's captions of the row's values
+      for (const report::PageObject& o : p.objects) {
+        if (o.kind != report::PageObject::Kind::Text) continue;
+        std::smatch m;
+        if (std::regex_match(o.text.text, m, value)) {
+          const int slot = std::stoi(m[1]);
+          slots.insert(slot);
+          captions[o.text.y].insert(vatBoxCaption(slot, m[2] == "S"));
+        } else if (std::regex_match(o.text.text, label)) {
+          labels[o.text.y].insert(o.text.text);
+        }
+      }
+      for (const auto& [y, wanted] : captions) EXPECT_EQ(labels[y], wanted) << "row at " << y;
+      for (const auto& [y, shown] : labels) EXPECT_TRUE(captions.count(y)) << "label without value at " << y;
+    }
+    for (const VatBoxLabel& l : vatBoxLabels()) EXPECT_TRUE(slots.count(l.slot)) << pair.first << " lacks " << l.slot;
+  }
 }
 }  // namespace
 }  // namespace bex::evaluation
