@@ -30,3 +30,9 @@ bex_add_qtest(bex_report_forms_test SOURCES ${BEX_REPORT_EVAL_DIR}/forms/report_
 if(TARGET bex_report_forms_test)
   target_compile_definitions(bex_report_forms_test PRIVATE BEX_TEST_DATA_DIR="${BEX_DATA_DIR}")
 endif()
+
+bex_add_benchmark(bex_report_bench SOURCES ${BEX_REPORT_EVAL_DIR}/report_bench.cpp
+  LIBS bex_report_data bex_templates SQLite::SQLite3)
+if(TARGET bex_report_bench)
+  target_compile_definitions(bex_report_bench PRIVATE BEX_TEST_DATA_DIR="${BEX_DATA_DIR}")
+endif()

@@ -155,6 +155,19 @@ void defineExtra(report::IEngine& component, const ExtraVariables& extra) {
   for (const auto& [name, contents] : extra) component.defineVariable(name, contents);
 }
 
+// Ends the job. An output that failed after the start is reported like a start
+// that failed: a print that did not come out is never taken for one that did.
+void endJob(report::IEngine& component, int status, const std::string& file, std::int16_t target,
+            report::WindowHandle window, ui::MessageService& messages) {
+  const int end = component.printEnd(0);
+  if (status >= 0 && end < 0) status = end;
+  if (status < 0 && status != report::kErrCancelled) showPrintError(component, status, messages);
+  if (status >= 0 && target == kPrintTargetPreview) {
+    component.previewDisplay(file, previewDir(), window);
+    component.previewDelete(file, previewDir());
+  }
+}
+
 // A print whose dataset is closed reads the mode's table, as the definitions do.
 class PrintRows {
  public:
@@ -309,13 +322,7 @@ void PrintListReport(std::int16_t mode, const std::string& file, db::Dataset* da
       component.printSetBoxText(std::to_string(records) + ". Datensatz", 0);
     }
   }
-  const int end = component.printEnd(0);
-  if (status >= 0 && end < 0) status = end;
-  if (status < 0 && status != report::kErrCancelled) showPrintError(component, status, messages);
-  if (status >= 0 && target == kPrintTargetPreview) {
-    component.previewDisplay(file, previewDir(), window);
-    component.previewDelete(file, previewDir());
-  }
+  endJob(component, status, file, target, window, messages);
 }
 
 void PrintCardReport(std::int16_t mode, const std::string& file, db::Dataset* dataset, report::IEngine& component,
@@ -331,12 +338,6 @@ void PrintCardReport(std::int16_t mode, const std::string& file, db::Dataset* da
   }
   component.previewSetTempPath(previewDir());
   int status = component.print();
-  const int end = component.printEnd(0);
-  if (status >= 0 && end < 0) status = end;
-  if (status < 0 && status != report::kErrCancelled) showPrintError(component, status, messages);
-  if (status >= 0 && target == kPrintTargetPreview) {
-    component.previewDisplay(file, previewDir(), window);
-    component.previewDelete(file, previewDir());
-  }
+  endJob(component, status, file, target, window, messages);
 }
 }  // namespace bex::evaluation

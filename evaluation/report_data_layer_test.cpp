@@ -13,12 +13,6 @@ using testing::Messages;
 using testing::RecordingEngine;
 using testing::ReportFixture;
 
-class Source : public ReportValueSource {
- public:
-  std::string reportValue(const std::string& name) override { return name == "UST.83S" ? "    100.00" : ""; }
-  std::string periodText() override { return "Gesamtjahr 1997"; }
-  std::int16_t correctedFlag() override { return 1; }
-};
 
 class DataLayerTest : public ::testing::Test {
  protected:
@@ -44,7 +38,7 @@ class DataLayerTest : public ::testing::Test {
   }
 
   ReportFixture f;
-  Source source;
+  testing::FixedValues source{{{"UST.83S", "    100.00"}}};
   ReportValueSource* before = nullptr;
   db::Query postings;
   std::string file;

@@ -20,18 +20,6 @@ namespace {
 using testing::Messages;
 using testing::ReportFixture;
 
-class Source : public ReportValueSource {
- public:
-  std::string reportValue(const std::string& name) override {
-    if (name == "UST.50N") return "       100";
-    if (name == "UST.50S") return "     19.00";
-    if (name == "UST.83S") return "     19.00";
-    if (name == "UST.84S") return "     19.00";
-    return "";
-  }
-  std::string periodText() override { return "Gesamtjahr 1997"; }
-  std::int16_t correctedFlag() override { return 1; }
-};
 
 std::string projectDir() { return testing::templateDataDirectory() + "/reports"; }
 
@@ -81,7 +69,7 @@ class ShippedProjects : public ::testing::Test {
   }
 
   ReportFixture f;
-  Source source;
+  testing::FixedValues source{{{"UST.50N", "       100"}, {"UST.50S", "     19.00"}, {"UST.83S", "     19.00"}, {"UST.84S", "     19.00"}}};
   ReportValueSource* before = nullptr;
 };
 

@@ -3,12 +3,14 @@
 // client row and a year with BUCHUNG and KONTEN; an engine double that records
 // every call and answers from a script; a message service double without Qt.
 #include <deque>
+#include <map>
 #include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "app/context.h"
+#include "evaluation/report_data_layer.h"
 #include "masterdata/templates.h"
 #include "platform/base/test_files.h"
 #include "platform/db/field.h"
@@ -143,6 +145,21 @@ class RecordingEngine : public report::IEngine {
   int startResult = 0;
   int optionsResult = 0;
   int endResult = 0;
+};
+
+// Fixed report values: the period, a corrected return, and the given boxes.
+class FixedValues : public ReportValueSource {
+ public:
+  explicit FixedValues(std::map<std::string, std::string> values) : m_values(std::move(values)) {}
+  std::string reportValue(const std::string& name) override {
+    auto it = m_values.find(name);
+    return it == m_values.end() ? "" : it->second;
+  }
+  std::string periodText() override { return "Gesamtjahr 1997"; }
+  std::int16_t correctedFlag() override { return 1; }
+
+ private:
+  std::map<std::string, std::string> m_values;
 };
 
 class Messages : public ui::MessageService {

@@ -104,16 +104,11 @@ class ReportFormsTest : public QObject {
     const char* given = std::getenv("BEX_VODI_PRINT_TO");
     const std::string out = given && *given ? given : f.dir.sub("pdf");
     if (!given || !*given) ::setenv("BEX_VODI_PRINT_TO", out.c_str(), 1);
-    struct Values : ReportValueSource {
-      std::string reportValue(const std::string& n) override {
-        if (n == "UST.50N") return "     12000";
-        if (n == "UST.50S" || n == "UST.84S" || n == "UST.83S") return "   2280.00";
-        if (n == "UST.66S") return "      0.00";
-        return "";
-      }
-      std::string periodText() override { return "Gesamtjahr 1997"; }
-      std::int16_t correctedFlag() override { return 1; }
-    } values;
+    testing::FixedValues values{{{"UST.50N", "     12000"},
+                                 {"UST.50S", "   2280.00"},
+                                 {"UST.84S", "   2280.00"},
+                                 {"UST.83S", "   2280.00"},
+                                 {"UST.66S", "      0.00"}}};
     ReportValueSource* before = setReportValueSource(&values);
     RecordingMessageService messages;
     setReportEngineFactory([] { return bex::report::createEngine(); });

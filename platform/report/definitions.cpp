@@ -22,18 +22,33 @@ std::string compareName(const std::string& name) {
 
 void Definitions::clear() {
   m_index.clear();
+  m_spelled.clear();
   m_entries.clear();
+  ++m_generation;
 }
 
 void Definitions::define(const std::string& name, const std::string& contents) {
+  if (auto spelled = m_spelled.find(name); spelled != m_spelled.end()) {
+    m_entries[spelled->second].contents = contents;
+    return;
+  }
   toCompared(name, m_scratch);
   auto it = m_index.find(m_scratch);
   if (it != m_index.end()) {
     m_entries[it->second].contents = contents;
+    m_spelled.emplace(name, it->second);
     return;
   }
   m_index.emplace(m_scratch, m_entries.size());
+  m_spelled.emplace(name, m_entries.size());
   m_entries.push_back({name, contents});
+  ++m_generation;
+}
+
+std::optional<std::size_t> Definitions::positionOf(const std::string& comparedName) const {
+  auto it = m_index.find(comparedName);
+  if (it == m_index.end()) return std::nullopt;
+  return it->second;
 }
 
 const std::string* Definitions::findCompared(const std::string& comparedName) const {

@@ -4,6 +4,8 @@
 // character but "}" ("FIRMA_EG Identnummer"); defining a name again replaces
 // its contents and keeps its place in the list.
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -28,8 +30,18 @@ class Definitions {
   const std::vector<Entry>& entries() const { return m_entries; }
   bool empty() const { return m_entries.empty(); }
 
+  // For fillers that remember where a name was found: the position of a
+  // compared name in entries(), valid while generation() stays the same (it
+  // changes when the set of names changes, not when contents are replaced).
+  std::optional<std::size_t> positionOf(const std::string& comparedName) const;
+  std::uint64_t generation() const { return m_generation; }
+
  private:
   std::unordered_map<std::string, std::size_t> m_index;
+  // The names as the callers spell them: a print defines the same names row
+  // after row, and this spares the comparison form each time.
+  std::unordered_map<std::string, std::size_t> m_spelled;
+  std::uint64_t m_generation = 0;
   std::vector<Entry> m_entries;
   std::string m_scratch;
 };

@@ -53,6 +53,14 @@ Layouter::Layouter(const Project& project, PageSink& sink, char decimalSeparator
       m_cells.emplace_back(c.cell);
     }
     m_sums.assign(project.table->columns.size(), 0);
+    double x = project.table->x;
+    for (const Column& c : project.table->columns) {
+      m_columnX.push_back(tenths(x));
+      m_columnW.push_back(tenths(c.width));
+      x += c.width;
+    }
+    const double body = project.table->h - std::min(project.table->headHeight, project.table->h);
+    m_rowsPerPage = static_cast<std::size_t>(std::max(0.0, body / project.table->rowHeight)) + 1;
     if (project.table->footer) m_footer = TemplateText(project.table->footer->text);
   }
 }
@@ -62,10 +70,9 @@ int Layouter::fontOf(double size) const {
 }
 
 std::string Layouter::fillVariables(const TemplateText& t, const Definitions& variables) const {
-  return t.fill([&](const std::string& name) -> const std::string* {
-    if (name == kPageName) return &m_pageNumberText;
-    return variables.findCompared(name);
-  });
+  std::string out;
+  t.fill(variables, m_pageNumberText, out);
+  return out;
 }
 
 bool Layouter::conditionHolds(const Condition& c, const Definitions& variables) const {
@@ -114,6 +121,7 @@ void Layouter::beginPage(const Definitions& variables) {
     }
     page.lines.push_back({tenths(tb.x), tenths(tb.y + h), tenths(tb.x + tb.w), tenths(tb.y + h), 2});
   }
+  page.texts.reserve(page.texts.size() + m_rowsPerPage * m_cells.size() + m_cells.size() + 1);
   m_page = std::move(page);
 }
 
@@ -141,19 +149,16 @@ int Layouter::printRow(const Definitions& variables, const Definitions& fields) 
     height = std::max(0.0, bottom - top);
     m_cut = true;
   }
-  double x = tb.x;
   const int font = fontOf(tb.size);
+  const int y = tenths(top);
+  const int h = tenths(height);
+  std::string text;
   for (std::size_t i = 0; i < tb.columns.size(); ++i) {
-    std::string text = m_cells[i].fill([&](const std::string& name) -> const std::string* {
-      if (name == kPageName) return &m_pageNumberText;
-      return fields.findCompared(name);
-    });
+    m_cells[i].fill(fields, m_pageNumberText, text);
     if (tb.columns[i].sum) {
       if (std::optional<std::int64_t> c = centsOfText(text)) m_sums[i] += *c;
     }
-    m_page->texts.push_back({{tenths(x), tenths(top), tenths(tb.columns[i].width), tenths(height)}, font, false,
-                             tb.columns[i].align, true, std::move(text)});
-    x += tb.columns[i].width;
+    m_page->texts.push_back({{m_columnX[i], y, m_columnW[i], h}, font, false, tb.columns[i].align, true, text});
   }
   ++m_rowsOnPage;
   return kOk;

@@ -59,6 +59,9 @@ class Layouter {
   std::vector<TemplateText> m_cells;
   TemplateText m_footer;
   std::vector<std::int64_t> m_sums;  // cents per column
+  std::vector<int> m_columnX;        // tenths
+  std::vector<int> m_columnW;
+  std::size_t m_rowsPerPage = 0;
   std::optional<Page> m_page;
   int m_pageCount = 0;
   int m_rowsOnPage = 0;

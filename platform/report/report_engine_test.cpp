@@ -26,27 +26,7 @@ class EngineTest : public ::testing::Test {
     std::ofstream(dir / name) << text;
     return (dir / name).string();
   }
-  // A list print as the data layer runs it, over n records.
-  int printList(Engine& e, int target, int records) {
-    e.defineVariable("TITEL", "Probe");
-    if (int r = e.printStart(2, list, target, 0); r != 0) return r;
-    if (e.printOptionsDialog(nullptr, "Drucken") != 0) return e.printEnd(0), 1;
-    int status = e.print();
-    for (int i = 0; i < records && status == 0;) {
-      e.defineField("NR", std::to_string(i + 1));
-      e.defineField("BETRAG", "2,50");
-      status = e.printFields();
-      if (status == kPageFull) {
-        status = e.print();
-        e.printSetBoxText("nächste Seite", 0);
-      } else {
-        ++i;
-        e.printSetBoxText(std::to_string(i) + ". Datensatz", 0);
-      }
-    }
-    const int end = e.printEnd(0);
-    return status != 0 ? status : end;
-  }
+  int printList(Engine& e, int target, int records) { return test::printSmallList(e, list, target, records); }
 
   fs::path dir;
   std::string list;

@@ -1,6 +1,5 @@
 #include "platform/report/template_text.h"
 
-#include "platform/report/definitions.h"
 
 namespace bex::report {
 TemplateText::TemplateText(const std::string& text) {
@@ -44,5 +43,25 @@ std::string TemplateText::fill(
     }
   }
   return out;
+}
+void TemplateText::fill(const Definitions& definitions, const std::string& pageNumber, std::string& out) const {
+  out.clear();
+  for (const Piece& p : m_pieces) {
+    if (!p.isName) {
+      out += p.text;
+      continue;
+    }
+    if (p.text == kPageName) {
+      out += pageNumber;
+      continue;
+    }
+    if (p.from != &definitions || p.generation != definitions.generation()) {
+      const std::optional<std::size_t> at = definitions.positionOf(p.text);
+      p.from = &definitions;
+      p.generation = definitions.generation();
+      p.position = at ? static_cast<std::ptrdiff_t>(*at) : -1;
+    }
+    if (p.position >= 0) out += definitions.entries()[static_cast<std::size_t>(p.position)].contents;
+  }
 }
 }  // namespace bex::report

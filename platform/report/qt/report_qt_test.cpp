@@ -41,30 +41,14 @@ int pdfPages(const std::string& pdf) {
   return n;
 }
 
-// A list print as the data layer runs it.
 int printList(IEngine& e, const std::string& file, int target, int records, bool cancel = false) {
-  e.defineVariable("TITEL", "Probe");
-  if (int r = e.printStart(2, file, target, 0); r != 0) return r;
-  if (e.printOptionsDialog(nullptr, "Drucken") != 0) return e.printEnd(0), 1;
-  int status = e.print();
-  for (int i = 0; i < records && status == 0;) {
-    e.defineField("NR", std::to_string(i + 1));
-    e.defineField("BETRAG", "2,50");
-    status = e.printFields();
-    if (status == kPageFull) {
-      status = e.print();
-    } else {
-      ++i;
-      e.printSetBoxText(std::to_string(i) + ". Datensatz", 0);
-      for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (!cancel) break;
-        if (auto* job = qobject_cast<JobWindow*>(w); job && job->isVisible())
-          QTest::mouseClick(job->CancelButton, Qt::LeftButton);
-      }
+  return test::printSmallList(e, file, target, records, [cancel] {
+    if (!cancel) return;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (auto* job = qobject_cast<JobWindow*>(w); job && job->isVisible())
+        QTest::mouseClick(job->CancelButton, Qt::LeftButton);
     }
-  }
-  const int end = e.printEnd(0);
-  return status != 0 ? status : end;
+  });
 }
 
 bool noPartFiles(const fs::path& dir) {
