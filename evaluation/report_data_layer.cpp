@@ -1,6 +1,7 @@
 #include "evaluation/report_data_layer.h"
 
 #include <array>
+#include <cmath>
 
 #include "app/context.h"
 #include "evaluation/evaluation_state.h"
@@ -208,11 +209,58 @@ report::IEngine& ReportComponent(ReportOwner owner) {
   return *slot;
 }
 
+std::string AmountText(double v, char decimalSeparator) {
+  // Far from a half cent, rounding the product is what the rounding rule gives;
+  // near one, and for large amounts, the rule itself decides.
+  const double t = v * 100.0;
+  const double frac = t - std::floor(t);
+  if (!(std::fabs(v) < 1e9) || std::fabs(frac - 0.5) < 1e-3) return db::formatFixedNumber(v, 2, decimalSeparator);
+  const long long cents = std::llround(t);
+  const unsigned long long a = cents < 0 ? 0ULL - static_cast<unsigned long long>(cents) : cents;
+  char buf[32];
+  char* end = buf + sizeof buf;
+  char* p = end;
+  unsigned long long rest = a;
+  *--p = static_cast<char>('0' + rest % 10);
+  rest /= 10;
+  *--p = static_cast<char>('0' + rest % 10);
+  rest /= 10;
+  *--p = decimalSeparator;
+  do {
+    *--p = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  } while (rest > 0);
+  if (cents < 0) *--p = '-';
+  return std::string(p, end);
+}
+
 std::string ReportText(const db::Field& field) {
-  if (field.isNull()) return {};
+  const db::Value& value = field.value();
+  if (db::isNull(value)) return {};
   switch (field.type()) {
-    case db::FieldType::Date:
     case db::FieldType::Text:
+      if (const auto* text = std::get_if<std::string>(&value)) return *text;
+      return field.asText();
+    case db::FieldType::Date: {
+      // A journal's rows share their dates; the text of the last one is kept.
+      struct LastDate {
+        std::int64_t day = -1;
+        std::string format;
+        char separator = 0;
+        std::string text;
+      };
+      static LastDate last;
+      const auto* day = std::get_if<std::int64_t>(&value);
+      const intl::RegionalSettings& rs = intl::settings();
+      if (!day) return field.asText();
+      if (*day != last.day || rs.shortDateFormat != last.format || rs.dateSeparator != last.separator) {
+        last.text = field.asText();
+        last.day = *day;
+        last.format = rs.shortDateFormat;
+        last.separator = rs.dateSeparator;
+      }
+      return last.text;
+    }
     case db::FieldType::Logical:
       return field.asText();
     case db::FieldType::Money:
@@ -221,8 +269,13 @@ std::string ReportText(const db::Field& field) {
     case db::FieldType::AutoIncrement: {
       int decimals = formatDecimals(field.displayFormat());
       if (decimals < 0 && field.type() == db::FieldType::Money) decimals = 2;
-      if (decimals < 0) return field.asText();
-      return db::formatFixedNumber(field.asFloat(), decimals, intl::settings().decimalSeparator);
+      if (decimals < 0) {
+        if (const auto* i = std::get_if<std::int64_t>(&value)) return std::to_string(*i);
+        return field.asText();
+      }
+      const double v = field.asFloat();
+      if (decimals == 2) return AmountText(v, intl::settings().decimalSeparator);
+      return db::formatFixedNumber(v, decimals, intl::settings().decimalSeparator);
     }
   }
   return field.asText();

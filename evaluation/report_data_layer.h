@@ -65,6 +65,9 @@ using ExtraVariables = std::vector<std::pair<std::string, std::string>>;
 
 // A field's contents as the reports show them (see above).
 std::string ReportText(const db::Field& field);
+// An amount with two decimals, rounded as every formatted number is (the same
+// text as formatFixedNumber with 2 decimals, only quicker for a print's rows).
+std::string AmountText(double v, char decimalSeparator);
 
 void DefineReportVariable(const std::string& name, const std::string& contents);
 void DefineReportField(const std::string& name, const std::string& contents);

@@ -4,6 +4,7 @@
 
 #include "evaluation/report_test_support.h"
 #include "platform/db/day_number.h"
+#include "platform/db/number_text.h"
 #include "platform/db/query.h"
 #include "platform/report/report_error.h"
 
@@ -182,6 +183,16 @@ TEST_F(DataLayerTest, ContentsAreTheTextsABookkeeperReads) {
   DefineReportFields(kModeAccounts, &accounts, engine, false);
   EXPECT_EQ(*engine.fields.find("KONTO_Anfangsbestand"), "-1234,50");
   EXPECT_EQ(*engine.fields.find("KONTO_Kontobezeichnung"), "Erlöse 19 %");
+}
+TEST(AmountText, AgreesWithTheRoundingRule) {
+  // Ties in binary (2.5 * 1.19), half cents both ways, large and tiny amounts, signs.
+  std::vector<double> values = {0.0, -0.0, 0.005, -0.005, 0.004999, 2.5 * 1.19, 1.005, 1e9 + 0.125, -1234.565,
+                                99999999.995, 21474836.47, 1e-20, -1e-20, 12.3, 1e15, -7.0};
+  for (int i = -200000; i <= 200000; i += 7) values.push_back(i / 1000.0 * 1.19);
+  for (double v : values) {
+    SCOPED_TRACE(v);
+    EXPECT_EQ(AmountText(v, ','), db::formatFixedNumber(v, 2, ','));
+  }
 }
 }  // namespace
 }  // namespace bex::evaluation
