@@ -43,12 +43,12 @@ void openPeriodPostings(db::Query& query, const std::string& dataDir, const std:
       "BuchNr", "Buchungsnummer", "Datum",         "Buchungstext",  "Soll",      "Haben",       "MwSt",
       "Brutto", "Netto",          "USTSollKonto", "USTHabenKonto", "USTBetrag", "Splittnummer"};
   std::string sql = "SELECT * FROM Buchung";
-  if (range) sql += " " + PeriodWhere(*range, PeriodPrefix::Where);
+  if (range) sql.append(" ").append(PeriodWhere(*range, PeriodPrefix::Where));
   if (!orderField.empty()) {
     bool known = false;
     for (std::string_view f : kPostingFields) known = known || f == orderField;
     if (!known) throw Error("Unbekanntes Sortierfeld '" + std::string(orderField) + "'.");
-    sql += " ORDER BY " + std::string(orderField);
+    sql.append(" ORDER BY ").append(orderField);
   }
   query.close();
   query.setDirectory(dataDir);

@@ -13,7 +13,11 @@
 #include "evaluation/program_files.h"
 #include "evaluation/report_values.h"
 #include "masterdata/templates.h"
+#include "app/progress_double.h"
+#include "evaluation/postings.h"
+#include "evaluation/vat_return.h"
 #include "platform/db/field.h"
+#include "platform/db/query.h"
 #include "platform/db/table.h"
 
 namespace bex::evaluation {
@@ -107,6 +111,50 @@ TEST(UStvorTemplate, AgreesWithTheLabelTable) {
     EXPECT_LE(app::CharLength(l), 78) << l;
     EXPECT_EQ(l.find('{'), std::string::npos) << l;
   }
+}
+// As the VAT form will do it: a client, a month of postings, the return and its text.
+TEST(UStvorTemplate, AMonthOfPostingsReadsAsTheReturn) {
+  EvaluationFixture year;
+  installTextTemplates(year.programDir(), testing::shippedDataDir());
+  db::Table clients(year.programDir(), "MANDANT");
+  clients.open();
+  clients.append();
+  clients.fieldByName("Firma1").setText("Bäckerei Groß");
+  clients.fieldByName("Steuernummer").setText("21/815/08150");
+  clients.fieldByName("Finanzamt").setText("Finanzamt München");
+  clients.post();
+  const ClientSource client{year.programDir(), clients.fieldByName("Mandant").asInteger()};
+  const std::int32_t january = 729025, february = 729056;
+  year.post({{testing::kDebitor, testing::kErloese19, 119, 100, 0, testing::kUmsatzsteuer19, 19, 0, february},
+             {testing::kDebitor, 8300, 107, 100, 0, testing::kUmsatzsteuer7, 7, 0, february},
+             {testing::kWareneingang, testing::kKreditor, 59.5, 50, testing::kVorsteuer19, 0, 9.5, 0, february},
+             {testing::kDebitor, testing::kErloese19, 1190, 1000, 0, testing::kUmsatzsteuer19, 190, 0, january}});
+
+  EvaluationState state;
+  const Period period = monthPeriod(1997, 1, PeriodPrefix::Where);
+  state.PeriodText = period.caption;
+  db::Query postings;
+  openPeriodPostings(postings, year.yearDir(), period.range, "Buchungsnummer");
+  db::Table accounts(year.yearDir(), "KONTEN");
+  app::RecordingProgress progress;
+  app::RecordingErrorList errors;
+  ASSERT_TRUE(ComputeVatReturn(postings, accounts, progress, errors, state));
+  std::vector<std::string> text;
+  LoadTemplateText("UStvor.TXT", text, state, client);
+
+  auto lineOf = [&](const std::string& head) {
+    for (const auto& l : text)
+      if (l.rfind(head, 0) == 0) return l;
+    return std::string("(missing) ") + head;
+  };
+  EXPECT_EQ(lineOf("Unternehmen:"), "Unternehmen:  Bäckerei Groß");
+  EXPECT_EQ(lineOf("Zeitraum:"), "Zeitraum:     Februar 1997");
+  EXPECT_EQ(lineOf("berichtigte"), "berichtigte Anmeldung: 0");
+  EXPECT_EQ(lineOf("Kz 81"), "Kz 81 Steuerpflichtige Umsätze zu 19 %           " + std::string("       100      19.00"));
+  EXPECT_EQ(lineOf("Kz 86"), "Kz 86 Steuerpflichtige Umsätze zu 7 %            " + std::string("       100       7.00"));
+  EXPECT_EQ(lineOf("Kz 66"), "Kz 66 Vorsteuer aus Rechnungen anderer Untern." + std::string(20, ' ') + "9.50");
+  EXPECT_EQ(lineOf("      Umsatzsteuer gesamt"), "      Umsatzsteuer gesamt" + std::string(40, ' ') + "26.00");
+  EXPECT_EQ(lineOf("Kz 83"), "Kz 83 Verbleibende Umsatzsteuer-Vorauszahlung" + std::string(20, ' ') + "16.50");
 }
 }  // namespace
 }  // namespace bex::evaluation
