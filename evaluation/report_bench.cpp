@@ -109,6 +109,7 @@ class NoMessages : public ui::MessageService {
   bool confirm(const std::string&) override { return true; }
   void showStop(const std::string&) override {}
   int execModal(QDialog&) override { return 0; }
+  int choose(const std::string&, Icon, const std::vector<std::string>&) override { return 0; }
 };
 
 void BM_PlainSqliteStepLoop(benchmark::State& state) {

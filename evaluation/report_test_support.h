@@ -168,6 +168,7 @@ class Messages : public ui::MessageService {
   bool confirm(const std::string& t) override { return shown.push_back(t), true; }
   void showStop(const std::string& t) override { shown.push_back(t); }
   int execModal(QDialog&) override { return 0; }
+  int choose(const std::string& t, Icon, const std::vector<std::string>&) override { return shown.push_back(t), 0; }
   std::vector<std::string> shown;
 };
 }  // namespace bex::evaluation::testing
