@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -133,6 +134,42 @@ class ReportQtTest : public QObject {
     QCOMPARE(printList(*engine, list, kTargetPrinter, 20, true), kErrCancelled);
     QVERIFY(!fs::exists(pdf.file));
     QVERIFY(noPartFiles(dir / "out"));
+  }
+
+  void setupOffersPrintersAndPdfAndWritesTheChoice() {
+    bex::ui::RecordingMessageService messages;
+    const bool noPrinters = printerChoices().size() == 1;
+    QString title, last, current;
+    messages.modalHandlers["PrinterSetupDialog"] = [&](QDialog& d) {
+      auto& s = static_cast<PrinterSetupDialog&>(d);
+      title = s.windowTitle();
+      last = s.Printer->itemText(s.Printer->count() - 1);
+      current = s.Printer->currentText();
+      s.Printer->setCurrentIndex(s.Printer->count() - 1);
+      s.Paper->setCurrentIndex(s.Paper->findText("A5"));
+      s.Orientation->setCurrentIndex(1);
+      s.OffsetX->setValue(-2.5);
+      s.OffsetY->setValue(4);
+      return int(QDialog::Accepted);
+    };
+    auto engine = createEngine();
+    QCOMPARE(engine->printerSetup(nullptr, 2, list), 0);
+    QCOMPARE(title, QString::fromUtf8("Druckereinrichtung"));
+    QCOMPARE(last, QString::fromUtf8(kPdfChoice));
+    if (noPrinters) QCOMPARE(current, QString::fromUtf8(kPdfChoice));
+    const PrinterSettings written = readPrinterSettings((dir / "LISTE.LSP").string());
+    QCOMPARE(written.name, std::string(kPdfPrinterName));
+    QCOMPARE(written.paper, std::string("A5"));
+    QVERIFY(written.landscape);
+    QCOMPARE(written.offsetX, -2.5);
+    QCOMPARE(written.offsetY, 4.0);
+    // Cancelled: the file stays as it was.
+    messages.modalHandlers["PrinterSetupDialog"] = [](QDialog& d) {
+      static_cast<PrinterSetupDialog&>(d).OffsetX->setValue(9);
+      return int(QDialog::Rejected);
+    };
+    QCOMPARE(engine->printerSetup(nullptr, 2, list), 0);
+    QCOMPARE(readPrinterSettings((dir / "LISTE.LSP").string()), written);
   }
 
   void renderedPageHasInk() {
