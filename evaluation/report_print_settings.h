@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "evaluation/report_data_layer.h"
 #include "platform/report/engine.h"
 
 namespace bex::db {
@@ -26,13 +27,15 @@ struct TPrintSettings {
   std::int16_t PrintKind = kPrintKindNone;
   db::Dataset* PrintDataSet = nullptr;  // not owned; the caller's dataset
   std::int16_t PrintTarget = 256;
+  ExtraVariables PrintExtras;  // defined after the data's own (the account journal's KONTO_ sums)
 };
 
 TPrintSettings& PrintSettings();
 
 // PrintMode, ProjectFile and PrintDataSet as given; PrintKind by the file's
 // extension (.LST list, .CRD card, .LBL label), kept when it has none of these.
-void SetPrintJob(std::int16_t mode, const std::string& projectFile, db::Dataset* dataset);
+void SetPrintJob(std::int16_t mode, const std::string& projectFile, db::Dataset* dataset,
+                 const ExtraVariables& extra = {});
 // A list or card print of the settings on the component; any other kind prints nothing.
 void RunReport(report::IEngine& component, report::WindowHandle window, ui::MessageService& messages);
 }  // namespace bex::evaluation

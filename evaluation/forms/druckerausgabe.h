@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "evaluation/report_data_layer.h"
+
 class QPushButton;
 
 namespace bex::db {
@@ -19,9 +21,10 @@ class TDruckerausgabe : public QDialog {
  public:
   explicit TDruckerausgabe(QWidget* parent = nullptr);
 
-  // Sets the print settings (mode, project, kind by the extension, dataset)
-  // and shows the dialog modally.
-  void PrintReport(std::int16_t mode, const std::string& projectFile, db::Dataset* dataset);
+  // Sets the print settings (mode, project, kind by the extension, dataset,
+  // the extra variables) and shows the dialog modally.
+  void PrintReport(std::int16_t mode, const std::string& projectFile, db::Dataset* dataset,
+                   const ExtraVariables& extra = {});
   // Prints the settings with the dialog's report engine.
   void RunReport();
 
