@@ -15,5 +15,6 @@ void registerProgramForms(FormRegistry& registry) {
   bex::masterdata::registerAccountForms(registry);
   bex::evaluation::registerEvaluationForms(registry);
   bex::exchange::registerExchangeForms(registry);
+  bex::evaluation::registerEvaluationForms(registry);
 }
 }  // namespace bex::app

@@ -197,4 +197,55 @@ BENCHMARK(BM_ComputeAccountBalances)->Unit(benchmark::kMillisecond)->Iterations(
 BENCHMARK(BM_ComputeVatReturn)->Unit(benchmark::kMillisecond)->Iterations(5);
 }  // namespace
 
+
+namespace {
+// A chart of 20,000 debtors and an empty journal: every balance becomes 0. With
+// argument 0 they hold 0 already and nothing is written; with 1 each held 1.00
+// and is written once, which shows what the table cursor's write-while-walk costs.
+void BM_BalancesOnALargeChart(benchmark::State& state) {
+  static const std::string dir = [] {
+    const auto root = std::filesystem::temp_directory_path() / ("bex_evaluation_bench_chart_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "MAN1" / "1997");
+    const char* data = std::getenv("BEX_DATA_DIR");
+    masterdata::installTemplates(root.string(), data && *data ? data : BEX_TEST_DATA_DIR);
+    const std::string year = (root / "MAN1" / "1997").string();
+    masterdata::createFirstYearTables(root.string(), year, masterdata::ChartChoice::Skr03);
+    sqlite3* db = nullptr;
+    sqlite3_open((year + "/bex-vodi.sqlite").c_str(), &db);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    for (int i = 0; i < 20000; ++i)
+      sqlite3_exec(db,
+                   ("INSERT INTO KONTEN (Kontonummer, Kontobezeichnung, Ebene0, Ebene1, Ebene2, Ebene3, Anfangsbestand)"
+                    " VALUES (" + std::to_string(100000 + i) + ", 'Kunde', 4, 9999, 9999, 9999, 0)").c_str(),
+                   nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(
+          std::filesystem::temp_directory_path() / ("bex_evaluation_bench_chart_" + std::to_string(::getpid())), ec);
+    });
+    return year;
+  }();
+  NoProgress progress;
+  NoErrors errors;
+  evaluation::EvaluationState evaluation;
+  for (auto _ : state) {
+    state.PauseTiming();
+    sqlite3* db = nullptr;
+    sqlite3_open((dir + "/bex-vodi.sqlite").c_str(), &db);
+    sqlite3_exec(db, state.range(0) ? "UPDATE KONTEN SET Anfangsbestand = 1" : "UPDATE KONTEN SET Anfangsbestand = 0",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    state.ResumeTiming();
+    db::Query postings;
+    evaluation::openPeriodPostings(postings, dir, std::nullopt, {}, evaluation::PostingColumns::Evaluated);
+    db::Table accounts(dir, "KONTEN");
+    benchmark::DoNotOptimize(evaluation::ComputeAccountBalances(postings, accounts, progress, errors, evaluation));
+  }
+}
+BENCHMARK(BM_BalancesOnALargeChart)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+}  // namespace
+
 BENCHMARK_MAIN();

@@ -5,6 +5,8 @@ class FormRegistry;
 }
 
 namespace bex::evaluation {
-// Adds the evaluation forms and wires their menu items (with their tool-bar buttons).
+// Installs the report engine of the forms, adds TDruckerausgabe and
+// TDruckeinstellung and wires "&Ausdruckeinstellungen..." (and its tool button);
+// then the statement forms (registerStatementForms).
 void registerEvaluationForms(bex::app::FormRegistry& forms);
 }  // namespace bex::evaluation
