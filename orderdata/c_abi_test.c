@@ -66,7 +66,7 @@ int main(void) {
   CHECK(P_AUFTRAGSTATUS() == -32766);
   CHECK(P_SETAUFTRAGBUCHNR2(12) == 1);
   CHECK(P_GETAUFTRAGBUCHNR2() == 12);
-  CHECK(P_GETDATA("{AUFTRAG.NUMMER}", &text) == 0);
+  CHECK(P_GETDATA("{AUFTRAG.NUMMER}", &text) == 1);
   CHECK(text != NULL && text[0] == '\0');
   {
     int32_t customer = 99;

@@ -7,6 +7,7 @@
 
 #include "orderdata/article_records.h"
 #include "orderdata/customer_records.h"
+#include "orderdata/field_resolver.h"
 #include "orderdata/library.h"
 #include "orderdata/order_records.h"
 #include "orderdata/order_totals.h"
@@ -82,10 +83,19 @@ int32_t P_CLOSE_ALL(void) {
 }
 
 int32_t P_GETDATA(const char* name, const char** value) {
+  // One flag for the whole process: once a width suffix or a page word set
+  // it, every later value keeps its trailing blanks.
+  static std::uint8_t keepBlanks = 0;
   return guarded(0, [&] {
     if (!ready() || name == nullptr || value == nullptr) return 0;
     *value = emptyOutput();
-    return 0;
+    Library& l = lib();
+    std::string text = name;
+    bex::merx::ResolveFormVariable(l, bex::merx::printRunState(), text, keepBlanks);
+    l.outputText = std::move(text);
+    *value = l.outputText.c_str();
+    l.lastResult = 1;
+    return 1;
   });
 }
 

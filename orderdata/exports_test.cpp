@@ -225,7 +225,7 @@ TEST(MerxExports, RecordExportsOnEmptyFiles) {
     ASSERT_EQ(P_DLL_INI(dir.path().c_str()), 1);
     ASSERT_EQ(P_OPEN_ALL(0), 1);
     const char* text = nullptr;
-    EXPECT_EQ(P_GETDATA("{KUNDEN.NUMMER}", &text), 0);
+    EXPECT_EQ(P_GETDATA("{KUNDEN.NUMMER}", &text), 1);
     ASSERT_NE(text, nullptr);
     EXPECT_STREQ(text, "");
     text = nullptr;

@@ -46,7 +46,11 @@ MERX_API int32_t P_PATH_INI(const char *dataPath);
 MERX_API int32_t P_OPEN_ALL(int32_t mode);
 MERX_API int32_t P_CLOSE_ALL(void);
 
-/* Field value by form-variable name, such as "{KUNDEN.NUMMER}". */
+/* Field value by form-variable name, such as "{KUNDEN.NUMMER}", from the
+ * records now loaded; a name that matches nothing comes back as it was
+ * given. 1 with *value set; 0 before P_DLL_INI or for a NULL argument, with
+ * *value unchanged. A name with a width suffix ("{KUNDEN.NAME.30}") or a page
+ * word makes this and every later value keep its trailing blanks. */
 MERX_API int32_t P_GETDATA(const char *name, const char **value);
 
 /* Loads, saves and counts; record numbers count from 0. A load returns the
@@ -115,6 +119,8 @@ MERX_API int32_t P_SETAUFTRAGBUCHNR2(int32_t number);
  * NULL) the alert goes to standard error and is answered with button 1. */
 #define MERX_ALERT_VERSION (-1)    /* settings file too new for this library */
 #define MERX_ALERT_CONVERSION (-2) /* converting old record files failed */
+#define MERX_ALERT_NUMBER (-3)     /* a number shown, buttons "Weiter|Ende" */
+#define MERX_ALERT_RESOURCES (-4)  /* free memory and swap of the machine */
 typedef int32_t (*MerxAlertHandler)(int32_t number, int32_t icon,
                                     const char *buttons, const char *text);
 MERX_API void MERX_SET_ALERT_HANDLER(MerxAlertHandler handler);

@@ -195,7 +195,7 @@ bool readSection(Reader& r, Settings& s, NumberCounters& counters, std::uint8_t&
     if (count > 10)
       for (int k = 6; k < 10; ++k) counters.values[static_cast<std::size_t>(k)] = r.number();
     if (count > 14) {
-      r.integer();
+      s.articleNumberLength = static_cast<std::uint8_t>(r.integer() & 0xFF);
       r.integer();
       r.integer();
     }
