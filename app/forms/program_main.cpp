@@ -40,6 +40,7 @@ void prepareProgramDirectory(const std::string& programDir) {
   // runs here as soon as the template target bex_templates is part of the build.
 #endif
   bex::evaluation::installTextTemplates(programDir, installedDataDirectory());
+  bex::evaluation::installProgramFiles(programDir, installedDataDirectory() + "/reports");
   bex::intl::loadFromProgramDir(programDir);
 }
 
