@@ -13,7 +13,6 @@ void registerProgramForms(FormRegistry& registry) {
   bex::masterdata::registerClientForms(registry);
   bex::masterdata::registerRateForms(registry);
   bex::masterdata::registerAccountForms(registry);
-  bex::evaluation::registerEvaluationForms(registry);
   bex::exchange::registerExchangeForms(registry);
   bex::evaluation::registerEvaluationForms(registry);
 }
