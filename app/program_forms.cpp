@@ -4,6 +4,7 @@
 #include "masterdata/forms/accounts_forms.h"
 #include "masterdata/forms/clients_forms.h"
 #include "masterdata/forms/rates_forms.h"
+#include "posting/forms/posting_forms.h"
 
 namespace bex::app {
 void registerProgramForms(FormRegistry& registry) {
@@ -11,5 +12,6 @@ void registerProgramForms(FormRegistry& registry) {
   bex::masterdata::registerClientForms(registry);
   bex::masterdata::registerRateForms(registry);
   bex::masterdata::registerAccountForms(registry);
+  bex::posting::registerPostingForms(registry);
 }
 }  // namespace bex::app

@@ -103,6 +103,17 @@ std::int32_t SelectedRate(db::Query& query, db::Table& rates, int comboIndex) {
   return key;
 }
 
+std::optional<int> RateIndexForTaxAccount(db::Query& query, db::Table& rates, std::int32_t taxAccount) {
+  query.close();
+  query.setSql("SELECT * FROM MWST WHERE Steuerkonto = ?" + std::string(taxAccount == 0 ? " OR Steuerkonto IS NULL" : ""));
+  query.setParams({db::Value{std::int64_t{taxAccount}}});
+  query.open();
+  if (query.isEmpty()) return std::nullopt;
+  const int index = fieldInt(query, "CB_Index");
+  rates.locate("MwSt_Satz", db::Value{std::int64_t{fieldInt(query, "MwSt_Satz")}});
+  return index;
+}
+
 bool HasPostingInput(const PostingEntry& e) {
   return !(TrimStr(e.THaben).empty() && TrimStr(e.TSoll).empty() && StrToRealLoose(e.Betrag) == 0 &&
            TrimStr(e.DBLookupCombo4).empty());

@@ -47,6 +47,11 @@ std::int16_t AccountTaxRate(db::Query& query, double& percent);
 // holds it and stays where it was otherwise.
 std::int32_t SelectedRate(db::Query& query, db::Table& rates, int comboIndex);
 
+// The rate list position (CB_Index) of the first rate whose Steuerkonto is
+// taxAccount (0: the rates without tax account); rates is moved onto it.
+// Nothing when no rate has it. Throws the engine's bex::Error.
+std::optional<int> RateIndexForTaxAccount(db::Query& query, db::Table& rates, std::int32_t taxAccount);
+
 // What the entry panel of a posting form holds when the row is stored.
 struct PostingEntry {
   std::string Betrag;          // the amount as typed

@@ -23,20 +23,21 @@ void leaveEdit(db::Table& table) {
 void PostingCursor::post() {
   if (state() != db::DatasetState::Edit && state() != db::DatasetState::Insert) return;
   if (beforePost) beforePost(*this);
-  TPostingRow row = readPostingRow(*this);
+  const TPostingRow entered = readPostingRow(*this);
+  TPostingRow row = entered;
   if (check) {
     CheckResult result = CheckResult::Store;
     try {
       result = check(row);
     } catch (const Error&) {
-      writePostingRow(*this, row);
+      writeChangedFields(*this, entered, row);
       throw;
     }
     if (result == CheckResult::Drop) {
       cancel();
       throw SilentAbort();
     }
-    writePostingRow(*this, row);
+    writeChangedFields(*this, entered, row);
   }
   if (state() == db::DatasetState::Insert) {
     insertPosting(directory(), tableName(), row);

@@ -105,3 +105,13 @@ void writePostingRow(db::Dataset& dataset, const TPostingRow& row) {
 }
 
 }  // namespace bex::posting
+
+namespace bex::posting {
+void writeChangedFields(db::Dataset& dataset, const TPostingRow& before, const TPostingRow& after) {
+  const std::array<Value, 14> old = postingValues(before);
+  const std::array<Value, 14> now = postingValues(after);
+  for (std::size_t i = 0; i < kPostingFields.size(); ++i)
+    if (old[i] != now[i])
+      if (db::Field* f = dataset.findField(std::string(kPostingFields[i]))) f->setValue(now[i]);
+}
+}  // namespace bex::posting

@@ -64,6 +64,10 @@ TPostingRow readPostingRow(const db::Dataset& dataset);
 // edit or insert state. Zero account fields and an empty date are written empty.
 void writePostingRow(db::Dataset& dataset, const TPostingRow& row);
 
+// Writes only the fields whose values differ between before and after, so that
+// controls bound to the others see no change.
+void writeChangedFields(db::Dataset& dataset, const TPostingRow& before, const TPostingRow& after);
+
 // The fields as stored values in physical order (zero accounts, date 0 and
 // the empty Offen as empty values), for statements over the posting tables.
 std::array<db::Value, 14> postingValues(const TPostingRow& row);
