@@ -18,19 +18,21 @@ std::string copyStatement() {
   return "INSERT INTO \"BUCHUNG\" (\"BuchNr\"" + fields + ") SELECT ?" + fields +
          " FROM \"STAPEL\" WHERE BuchNr = ?";
 }
-}  // namespace
 
-std::optional<std::int32_t> FirstBatchBuchNr(const std::string& directory) {
-  db::Query q(directory);
+// The query keeps the directory's connection open across a whole run.
+std::optional<std::int32_t> firstBatchRow(db::Query& q) {
+  q.close();
   q.setSql("SELECT BuchNr FROM STAPEL ORDER BY Buchungsnummer, BuchNr LIMIT 1");
   q.open();
-  if (q.isEmpty()) return std::nullopt;
-  return q.fieldByName("BuchNr").asInteger();
+  std::optional<std::int32_t> buchNr;
+  if (!q.isEmpty()) buchNr = q.fieldByName("BuchNr").asInteger();
+  q.close();
+  return buchNr;
 }
 
-std::int32_t TransferBatchPosting(const std::string& directory, std::int32_t buchNr) {
-  db::Transaction t(directory);
-  db::Query q(directory);
+std::int32_t transfer(db::Query& q, std::int32_t buchNr) {
+  // One transaction: a posting leaves STAPEL only together with its row in BUCHUNG.
+  db::Transaction t(q.directory());
   const std::int32_t journalNr = NextBuchNr(q, kJournalTable);
   q.setSql(copyStatement());
   q.setParams({db::Value{std::int64_t{journalNr}}, db::Value{std::int64_t{buchNr}}});
@@ -41,11 +43,23 @@ std::int32_t TransferBatchPosting(const std::string& directory, std::int32_t buc
   t.commit();
   return journalNr;
 }
+}  // namespace
+
+std::optional<std::int32_t> FirstBatchBuchNr(const std::string& directory) {
+  db::Query q(directory);
+  return firstBatchRow(q);
+}
+
+std::int32_t TransferBatchPosting(const std::string& directory, std::int32_t buchNr) {
+  db::Query q(directory);
+  return transfer(q, buchNr);
+}
 
 int TransferWholeBatch(const std::string& directory, const std::function<void(std::int32_t)>& moved) {
+  db::Query q(directory);
   int count = 0;
-  while (auto buchNr = FirstBatchBuchNr(directory)) {
-    const std::int32_t journalNr = TransferBatchPosting(directory, *buchNr);
+  while (auto buchNr = firstBatchRow(q)) {
+    const std::int32_t journalNr = transfer(q, *buchNr);
     ++count;
     if (moved) moved(journalNr);
   }
