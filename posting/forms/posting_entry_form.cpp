@@ -64,20 +64,6 @@ constexpr SortChoice kSortChoices[] = {{"nach Belegnummer", "Buchungsnummer"},
                                        {"nach Sollkonto", "Soll"},
                                        {"nach Buchungstext", "Buchungstext"}};
 
-std::vector<bex::ui::GridColumn> listColumns() {
-  std::vector<bex::ui::GridColumn> columns;
-  for (auto [field, title] : {std::pair{"Buchungsnummer", "Belegnummer"}, {"Datum", "Datum"},
-                              {"Buchungstext", "Buchungstext"}, {"Soll", "Soll"}, {"Haben", "Haben"},
-                              {"Brutto", "Brutto"}, {"Netto", "Netto"}, {"USTSollKonto", "St.-Soll"},
-                              {"USTHabenKonto", "St.-Haben"}, {"USTBetrag", "USt-Betrag"}}) {
-    bex::ui::GridColumn c;
-    c.fieldName = field;
-    c.title = title;
-    columns.push_back(c);
-  }
-  return columns;
-}
-
 bool isEnter(QEvent* event) {
   if (event->type() != QEvent::KeyPress) return false;
   const int key = static_cast<QKeyEvent*>(event)->key();
@@ -219,7 +205,7 @@ void TPostingEntryForm::build(const char* caption) {
 
   DBGrid1 = named(new bex::ui::DBGrid(this), "DBGrid1");
   DBGrid1->setDataSource(DS_Buchung);
-  DBGrid1->setColumns(listColumns());
+  DBGrid1->setColumns(postingListColumns(false));
   DBGrid1->setReadOnly(true);
   DBGrid1->setWholeRowSelection(true);
   DBGrid1->setFocusPolicy(Qt::ClickFocus);
@@ -238,6 +224,8 @@ void TPostingEntryForm::build(const char* caption) {
 
   for (QWidget* w : std::initializer_list<QWidget*>{DateEdit1, DBEdit3, TSoll, THaben, DBLookupCombo4, Betrag, CB_MwSt})
     w->installEventFilter(this);
+  // An editable combo takes its keys in its own line edit.
+  if (QLineEdit* edit = DBLookupCombo4->lineEdit()) edit->installEventFilter(this);
   connect(DBEdit1, &QLineEdit::textChanged, this, [this] { DBEdit1Change(); });
   connect(DB_Betrag, &QLineEdit::textChanged, this, [this] {
     Betrag->setText(QString::fromStdString(app::FormatReal(app::StrToRealLoose(text(*DB_Betrag)), 2)));
@@ -490,21 +478,14 @@ void TPostingEntryForm::setEntryPanelAtBottom(bool atBottom) {
   m_layout->insertWidget(atBottom ? m_layout->count() : 0, Panel1);
 }
 
-void TPostingEntryForm::focusNextInChain(QWidget* from) {
-  QWidget* next = from->nextInFocusChain();
-  while (next && next != from && (!next->isEnabled() || !next->isVisibleTo(this) || !(next->focusPolicy() & Qt::TabFocus)))
-    next = next->nextInFocusChain();
-  if (next) next->setFocus(Qt::TabFocusReason);
-}
-
 bool TPostingEntryForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Betrag && isEnter(event)) {
     BetragKeyPress();
     return true;
   }
   if (isEnter(event) && (watched == DateEdit1 || watched == DBEdit3 || watched == TSoll || watched == THaben ||
-                         watched == DBLookupCombo4)) {
-    focusNextInChain(static_cast<QWidget*>(watched));
+                         watched == DBLookupCombo4 || watched == DBLookupCombo4->lineEdit())) {
+    focusNextChild();
     return true;
   }
   if (leaves(event) && !m_closing) {

@@ -138,7 +138,6 @@ class TPostingEntryForm : public QDialog, public bex::app::PostingLayout {
 
  private:
   void build(const char* caption);
-  void focusNextInChain(QWidget* from);
   CheckResult Tbl_BuchTextBeforePost(TPostingRow& row);
   void accountLabel(bex::ui::DBEdit& edit, QLabel& label, const char* unknown);
   void accountExit(bex::ui::DBEdit& edit);

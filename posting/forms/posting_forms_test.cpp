@@ -206,7 +206,16 @@ class PostingFormsTest : public QObject {
 
   void enterInTheAmountAsksAndStoresOnlyOnYes() {
     run<TDia_Buch>("Dia_Buch", diaBuch(), [&](TDia_Buch& f) {
-      pressEnter(f.DBEdit3);
+      f.activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(&f));
+      // Enter leads through document number, debit, credit and text to the amount.
+      f.DBEdit3->setFocus();
+      for (QWidget* next : std::initializer_list<QWidget*>{f.TSoll, f.THaben, f.DBLookupCombo4, f.Betrag}) {
+        // The keys of an editable combo arrive in its line edit.
+        QWidget* w = QApplication::focusWidget();
+        pressEnter(w == f.DBLookupCombo4 ? f.DBLookupCombo4->lineEdit() : w);
+        QCOMPARE(QApplication::focusWidget(), next);
+      }
       enter(f, "10000", "8400", "Erlös", "50", 0);
       m_messages->answers = {false};
       pressEnter(f.Betrag);
