@@ -297,7 +297,14 @@ void TPostingEntryForm::EditIfBrowsing() {
 
 void TPostingEntryForm::touchEntry() {
   try {
+    const bool wasBrowsing = !EntryTouched && Tbl_Buchung.state() == db::DatasetState::Browse;
     EditIfBrowsing();
+    // The date, amount and rate are not bound: without this a move away would
+    // cancel the edit as unchanged and drop what was typed into them.
+    if (wasBrowsing && Tbl_Buchung.state() == db::DatasetState::Edit) {
+      db::Field& datum = Tbl_Buchung.fieldByName("Datum");
+      datum.setValue(datum.value());
+    }
   } catch (...) {
     bex::ui::reportLater(this, std::current_exception());
   }

@@ -15,6 +15,7 @@
 #include "app/forms/hauptfenster.h"
 #include "masterdata/forms/accounts_forms.h"
 #include "masterdata/forms/rates_forms_test_support.h"
+#include "platform/db/day_number.h"
 #include "platform/db/field.h"
 #include "platform/ui/date_edit.h"
 #include "platform/ui/db_edit.h"
@@ -290,6 +291,10 @@ class PostingFormsTest : public QObject {
       f.Betrag->setText("238");
       f.DBNavigator2->click(bex::ui::DBNavigator::Button::Post);
       QCOMPARE(f.Tbl_Buchung.state(), bex::db::DatasetState::Browse);
+      // Only the plain date changed: moving on stores it all the same.
+      f.DateEdit1->setText("15.01.1997");
+      f.BetragExit();
+      f.Tbl_Buchung.next();
       f.accept();
     });
     const auto batch = rows(dir(), "STAPEL");
@@ -297,6 +302,7 @@ class PostingFormsTest : public QObject {
     QCOMPARE(batch[1].Brutto, 238.0);
     QCOMPARE(batch[1].Netto, 200.0);
     QCOMPARE(batch[1].USTHabenKonto, 1776);
+    QCOMPARE(batch[1].Datum, bex::db::toDayNumber(bex::intl::CivilDate{1997, 1, 15}));
     QCOMPARE(m_messages->texts(Kind::Stop).size(), std::size_t{1});
   }
 
