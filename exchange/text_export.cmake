@@ -6,7 +6,7 @@ bex_add_gtest(bex_text_export_test SOURCES ${BEX_EXPORT_DIR}/text_export_test.cp
 
 bex_form_library(bex_exchange_forms
   SOURCES ${BEX_EXPORT_DIR}/forms/export_form.cpp ${BEX_EXPORT_DIR}/forms/exchange_forms.cpp
-  LIBS bex_text_export bex_app_forms bex_clients)
+  LIBS bex_text_export bex_app_forms bex_clients bex_library_alerts)
 bex_add_qtest(bex_export_form_test SOURCES ${BEX_EXPORT_DIR}/forms/export_form_test.cpp LIBS bex_exchange_forms)
 
 bex_add_benchmark(bex_text_export_bench

@@ -5,6 +5,7 @@ class FormRegistry;
 }
 
 namespace bex::exchange {
-// Adds TExport_Form and wires "&Export..." (and its tool-bar button).
+// Adds TExport_Form and wires "&Export..." (and its tool-bar button); the
+// order-data library's alerts go to the program's boxes from then on.
 void registerExchangeForms(bex::app::FormRegistry& forms);
 }  // namespace bex::exchange
