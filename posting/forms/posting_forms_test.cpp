@@ -306,6 +306,28 @@ class PostingFormsTest : public QObject {
     QCOMPARE(m_messages->texts(Kind::Stop).size(), std::size_t{1});
   }
 
+  void batchRowWithTaxButNoRateKeyShowsTheRateOfItsTaxAccount() {
+    TPostingRow imported;
+    imported.BuchNr = 1;
+    imported.Buchungsnummer = 1;
+    imported.Soll = 10000;
+    imported.Haben = 8400;
+    imported.Brutto = 119;
+    imported.Netto = 100;
+    imported.USTBetrag = 19;
+    imported.USTHabenKonto = 1776;
+    bex::posting::insertPosting(dir(), "STAPEL", imported);
+    run<TBuchen>("Buchen", buchen(), [](TBuchen& f) {
+      // A new row takes the rate without tax account.
+      QCOMPARE(f.CB_MwSt->currentIndex(), 0);
+      f.Tbl_Buchung.cancel();
+      f.Tbl_Buchung.first();
+      QCOMPARE(f.CB_MwSt->currentIndex(), 1);
+      QCOMPARE(f.LB_Betrag->text(), QString("100.00"));
+      f.accept();
+    });
+  }
+
   void bookingOutOneRowThenTheRest() {
     for (int nr : {1, 2, 3}) {
       TPostingRow r;
