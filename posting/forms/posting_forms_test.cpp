@@ -14,6 +14,7 @@
 #include "app/forms/form_registry.h"
 #include "app/forms/hauptfenster.h"
 #include "masterdata/forms/accounts_forms.h"
+#include "masterdata/forms/konten_suche.h"
 #include "masterdata/forms/rates_forms_test_support.h"
 #include "platform/db/day_number.h"
 #include "platform/db/field.h"
@@ -304,6 +305,22 @@ class PostingFormsTest : public QObject {
     QCOMPARE(batch[1].USTHabenKonto, 1776);
     QCOMPARE(batch[1].Datum, bex::db::toDayNumber(bex::intl::CivilDate{1997, 1, 15}));
     QCOMPARE(m_messages->texts(Kind::Stop).size(), std::size_t{1});
+  }
+
+  void accountPickerOpensOverTheFormAndFillsTheField() {
+    QWidget* parentWhileShown = nullptr;
+    m_messages->modalHandlers["Konten_suche"] = [&](QDialog& picker) {
+      parentWhileShown = picker.parentWidget();
+      bex::masterdata::ChosenAccountText = "8400";
+      return int(QDialog::Accepted);
+    };
+    run<TDia_Buch>("Dia_Buch", diaBuch(), [&](TDia_Buch& f) {
+      f.SpeedButton2->click();
+      QCOMPARE(f.THaben->text(), QString("8400"));
+      QCOMPARE(parentWhileShown, static_cast<QWidget*>(&f));
+      f.accept();
+    });
+    QCOMPARE(bex::masterdata::Konten_suche->parentWidget(), static_cast<QWidget*>(m_main.get()));
   }
 
   void batchRowWithTaxButNoRateKeyShowsTheRateOfItsTaxAccount() {
