@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -105,7 +106,17 @@ TPostingEntryForm::TPostingEntryForm(QWidget* parent, const char* objectName, co
   Tbl_Buchung.afterInsert = [this](db::Table& t) {
     t.fieldByName("BuchNr").setInteger(NextBuchNr(Qu_Suche, t.tableName()));
   };
-  Tbl_Buchung.check = [this](TPostingRow& row) { return Tbl_BuchTextBeforePost(row); };
+  Tbl_Buchung.check = [this](TPostingRow& row) {
+    try {
+      return Tbl_BuchTextBeforePost(row);
+    } catch (const Error& e) {
+      if (m_storing) throw;
+      // A navigator or a move stored the row: the refusal is a plain message as
+      // on the save paths, shown once Qt's own handling of the click is over.
+      QTimer::singleShot(0, this, [text = std::string(e.what())] { bex::ui::messages().showMessage(text); });
+      throw SilentAbort();
+    }
+  };
   Tbl_Buchung.afterCancel = [this](db::Table&) { EntryTouched = false; };
   DS_Buchung = new bex::ui::DataSource(&Tbl_Buchung, this);
   DS_BuchText = new bex::ui::DataSource(&Tbl_BuchText, this);
@@ -337,6 +348,11 @@ CheckResult TPostingEntryForm::Tbl_BuchTextBeforePost(TPostingRow& row) {
 }
 
 bool TPostingEntryForm::storeRow() {
+  m_storing = true;
+  const struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{m_storing};
   try {
     DS_Buchung->updateRecord();
     if (Tbl_Buchung.state() == db::DatasetState::Browse) Tbl_Buchung.edit();

@@ -145,6 +145,7 @@ class TPostingEntryForm : public QDialog, public bex::app::PostingLayout {
   CheckVariant m_variant;
   AccountColumns m_columns;
   bool m_closing = false;
+  bool m_storing = false;  // storeRow shows the refusals itself
 };
 
 }  // namespace bex::posting

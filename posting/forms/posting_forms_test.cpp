@@ -289,6 +289,8 @@ class PostingFormsTest : public QObject {
       QCOMPARE(f.Tbl_Buchung.state(), bex::db::DatasetState::Edit);
       f.DBNavigator2->click(bex::ui::DBNavigator::Button::Post);
       QCOMPARE(f.Tbl_Buchung.state(), bex::db::DatasetState::Edit);
+      QCoreApplication::processEvents();
+      QCOMPARE(m_messages->texts(Kind::Message), std::vector<std::string>{bex::posting::kNoAmount});
       f.Betrag->setText("238");
       f.DBNavigator2->click(bex::ui::DBNavigator::Button::Post);
       QCOMPARE(f.Tbl_Buchung.state(), bex::db::DatasetState::Browse);
@@ -304,7 +306,7 @@ class PostingFormsTest : public QObject {
     QCOMPARE(batch[1].Netto, 200.0);
     QCOMPARE(batch[1].USTHabenKonto, 1776);
     QCOMPARE(batch[1].Datum, bex::db::toDayNumber(bex::intl::CivilDate{1997, 1, 15}));
-    QCOMPARE(m_messages->texts(Kind::Stop).size(), std::size_t{1});
+    QVERIFY(m_messages->texts(Kind::Stop).empty());
   }
 
   void accountPickerOpensOverTheFormAndFillsTheField() {
