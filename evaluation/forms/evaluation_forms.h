@@ -5,7 +5,7 @@ class FormRegistry;
 }
 
 namespace bex::evaluation {
-// Installs the report engine of the forms, adds TDruckerausgabe and
-// TDruckeinstellung and wires "&Ausdruckeinstellungen..." (and its tool button).
+// Installs the report engine of the forms, adds the evaluation forms and wires
+// their menu items (with their tool-bar buttons).
 void registerEvaluationForms(bex::app::FormRegistry& forms);
 }  // namespace bex::evaluation
