@@ -9,7 +9,8 @@ TPrintSettings& PrintSettings() {
   return settings;
 }
 
-void SetPrintJob(std::int16_t mode, const std::string& projectFile, db::Dataset* dataset) {
+void SetPrintJob(std::int16_t mode, const std::string& projectFile, db::Dataset* dataset,
+                 std::vector<std::pair<std::string, std::string>> extra) {
   TPrintSettings& s = PrintSettings();
   s.PrintMode = mode;
   s.ProjectFile = projectFile;
@@ -17,14 +18,17 @@ void SetPrintJob(std::int16_t mode, const std::string& projectFile, db::Dataset*
   if (const auto kind = report::kindOfExtension(projectFile))
     s.PrintKind = static_cast<std::int16_t>(report::projectTypeOf(*kind));
   s.PrintDataSet = dataset;
+  s.PrintExtra = std::move(extra);
 }
 
 void RunReport(report::IEngine& component, report::WindowHandle window, ui::MessageService& messages) {
   const TPrintSettings& s = PrintSettings();
   if (s.PrintKind == kPrintKindList) {
-    PrintListReport(s.PrintMode, s.ProjectFile, s.PrintDataSet, component, s.PrintTarget, window, messages);
+    PrintListReport(s.PrintMode, s.ProjectFile, s.PrintDataSet, component, s.PrintTarget, window, messages,
+                    s.PrintExtra);
   } else if (s.PrintKind == kPrintKindCard) {
-    PrintCardReport(s.PrintMode, s.ProjectFile, s.PrintDataSet, component, s.PrintTarget, window, messages);
+    PrintCardReport(s.PrintMode, s.ProjectFile, s.PrintDataSet, component, s.PrintTarget, window, messages,
+                    s.PrintExtra);
   }
 }
 }  // namespace bex::evaluation

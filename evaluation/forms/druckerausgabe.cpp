@@ -49,8 +49,9 @@ TDruckerausgabe::TDruckerausgabe(QWidget* parent) : QDialog(parent) {
   app::scaleDesignedSize(*this, 220, 190);
 }
 
-void TDruckerausgabe::PrintReport(std::int16_t mode, const std::string& projectFile, db::Dataset* dataset) {
-  SetPrintJob(mode, projectFile, dataset);
+void TDruckerausgabe::PrintReport(std::int16_t mode, const std::string& projectFile, db::Dataset* dataset,
+                                  std::vector<std::pair<std::string, std::string>> extra) {
+  SetPrintJob(mode, projectFile, dataset, std::move(extra));
   app::centreOnScreen(*this);
   ui::messages().execModal(*this);
 }

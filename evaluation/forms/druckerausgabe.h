@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 class QPushButton;
 
@@ -20,8 +22,9 @@ class TDruckerausgabe : public QDialog {
   explicit TDruckerausgabe(QWidget* parent = nullptr);
 
   // Sets the print settings (mode, project, kind by the extension, dataset)
-  // and shows the dialog modally.
-  void PrintReport(std::int16_t mode, const std::string& projectFile, db::Dataset* dataset);
+  // and shows the dialog modally; extra variables follow the data's own.
+  void PrintReport(std::int16_t mode, const std::string& projectFile, db::Dataset* dataset,
+                   std::vector<std::pair<std::string, std::string>> extra = {});
   // Prints the settings with the dialog's report engine.
   void RunReport();
 
