@@ -14,6 +14,7 @@ struct AccountEntry {
   std::int32_t number = 0;  // Kontonummer
   bool creditSide = false;  // CreditSideByLevels of its levels
   std::int32_t ustPos = 0;  // UST-POS, the VAT box of its turnover (0: none)
+  double stored = 0;        // Anfangsbestand as read
   double balance = 0;       // what a balance run accumulates for it
 };
 

@@ -1,5 +1,7 @@
 #include "evaluation/balances.h"
 
+#include <cmath>
+
 #include "app/progress.h"
 #include "evaluation/account_index.h"
 #include "evaluation/account_nature.h"
@@ -12,12 +14,20 @@
 
 namespace bex::evaluation {
 namespace {
+bool sameValue(double stored, double computed) {
+  return stored == computed && std::signbit(stored) == std::signbit(computed);
+}
+
+// An account that already holds its balance keeps its row untouched: a chart of
+// thousands of debtors mostly holds zeros, and every write costs the walk.
 void writeBalances(db::Table& accounts, AccountIndex& index) {
   db::Field& balance = accounts.fieldByName("Anfangsbestand");
   std::size_t i = 0;
   for (accounts.first(); !accounts.eof(); accounts.next(), ++i) {
+    const AccountEntry& entry = index.entries()[i];
+    if (sameValue(entry.stored, entry.balance)) continue;
     accounts.edit();
-    balance.setFloat(index.entries()[i].balance);
+    balance.setFloat(entry.balance);
     accounts.post();
   }
 }

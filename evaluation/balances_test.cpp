@@ -161,10 +161,11 @@ TEST(ComputeAccountBalances, AnEngineFailureLeavesKontenAsItWas) {
   db::Table accounts(year.yearDir(), "KONTEN");
   int posts = 0;
   accounts.beforePost = [&](db::Table&) {
-    if (++posts == 200) throw Error("Schreibfehler");
+    if (++posts == 2) throw Error("Schreibfehler");
   };
   BalanceRun run;
   EXPECT_THROW(ComputeAccountBalances(postings, accounts, run.progress, run.errors, run.state), Error);
+  EXPECT_EQ(posts, 2);
   EXPECT_EQ(run.progress.ended, 1);
   EXPECT_EQ(year.accountRows(), before);
   EXPECT_EQ(accounts.state(), db::DatasetState::Browse);

@@ -129,13 +129,16 @@ void BM_PlainSqliteScan(benchmark::State& state) {
     sqlite3* db = nullptr;
     sqlite3_open_v2((dir + "/bex-vodi.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT * FROM BUCHUNG ORDER BY BuchNr", -1, &st, nullptr);
+    sqlite3_prepare_v2(db,
+                       "SELECT BuchNr, Buchungsnummer, Soll, Haben, Brutto, Netto, USTSollKonto, USTHabenKonto,"
+                       " USTBetrag FROM BUCHUNG ORDER BY BuchNr",
+                       -1, &st, nullptr);
     std::unordered_map<std::int32_t, double> sums;
     while (sqlite3_step(st) == SQLITE_ROW) {
-      const std::int32_t soll = sqlite3_column_int(st, 4), haben = sqlite3_column_int(st, 5);
-      const double brutto = sqlite3_column_double(st, 7), netto = sqlite3_column_double(st, 8);
-      const std::int32_t ustSoll = sqlite3_column_int(st, 9), ustHaben = sqlite3_column_int(st, 10);
-      const double tax = sqlite3_column_double(st, 11);
+      const std::int32_t soll = sqlite3_column_int(st, 2), haben = sqlite3_column_int(st, 3);
+      const double brutto = sqlite3_column_double(st, 4), netto = sqlite3_column_double(st, 5);
+      const std::int32_t ustSoll = sqlite3_column_int(st, 6), ustHaben = sqlite3_column_int(st, 7);
+      const double tax = sqlite3_column_double(st, 8);
       sums[soll] += ustSoll > 0 ? netto : brutto;
       sums[haben] -= ustHaben > 0 ? netto : brutto;
       if (ustSoll > 0) sums[ustSoll] += tax;
@@ -153,7 +156,7 @@ void BM_QueryOpenOnly(benchmark::State& state) {
   const std::string dir = yearDir();
   for (auto _ : state) {
     db::Query postings;
-    evaluation::openPeriodPostings(postings, dir, std::nullopt);
+    evaluation::openPeriodPostings(postings, dir, std::nullopt, {}, evaluation::PostingColumns::Evaluated);
     benchmark::DoNotOptimize(postings.recordCount());
   }
   state.SetItemsProcessed(state.iterations() * kPostings);
@@ -167,7 +170,7 @@ void BM_ComputeAccountBalances(benchmark::State& state) {
   evaluation::EvaluationState evaluation;
   for (auto _ : state) {
     db::Query postings;
-    evaluation::openPeriodPostings(postings, dir, std::nullopt);
+    evaluation::openPeriodPostings(postings, dir, std::nullopt, {}, evaluation::PostingColumns::Evaluated);
     db::Table accounts(dir, "KONTEN");
     benchmark::DoNotOptimize(evaluation::ComputeAccountBalances(postings, accounts, progress, errors, evaluation));
   }
@@ -181,17 +184,68 @@ void BM_ComputeVatReturn(benchmark::State& state) {
   evaluation::EvaluationState evaluation;
   for (auto _ : state) {
     db::Query postings;
-    evaluation::openPeriodPostings(postings, dir, std::nullopt, "Buchungsnummer");
+    evaluation::openPeriodPostings(postings, dir, std::nullopt, "Buchungsnummer", evaluation::PostingColumns::Evaluated);
     db::Table accounts(dir, "KONTEN");
     benchmark::DoNotOptimize(evaluation::ComputeVatReturn(postings, accounts, progress, errors, evaluation));
   }
   state.SetItemsProcessed(state.iterations() * kPostings);
 }
 
-BENCHMARK(BM_PlainSqliteScan)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_QueryOpenOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ComputeAccountBalances)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ComputeVatReturn)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlainSqliteScan)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_QueryOpenOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ComputeAccountBalances)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ComputeVatReturn)->Unit(benchmark::kMillisecond)->Iterations(5);
+}  // namespace
+
+
+namespace {
+// A chart of 20,000 debtors and an empty journal: every balance becomes 0. With
+// argument 0 they hold 0 already and nothing is written; with 1 each held 1.00
+// and is written once, which shows what the table cursor's write-while-walk costs.
+void BM_BalancesOnALargeChart(benchmark::State& state) {
+  static const std::string dir = [] {
+    const auto root = std::filesystem::temp_directory_path() / ("bex_evaluation_bench_chart_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "MAN1" / "1997");
+    const char* data = std::getenv("BEX_DATA_DIR");
+    masterdata::installTemplates(root.string(), data && *data ? data : BEX_TEST_DATA_DIR);
+    const std::string year = (root / "MAN1" / "1997").string();
+    masterdata::createFirstYearTables(root.string(), year, masterdata::ChartChoice::Skr03);
+    sqlite3* db = nullptr;
+    sqlite3_open((year + "/bex-vodi.sqlite").c_str(), &db);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    for (int i = 0; i < 20000; ++i)
+      sqlite3_exec(db,
+                   ("INSERT INTO KONTEN (Kontonummer, Kontobezeichnung, Ebene0, Ebene1, Ebene2, Ebene3, Anfangsbestand)"
+                    " VALUES (" + std::to_string(100000 + i) + ", 'Kunde', 4, 9999, 9999, 9999, 0)").c_str(),
+                   nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(
+          std::filesystem::temp_directory_path() / ("bex_evaluation_bench_chart_" + std::to_string(::getpid())), ec);
+    });
+    return year;
+  }();
+  NoProgress progress;
+  NoErrors errors;
+  evaluation::EvaluationState evaluation;
+  for (auto _ : state) {
+    state.PauseTiming();
+    sqlite3* db = nullptr;
+    sqlite3_open((dir + "/bex-vodi.sqlite").c_str(), &db);
+    sqlite3_exec(db, state.range(0) ? "UPDATE KONTEN SET Anfangsbestand = 1" : "UPDATE KONTEN SET Anfangsbestand = 0",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    state.ResumeTiming();
+    db::Query postings;
+    evaluation::openPeriodPostings(postings, dir, std::nullopt, {}, evaluation::PostingColumns::Evaluated);
+    db::Table accounts(dir, "KONTEN");
+    benchmark::DoNotOptimize(evaluation::ComputeAccountBalances(postings, accounts, progress, errors, evaluation));
+  }
+}
+BENCHMARK(BM_BalancesOnALargeChart)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 }  // namespace
 
 BENCHMARK_MAIN();

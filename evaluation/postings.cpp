@@ -38,11 +38,14 @@ std::string documentNumberText(double buchungsnummer) {
 }
 
 void openPeriodPostings(db::Query& query, const std::string& dataDir, const std::optional<PeriodRange>& range,
-                        std::string_view orderField) {
+                        std::string_view orderField, PostingColumns columns) {
   static constexpr std::array<std::string_view, 13> kPostingFields = {
       "BuchNr", "Buchungsnummer", "Datum",         "Buchungstext",  "Soll",      "Haben",       "MwSt",
       "Brutto", "Netto",          "USTSollKonto", "USTHabenKonto", "USTBetrag", "Splittnummer"};
-  std::string sql = "SELECT * FROM Buchung";
+  std::string sql = columns == PostingColumns::All
+                        ? "SELECT * FROM Buchung"
+                        : "SELECT BuchNr, Buchungsnummer, Soll, Haben, Brutto, Netto, USTSollKonto, USTHabenKonto,"
+                          " USTBetrag FROM Buchung";
   if (range) sql.append(" ").append(PeriodWhere(*range, PeriodPrefix::Where));
   if (!orderField.empty()) {
     bool known = false;

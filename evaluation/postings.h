@@ -40,13 +40,17 @@ inline double creditAmount(const PostingRow& p) { return p.USTHabenKonto > 0 ? p
 // The document number as the journal shows it (decimal, no grouping).
 std::string documentNumberText(double buchungsnummer);
 
+// Every field of the posting row, or only those balances and boxes read (a
+// query that feeds nothing but a run: a year's texts are not copied for nothing).
+enum class PostingColumns { All, Evaluated };
+
 // Opens "SELECT * FROM Buchung" of dataDir, restricted to the days of the range
 // (both included; none = the whole year) and ordered by orderField, one of the
 // posting fields (empty: the primary key). The condition is built from the two
 // day numbers alone. Throws bex::Error for an unknown order field and with the
 // engine's message when BUCHUNG cannot be read.
 void openPeriodPostings(db::Query& query, const std::string& dataDir, const std::optional<PeriodRange>& range,
-                        std::string_view orderField = {});
+                        std::string_view orderField = {}, PostingColumns columns = PostingColumns::All);
 
 // Walks the open postings from the first on and hands each to `each`; after
 // each posting the gauge moves to count * 100 / record count and pending

@@ -19,11 +19,8 @@ class DataLayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     before = setReportValueSource(&source);
-    f.addClient("Muster GmbH", "12/345/67890");
-    const int day = db::toDayNumber({1997, 3, 19});
-    f.addPosting(1, day, "Erlöse", 10000, 8400, 119, 100, 19);
-    f.addPosting(2, day + 1, "Miete", 4210, 1200, 500, 500, 0);
-    f.addPosting(3, day + 2, "Bank", 1200, 10000, 119, 119, 0);
+    f.addSampleJournal();
+    f.addPosting(3, db::toDayNumber({1997, 3, 21}), "Bank", 1200, 10000, 119, 119, 0);
     postings.setDirectory(f.year);
     postings.setSql("SELECT * FROM BUCHUNG");
     postings.open();

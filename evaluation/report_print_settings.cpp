@@ -10,7 +10,7 @@ TPrintSettings& PrintSettings() {
 }
 
 void SetPrintJob(std::int16_t mode, const std::string& projectFile, db::Dataset* dataset,
-                 std::vector<std::pair<std::string, std::string>> extra) {
+                 const ExtraVariables& extra) {
   TPrintSettings& s = PrintSettings();
   s.PrintMode = mode;
   s.ProjectFile = projectFile;
@@ -18,17 +18,17 @@ void SetPrintJob(std::int16_t mode, const std::string& projectFile, db::Dataset*
   if (const auto kind = report::kindOfExtension(projectFile))
     s.PrintKind = static_cast<std::int16_t>(report::projectTypeOf(*kind));
   s.PrintDataSet = dataset;
-  s.PrintExtra = std::move(extra);
+  s.PrintExtras = extra;
 }
 
 void RunReport(report::IEngine& component, report::WindowHandle window, ui::MessageService& messages) {
   const TPrintSettings& s = PrintSettings();
   if (s.PrintKind == kPrintKindList) {
     PrintListReport(s.PrintMode, s.ProjectFile, s.PrintDataSet, component, s.PrintTarget, window, messages,
-                    s.PrintExtra);
+                    s.PrintExtras);
   } else if (s.PrintKind == kPrintKindCard) {
     PrintCardReport(s.PrintMode, s.ProjectFile, s.PrintDataSet, component, s.PrintTarget, window, messages,
-                    s.PrintExtra);
+                    s.PrintExtras);
   }
 }
 }  // namespace bex::evaluation

@@ -4,9 +4,8 @@
 // RunReport (the VAT return reads PrintTarget for its second page).
 #include <cstdint>
 #include <string>
-#include <utility>
-#include <vector>
 
+#include "evaluation/report_data_layer.h"
 #include "platform/report/engine.h"
 
 namespace bex::db {
@@ -28,17 +27,15 @@ struct TPrintSettings {
   std::int16_t PrintKind = kPrintKindNone;
   db::Dataset* PrintDataSet = nullptr;  // not owned; the caller's dataset
   std::int16_t PrintTarget = 256;
-  // Variables defined after the data's own (the account journal's KONTO_ figures).
-  std::vector<std::pair<std::string, std::string>> PrintExtra;
+  ExtraVariables PrintExtras;  // defined after the data's own (the account journal's KONTO_ sums)
 };
 
 TPrintSettings& PrintSettings();
 
 // PrintMode, ProjectFile and PrintDataSet as given; PrintKind by the file's
-// extension (.LST list, .CRD card, .LBL label), kept when it has none of these;
-// PrintExtra := extra.
+// extension (.LST list, .CRD card, .LBL label), kept when it has none of these.
 void SetPrintJob(std::int16_t mode, const std::string& projectFile, db::Dataset* dataset,
-                 std::vector<std::pair<std::string, std::string>> extra = {});
+                 const ExtraVariables& extra = {});
 // A list or card print of the settings on the component; any other kind prints nothing.
 void RunReport(report::IEngine& component, report::WindowHandle window, ui::MessageService& messages);
 }  // namespace bex::evaluation

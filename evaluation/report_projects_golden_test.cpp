@@ -39,10 +39,7 @@ class ShippedProjects : public ::testing::Test {
  protected:
   void SetUp() override {
     before = setReportValueSource(&source);
-    f.addClient("Muster GmbH", "12/345/67890");
-    const int day = db::toDayNumber({1997, 3, 19});
-    f.addPosting(1, day, "Erlöse", 10000, 8400, 119, 100, 19);
-    f.addPosting(2, day + 1, "Miete", 4210, 1200, 500, 500, 0);
+    f.addSampleJournal();
     f.addAccount(1200, "Bank", -500);
     f.addAccount(8400, "Erlöse 19 % USt", -100);
   }

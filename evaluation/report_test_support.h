@@ -50,6 +50,13 @@ class ReportFixture {
     t.fieldByName("Buchungsjahr").setInteger(1997);
     t.post();
   }
+  // The client "Muster GmbH" and two postings of March 1997: a sale with 19 % and a rent.
+  void addSampleJournal() {
+    addClient("Muster GmbH", "12/345/67890");
+    const int day = 729102;  // 19 March 1997
+    addPosting(1, day, "Erlöse", 10000, 8400, 119, 100, 19);
+    addPosting(2, day + 1, "Miete", 4210, 1200, 500, 500, 0);
+  }
   void addPosting(int nr, int day, const std::string& text, int soll, int haben, double brutto, double netto,
                   double ust) {
     db::Table t(year, "BUCHUNG");

@@ -1,9 +1,7 @@
 #include "evaluation/report_values.h"
 
-#include <iconv.h>
-
-#include <fstream>
-#include <iterator>
+#include <cstdio>
+#include <memory>
 
 #include "app/context.h"
 #include "app/numbers.h"
@@ -14,6 +12,7 @@
 #include "platform/db/field.h"
 #include "platform/db/number_text.h"
 #include "platform/db/table.h"
+#include "platform/intl/code_page.h"
 
 namespace bex::evaluation {
 namespace {
@@ -71,29 +70,18 @@ bool isUtf8(const std::string& s) {
   return true;
 }
 
-// Templates written on Windows hold Windows-1252 bytes.
-std::string fromWindows1252(const std::string& s, const std::string& fileName) {
-  iconv_t cd = iconv_open("UTF-8", "WINDOWS-1252");
-  if (cd == reinterpret_cast<iconv_t>(-1)) throw Error("Die Vorlage " + fileName + " kann nicht gelesen werden.");
-  std::string out(s.size() * 3 + 4, '\0');
-  char* in = const_cast<char*>(s.data());
-  std::size_t inLeft = s.size();
-  char* o = out.data();
-  std::size_t outLeft = out.size();
-  const std::size_t rc = iconv(cd, &in, &inLeft, &o, &outLeft);
-  iconv_close(cd);
-  // Windows-1252 leaves five bytes unassigned; such a file is no text.
-  if (rc == static_cast<std::size_t>(-1)) throw Error("Die Vorlage " + fileName + " kann nicht gelesen werden.");
-  out.resize(out.size() - outLeft);
-  return out;
-}
-
 std::string readTemplateFile(const std::string& path, const std::string& fileName) {
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.good() && !in.eof()) throw Error("Die Vorlage " + fileName + " kann nicht gelesen werden.");
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  std::string bytes;
+  if (file) {
+    char buffer[8192];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) bytes.append(buffer, n);
+  }
+  if (!file || std::ferror(file.get())) throw Error("Die Vorlage " + fileName + " kann nicht gelesen werden.");
   if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) bytes.erase(0, 3);
-  return isUtf8(bytes) ? bytes : fromWindows1252(bytes, fileName);
+  // Templates written on Windows hold Windows-1252 bytes.
+  return isUtf8(bytes) ? bytes : intl::toUtf8(bytes, intl::kWindows1252);
 }
 
 std::string expandPlaceholders(std::string line, const EvaluationState& state, const ClientSource& client) {

@@ -150,6 +150,13 @@ TEST_F(ReportValues, AValueHoldingAPlaceholderIsExpandedAgainAndEnds) {
   EXPECT_EQ(lines[0].substr(0, 5), "xxxxx");
 }
 
+TEST_F(ReportValues, AnUnreadableTemplateSaysSo) {
+  std::filesystem::create_directory(year->programDir() + "/Ordner.txt");
+  std::vector<std::string> lines;
+  EXPECT_EQ(errorOf([&] { LoadTemplateText("ordner.TXT", lines, state, client()); }),
+            "Die Vorlage ordner.TXT kann nicht gelesen werden.");
+}
+
 TEST_F(ReportValues, AnUnknownColumnKeepsTheLinesBefore) {
   writeTemplate("fehler.txt", "eins\n{FIRMA.NICHTDA}\ndrei\n");
   std::vector<std::string> lines;

@@ -78,69 +78,51 @@ double StatementWalk::accountLevel(AccountSelection selection) {
   return m_kind == StatementKind::ProfitAndLoss ? ReportAccounts(selection) : ReportBalanceAccounts(selection);
 }
 
+double StatementWalk::hierarchyLevel(const Level& level, const std::string& condition, AccountSelection fallback,
+                                     const std::function<double()>& rowSum, const Lines& rowLines) {
+  double sum = 0;
+  select(level.rows, level.table, condition);
+  if (level.rows.isEmpty()) {
+    sum = accountLevel(fallback);
+    AppendMemoLines(level.lines, m_buffer);
+    return sum;
+  }
+  for (level.rows.first(); !level.rows.eof(); level.rows.next()) {
+    const double row = rowSum();
+    sum += row;
+    if (level.shown) {
+      level.lines.emplace_back();
+      level.lines.push_back(HeadingLine(level.indent, level.rows.fieldByName(level.textField).asText(), row));
+      AppendMemoLines(level.lines, rowLines);
+    }
+  }
+  return sum;
+}
+
 double StatementWalk::ReportPositions(int levels, int accountClass) {
   m_ebene1Lines.clear();
   m_class = accountClass;
-  double sum = 0;
-  select(m_ebene1, "BILANZ", "ART=" + std::to_string(accountClass));
-  if (m_ebene1.isEmpty()) {
-    sum = accountLevel({0, accountClass});
-    AppendMemoLines(m_ebene1Lines, m_buffer);
-    return sum;
-  }
-  for (m_ebene1.first(); !m_ebene1.eof(); m_ebene1.next()) {
-    const double rowSum = ReportAccountKinds(levels);
-    sum += rowSum;
-    m_ebene1Lines.emplace_back();
-    m_ebene1Lines.push_back(HeadingLine(1, m_ebene1.fieldByName("Bilanztext").asText(), rowSum));
-    AppendMemoLines(m_ebene1Lines, m_ebene2Lines);
-  }
-  return sum;
+  return hierarchyLevel({m_ebene1, "BILANZ", "Bilanztext", 1, true, m_ebene1Lines},
+                        "ART=" + std::to_string(accountClass), {0, accountClass},
+                        [&] { return ReportAccountKinds(levels); }, m_ebene2Lines);
 }
 
 double StatementWalk::ReportAccountKinds(int levels) {
   m_ebene2Lines.clear();
-  double sum = 0;
   const int position = rowCode(m_ebene1, "Bilanzpos", "Bilanztext", "BILANZ");
-  select(m_ebene2, "KO_ART", "ART=" + std::to_string(position));
-  if (m_ebene2.isEmpty()) {
-    sum = accountLevel({1, position});
-    AppendMemoLines(m_ebene2Lines, m_buffer);
-    return sum;
-  }
-  for (m_ebene2.first(); !m_ebene2.eof(); m_ebene2.next()) {
-    const double rowSum = ReportSubKinds(levels);
-    sum += rowSum;
-    if (levels > 1) {
-      m_ebene2Lines.emplace_back();
-      m_ebene2Lines.push_back(HeadingLine(3, m_ebene2.fieldByName("Art des Kontos").asText(), rowSum));
-      AppendMemoLines(m_ebene2Lines, m_ebene3Lines);
-    }
-  }
-  return sum;
+  return hierarchyLevel({m_ebene2, "KO_ART", "Art des Kontos", 3, levels > 1, m_ebene2Lines},
+                        "ART=" + std::to_string(position), {1, position},
+                        [&] { return ReportSubKinds(levels); }, m_ebene3Lines);
 }
 
 double StatementWalk::ReportSubKinds(int levels) {
   m_ebene3Lines.clear();
-  double sum = 0;
   const int kind = rowCode(m_ebene2, "Kontenart", "Art des Kontos", "KO_ART");
-  select(m_ebene3, "KO_UART", "KONTENART=" + std::to_string(kind));
-  if (m_ebene3.isEmpty()) {
-    sum = accountLevel({2, kind});
-    AppendMemoLines(m_ebene3Lines, m_buffer);
-    return sum;
-  }
-  for (m_ebene3.first(); !m_ebene3.eof(); m_ebene3.next()) {
-    const int subKind = rowCode(m_ebene3, "Unterordnung", "Unterordnungstext", "KO_UART");
-    const double rowSum = accountLevel({3, subKind});
-    sum += rowSum;
-    if (levels > 2) {
-      m_ebene3Lines.emplace_back();
-      m_ebene3Lines.push_back(HeadingLine(5, m_ebene3.fieldByName("Unterordnungstext").asText(), rowSum));
-      AppendMemoLines(m_ebene3Lines, m_buffer);
-    }
-  }
-  return sum;
+  const auto subKindAccounts = [&] {
+    return accountLevel({3, rowCode(m_ebene3, "Unterordnung", "Unterordnungstext", "KO_UART")});
+  };
+  return hierarchyLevel({m_ebene3, "KO_UART", "Unterordnungstext", 5, levels > 2, m_ebene3Lines},
+                        "KONTENART=" + std::to_string(kind), {2, kind}, subKindAccounts, m_buffer);
 }
 
 void StatementWalk::addAccountLine(bool& firstLine, const std::string& line) {

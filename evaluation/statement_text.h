@@ -8,6 +8,7 @@
 // The traps: sums go up whether or not their lines are shown, and a selection
 // takes only accounts of the class being walked, so debtors and creditors enter
 // the balance sheet once, through its added lines at sub-kind 19 and kind 25.
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -86,6 +87,18 @@ class StatementWalk {
 
  private:
   enum class Side { Both, Debit, Credit };
+  // One level of the hierarchy: its rows, each with its heading line (when
+  // shown) and the lines below it; without rows, the fallback accounts.
+  struct Level {
+    db::Query& rows;
+    const char* table;
+    const char* textField;
+    int indent;
+    bool shown;
+    Lines& lines;
+  };
+  double hierarchyLevel(const Level& level, const std::string& condition, AccountSelection fallback,
+                        const std::function<double()>& rowSum, const Lines& rowLines);
   double accountLevel(AccountSelection selection);
   double walkAccounts(AccountSelection selection, bool signByNature, bool& firstLine);
   void select(db::Query& query, std::string_view table, const std::string& condition);

@@ -23,8 +23,9 @@ bex_form_library(bex_statements_forms
     ${CMAKE_CURRENT_LIST_DIR}/forms/gv_rech.cpp
     ${CMAKE_CURRENT_LIST_DIR}/forms/statement_forms.cpp
   LIBS bex_statements bex_evaluation_forms bex_app_forms bex_printer_text)
-if(TARGET bex_vodi)
-  target_link_libraries(bex_vodi PRIVATE bex_statements_forms)
+# The evaluation forms' registration adds the statement forms.
+if(TARGET bex_report_forms)
+  target_link_libraries(bex_report_forms PUBLIC bex_statements_forms)
 endif()
 
 bex_add_qtest(bex_statements_forms_test

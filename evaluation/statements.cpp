@@ -50,7 +50,7 @@ using BuildText = StatementText (*)(const StatementOptions&, const StatementRun&
 
 StatementText recalc(const Period& period, const StatementOptions& options, StatementRun& run, BuildText build) {
   db::Query postings;
-  openPeriodPostings(postings, run.dataDir, period.range);
+  openPeriodPostings(postings, run.dataDir, period.range, {}, PostingColumns::Evaluated);
   db::Table accounts(run.dataDir, "KONTEN");
   ComputeAccountBalances(postings, accounts, run.progress, run.errors, run.state);
   // Only now: a run that failed has left the balances of the former period,

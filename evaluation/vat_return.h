@@ -1,7 +1,9 @@
 #pragma once
 // The boxes of the advance VAT return. Each posting lands in at most one box,
 // chosen through UST-POS of the accounts it touches, with a sign from the
-// nature of the account the box was decided on; the base is the posting's
+// nature of the account looked at last (the tax account or the account of the
+// tax side; without tax account the credit account, whichever side gave the
+// box, so a reversed revenue posting subtracts); the base is the posting's
 // Netto, the tax its USTBetrag. After the postings, 19 boxes have their tax
 // rounded to the rounded base, and the sums 36, 75, 80, 84 and 83 are formed.
 // Box numbers are the program's own slots; vat_labels.h names today's fields.

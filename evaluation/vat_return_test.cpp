@@ -164,7 +164,8 @@ struct VatRun {
 
 void runVat(EvaluationFixture& year, VatRun& run, EvaluationState& state) {
   db::Query postings;
-  openPeriodPostings(postings, year.yearDir(), std::nullopt, "Buchungsnummer");
+  // Only the fields a run reads, as the VAT form opens them.
+  openPeriodPostings(postings, year.yearDir(), std::nullopt, "Buchungsnummer", PostingColumns::Evaluated);
   db::Table accounts(year.yearDir(), "KONTEN");
   run.complete = ComputeVatReturn(postings, accounts, run.progress, run.errors, state);
 }

@@ -50,8 +50,8 @@ TDruckerausgabe::TDruckerausgabe(QWidget* parent) : QDialog(parent) {
 }
 
 void TDruckerausgabe::PrintReport(std::int16_t mode, const std::string& projectFile, db::Dataset* dataset,
-                                  std::vector<std::pair<std::string, std::string>> extra) {
-  SetPrintJob(mode, projectFile, dataset, std::move(extra));
+                                  const ExtraVariables& extra) {
+  SetPrintJob(mode, projectFile, dataset, extra);
   app::centreOnScreen(*this);
   ui::messages().execModal(*this);
 }

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
-#include <vector>
+
+#include "evaluation/report_data_layer.h"
 
 class QPushButton;
 
@@ -21,10 +21,10 @@ class TDruckerausgabe : public QDialog {
  public:
   explicit TDruckerausgabe(QWidget* parent = nullptr);
 
-  // Sets the print settings (mode, project, kind by the extension, dataset)
-  // and shows the dialog modally; extra variables follow the data's own.
+  // Sets the print settings (mode, project, kind by the extension, dataset,
+  // the extra variables) and shows the dialog modally.
   void PrintReport(std::int16_t mode, const std::string& projectFile, db::Dataset* dataset,
-                   std::vector<std::pair<std::string, std::string>> extra = {});
+                   const ExtraVariables& extra = {});
   // Prints the settings with the dialog's report engine.
   void RunReport();
 

@@ -75,7 +75,7 @@ class ReportFormsTest : public QObject {
       return d.result();
     };
     const std::string path = f.dir.path() + "/" + file.toStdString();
-    dialog.PrintReport(2, path, nullptr);
+    dialog.PrintReport(2, path, nullptr, {{"KONTO_Saldo", "-1,00"}});
     QCOMPARE(int(PrintSettings().PrintTarget), target);
     QStringList got;
     if (engine) {
@@ -85,6 +85,7 @@ class ReportFormsTest : public QObject {
     for (QString c : calls) expected << c.replace("@", QString::fromStdString(f.dir.path() + "/"));
     QCOMPARE(got, expected);
     if (press == "Button3") QVERIFY(stillOpen);
+    if (!calls.isEmpty() && press != "Button3") QCOMPARE(*engine->variables.find("KONTO_Saldo"), std::string("-1,00"));
     if (file.endsWith("LBL")) QCOMPARE(int(PrintSettings().PrintKind), 1);
     engine = nullptr;
     setReportEngineFactory(nullptr);

@@ -2,6 +2,13 @@
 
 namespace bex::report {
 namespace {
+// Generations are unique across all sets, so a filler never mistakes a new set
+// at the address of an old one for the old one.
+std::uint64_t nextGeneration() {
+  static std::uint64_t counter = 0;
+  return ++counter;
+}
+
 void toCompared(const std::string& name, std::string& out) {
   std::size_t b = 0;
   std::size_t e = name.size();
@@ -24,7 +31,7 @@ void Definitions::clear() {
   m_index.clear();
   m_spelled.clear();
   m_entries.clear();
-  ++m_generation;
+  m_generation = nextGeneration();
 }
 
 void Definitions::define(const std::string& name, const std::string& contents) {
@@ -42,7 +49,7 @@ void Definitions::define(const std::string& name, const std::string& contents) {
   m_index.emplace(m_scratch, m_entries.size());
   m_spelled.emplace(name, m_entries.size());
   m_entries.push_back({name, contents});
-  ++m_generation;
+  m_generation = nextGeneration();
 }
 
 std::optional<std::size_t> Definitions::positionOf(const std::string& comparedName) const {

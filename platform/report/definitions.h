@@ -41,7 +41,7 @@ class Definitions {
   // The names as the callers spell them: a print defines the same names row
   // after row, and this spares the comparison form each time.
   std::unordered_map<std::string, std::size_t> m_spelled;
-  std::uint64_t m_generation = 0;
+  std::uint64_t m_generation = 0;  // 0: never changed, so never remembered
   std::vector<Entry> m_entries;
   std::string m_scratch;
 };

@@ -28,7 +28,8 @@ std::string dumpPage(const Page& page) {
   }
   for (const TextItem& t : page.texts) {
     out += "TEXT " + std::to_string(t.rect.x) + "," + std::to_string(t.rect.y) + " " + std::to_string(t.rect.w) +
-           "x" + std::to_string(t.rect.h) + " " + pt(t.size) + (t.bold ? " B " : " ") + alignChar(t.align) +
+           "x" + std::to_string(t.rect.h) + " " + pt(t.size) + (t.bold ? " B " : " ") + (t.fixedPitch ? "M " : "") +
+           alignChar(t.align) +
            " \"" + t.text + "\"\n";
   }
   return out;

@@ -21,6 +21,7 @@ struct TextItem {
   Align align = Align::Left;
   bool clip = true;  // nothing is painted outside rect
   std::string text;
+  bool fixedPitch = false;  // a typewriter font, for lines laid out with blanks
 };
 
 struct LineItem {

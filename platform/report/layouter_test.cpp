@@ -174,5 +174,23 @@ TEST(Definitions, RedefinitionReplacesAndNamesIgnoreCase) {
   EXPECT_EQ(*d.find("firma_firma1"), "b");
   EXPECT_EQ(d.find("FIRMA_FIRMA2"), nullptr);
 }
+TEST(TemplateText, ANewSetInThePlaceOfAnOldOneIsLookedUpAfresh) {
+  const TemplateText t("{A}-{B}");
+  std::optional<Definitions> d;
+  std::string out;
+  d.emplace();
+  d->define("A", "1");
+  d->define("B", "2");
+  t.fill(*d, "", out);
+  EXPECT_EQ(out, "1-2");
+  d.emplace();  // same address, same number of names, other order
+  d->define("B", "3");
+  d->define("A", "4");
+  t.fill(*d, "", out);
+  EXPECT_EQ(out, "4-3");
+  d->define("A", "5");  // contents replaced: the remembered place holds
+  t.fill(*d, "7", out);
+  EXPECT_EQ(out, "5-3");
+}
 }  // namespace
 }  // namespace bex::report

@@ -5,13 +5,14 @@
 #include <QFontDatabase>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QPrintDialog>
 #include <QPrinter>
 
-#include <cstdlib>
-#include <filesystem>
+#include <optional>
 
 #include "platform/base/error.h"
+#include "platform/report/printer_file.h"
+#include "platform/report/qt/outputs.h"
+#include "platform/report/qt/print_dialogs.h"
 #include "platform/ui/message_service.h"
 
 namespace bex::report {
@@ -137,20 +138,22 @@ void PrinterText::abort() {
 }
 
 std::unique_ptr<TextLineDevice> choosePrinterText(QWidget* parent, const std::string& jobName, const QFont& font) {
-  if (const char* dir = std::getenv("BEX_VODI_PRINT_TO"); dir && *dir) {
-    for (int n = 1;; ++n) {
-      const std::string path = std::string(dir) + "/" + jobName + "-" + std::to_string(n) + ".pdf";
-      if (!std::filesystem::exists(path)) return pdfJob(QString::fromStdString(path), font);
-    }
+  if (const std::optional<std::string> dir = printToDirectory()) {
+    return pdfJob(QString::fromStdString(nextPrintToBase(*dir, jobName) + ".pdf"), font);
+  }
+  PrintOptionsDialog dialog(parent, "Drucken", PrinterSettings{});
+  dialog.setObjectName("PrintDialog1");
+  if (ui::messages().execModal(dialog) != QDialog::Accepted) return nullptr;
+  const PrinterSettings chosen = dialog.chosen();
+  if (chosen.name == kPdfPrinterName) {
+    const std::string file = askPdfFile(parent, jobName + ".pdf");
+    if (file.empty()) return nullptr;
+    return pdfJob(QString::fromStdString(file), font);
   }
   auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
   printer->setDocName(QString::fromStdString(jobName));
-  QPrintDialog dialog(printer.get(), parent);
-  dialog.setObjectName("PrintDialog1");
-  if (ui::messages().execModal(dialog) != QDialog::Accepted) return nullptr;
-  if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()) {
-    return pdfJob(printer->outputFileName(), font);
-  }
+  if (!chosen.name.empty()) printer->setPrinterName(QString::fromStdString(chosen.name));
+  printer->setCopyCount(chosen.copies);
   return std::make_unique<OwnedPrinterText>(std::move(printer), font, QString(), QString());
 }
 

@@ -69,10 +69,11 @@ class PrinterText : public TextLineDevice {
   bool m_open = false;
 };
 
-// The printer choice (PrintDialog1) and the job it starts, named jobName, in font.
-// nullptr when the user cancels: no job starts. With BEX_VODI_PRINT_TO=<dir>
-// no dialog opens and the job becomes <dir>/<jobName>-<n>.pdf, n counting up
-// from 1. A PDF is written under a temporary name and takes its own at end(),
+// The printer choice (PrintDialog1: the print options of every report, a
+// printer or "PDF-Datei" with its file) and the job it starts, named jobName,
+// in font. nullptr when the user cancels: no job starts. With
+// BEX_VODI_PRINT_TO=<dir> no dialog opens and the job becomes
+// <dir>/<jobName>-<n>.pdf, n counting up from 1. A PDF is written under a temporary name and takes its own at end(),
 // so an aborted job leaves no file. Throws bex::Error when the job cannot begin.
 std::unique_ptr<TextLineDevice> choosePrinterText(QWidget* parent, const std::string& jobName,
                                                   const QFont& font = printerTextFont());

@@ -1,6 +1,8 @@
 #include "platform/report/printer_text.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QFontInfo>
 #include <QPageSize>
@@ -11,6 +13,7 @@
 
 #include <cstdlib>
 
+#include "platform/report/qt/print_dialogs.h"
 #include "platform/ui/message_service_double.h"
 
 using bex::report::PrinterText;
@@ -106,6 +109,27 @@ class PrinterTextTest : public QObject {
     QVERIFY(pdf.open(QIODevice::ReadOnly));
     QVERIFY(pdf.read(5) == "%PDF-");
     qunsetenv("BEX_VODI_PRINT_TO");
+  }
+
+  void pdfFileChosenInThePrintOptions() {
+    qunsetenv("BEX_VODI_PRINT_TO");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Bilanz 1997.pdf");
+    bex::ui::RecordingMessageService messages;
+    messages.modalHandlers["PrintDialog1"] = [](QDialog& dialog) {
+      auto& options = static_cast<bex::report::PrintOptionsDialog&>(dialog);
+      options.Printer->setCurrentText(bex::report::kPdfChoice);
+      return int(QDialog::Accepted);
+    };
+    messages.modalHandlers["PdfFileDialog"] = [&](QDialog& dialog) {
+      static_cast<QFileDialog&>(dialog).selectFile(path);
+      return int(QDialog::Accepted);
+    };
+    auto job = bex::report::choosePrinterText(nullptr, "BILANZ");
+    QVERIFY(job);
+    job->writeLine("Summe der Aktiva : 69.00");
+    job->end();
+    QCOMPARE(pdfPages(path), 1);
   }
 
   void cancelledChoiceStartsNoJob() {

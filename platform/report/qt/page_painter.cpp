@@ -5,6 +5,7 @@
 namespace bex::report {
 namespace {
 constexpr const char* kFontFamily = "DejaVu Sans";
+constexpr const char* kFixedFontFamily = "DejaVu Sans Mono";
 }
 
 void paintPage(QPainter& painter, const Page& page, double offsetX, double offsetY) {
@@ -30,12 +31,15 @@ void paintPage(QPainter& painter, const Page& page, double offsetX, double offse
   }
   painter.setPen(Qt::black);
   QFont font(kFontFamily);
+  QFont fixed(kFixedFontFamily);
+  fixed.setStyleHint(QFont::TypeWriter);
   for (const TextItem& t : page.texts) {
     if (t.text.empty()) continue;
     // Pixel size from the device's resolution, not the screen's.
-    font.setPixelSize(std::max(1, static_cast<int>(t.size / 10.0 / 72.0 * device->logicalDpiY() + 0.5)));
-    font.setBold(t.bold);
-    painter.setFont(font);
+    QFont& f = t.fixedPitch ? fixed : font;
+    f.setPixelSize(std::max(1, static_cast<int>(t.size / 10.0 / 72.0 * device->logicalDpiY() + 0.5)));
+    f.setBold(t.bold);
+    painter.setFont(f);
     // A little air inside the box, so that neighbouring cells never touch.
     const double pad = std::min(8.0, t.rect.w / 4.0) * dx;
     const QRectF box = rectOf(t.rect);

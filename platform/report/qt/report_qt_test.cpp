@@ -172,6 +172,30 @@ class ReportQtTest : public QObject {
     QCOMPARE(readPrinterSettings((dir / "LISTE.LSP").string()), written);
   }
 
+  void previewSavesAsPdf() {
+    bex::ui::RecordingMessageService messages;
+    const std::string target = (dir / "out" / "vorschau.pdf").string();
+    bool saved = false;
+    messages.modalHandlers["PreviewDialog"] = [&](QDialog& d) {
+      if (auto* save = d.findChild<QAction*>("SaveAsPdf")) {
+        save->trigger();
+        saved = true;
+      }
+      return int(QDialog::Accepted);
+    };
+    messages.modalHandlers["PdfFileDialog"] = [&](QDialog& d) {
+      static_cast<QFileDialog&>(d).selectFile(QString::fromStdString(target));
+      return int(QDialog::Accepted);
+    };
+    auto engine = createEngine();
+    QCOMPARE(printList(*engine, list, kTargetPreview, 4), 0);
+    QCOMPARE(engine->previewDisplay(list, dir.string(), nullptr), 0);
+    QVERIFY(saved);
+    QCOMPARE(pdfPages(readAll(target)), 2);
+    QCOMPARE(messages.texts(bex::ui::RecordingMessageService::Kind::Modal),
+             (std::vector<std::string>{"PreviewDialog", "PdfFileDialog"}));
+  }
+
   void renderedPageHasInk() {
     KeepingSink sink;
     const Project p = parseProject(test::kSmallList);
