@@ -24,7 +24,7 @@ bex_form_library(bex_journals_forms
 
 bex_add_qtest(bex_journals_forms_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/forms/journals_forms_test.cpp
-  LIBS bex_journals_forms bex_clients bex_templates)
+  LIBS bex_journals_forms bex_report bex_clients bex_templates)
 if(TARGET bex_journals_forms_test)
   target_compile_definitions(bex_journals_forms_test PRIVATE BEX_TEST_DATA_DIR="${BEX_DATA_DIR}")
 endif()
@@ -35,4 +35,11 @@ bex_form_library(bex_evaluation_registration
   LIBS bex_report_forms bex_statements_forms bex_journals_forms bex_app_forms)
 if(TARGET bex_vodi)
   target_link_libraries(bex_vodi PRIVATE bex_evaluation_registration)
+endif()
+
+bex_add_benchmark(bex_journals_bench
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/journals_bench.cpp
+  LIBS bex_journals bex_clients bex_templates SQLite::SQLite3)
+if(TARGET bex_journals_bench)
+  target_compile_definitions(bex_journals_bench PRIVATE BEX_TEST_DATA_DIR="${BEX_DATA_DIR}")
 endif()

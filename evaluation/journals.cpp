@@ -6,6 +6,8 @@
 #include "app/strings.h"
 #include "app/table_helpers.h"
 #include "evaluation/balances.h"
+#include "evaluation/postings.h"
+#include "platform/base/error.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
@@ -108,18 +110,22 @@ std::string balanceListStatement(int group, int sortIndex) {
   return "Select * FROM KONTEN " + accountGroupFilter(group) + balanceListOrder(sortIndex);
 }
 
-bool RefreshBalanceList(db::Query& accounts, const std::string& dataDir, const std::string& periodWhere, int group,
+bool RefreshBalanceList(db::Query& accounts, const std::string& dataDir, const std::optional<PeriodRange>& period,
+                        int group,
                         int sortIndex, app::ProgressReporter& progress, app::ErrorList& errors,
                         EvaluationState& state) {
   accounts.close();
   accounts.setDirectory(dataDir);
   bool complete = true;
+  db::Query postings;
+  try {
+    openPeriodPostings(postings, dataDir, period, {}, PostingColumns::Evaluated);
+  } catch (const Error&) {
+    return complete;
+  }
   {
-    db::Query postings(dataDir);
-    if (app::ExecSelect(postings, "SELECT * FROM Buchung " + periodWhere)) {
-      db::Table konten(dataDir, "KONTEN");
-      complete = ComputeAccountBalances(postings, konten, progress, errors, state);
-    }
+    db::Table konten(dataDir, "KONTEN");
+    complete = ComputeAccountBalances(postings, konten, progress, errors, state);
   }
   app::ExecSelect(accounts, balanceListStatement(group, sortIndex));
   return complete;

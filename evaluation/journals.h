@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "evaluation/period.h"
+
 namespace bex::db {
 class Dataset;
 class Query;
@@ -62,11 +64,12 @@ std::string balanceListOrder(int sortIndex);
 // "Select * FROM KONTEN " + filter + order.
 std::string balanceListStatement(int group, int sortIndex);
 
-// The balances of the period (periodWhere with its WHERE, or empty) into every
-// account's Anfangsbestand, then accounts := the group's accounts in the order
-// (by ExecSelect: a failing select leaves it closed). Returns false after a
-// cancelled balance run (recorded in state).
-bool RefreshBalanceList(db::Query& accounts, const std::string& dataDir, const std::string& periodWhere, int group,
+// The balances of the period (none: the whole year) into every account's
+// Anfangsbestand, then accounts := the group's accounts in the order. A journal
+// or chart that cannot be read leaves accounts closed, without a message.
+// Returns false after a cancelled balance run (recorded in state).
+bool RefreshBalanceList(db::Query& accounts, const std::string& dataDir, const std::optional<PeriodRange>& period,
+                        int group,
                         int sortIndex, app::ProgressReporter& progress, app::ErrorList& errors,
                         EvaluationState& state);
 }  // namespace bex::evaluation

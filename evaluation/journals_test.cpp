@@ -95,7 +95,6 @@ TEST(AccountJournal, TotalsOfATaxAccountAlsoBookedDirectlyMatchTheBalanceList) {
   EvaluationFixture year;
   postQuarter(year);
   const std::string plain = PeriodWhere(monthRange(1997, 1), PeriodPrefix::Plain);
-  const std::string where = PeriodWhere(monthRange(1997, 1), PeriodPrefix::Where);
   db::Query journal;
   openAccountJournal(journal, year.yearDir(), journalAccount("1776"), plain, "Buchungsnummer");
   db::Query account(year.yearDir());
@@ -107,7 +106,7 @@ TEST(AccountJournal, TotalsOfATaxAccountAlsoBookedDirectlyMatchTheBalanceList) {
   db::Query list;
   app::RecordingErrorList errors;
   EvaluationState state;
-  EXPECT_TRUE(RefreshBalanceList(list, year.yearDir(), where, 1, 0, progress, errors, state));
+  EXPECT_TRUE(RefreshBalanceList(list, year.yearDir(), monthRange(1997, 1), 1, 0, progress, errors, state));
   EXPECT_DOUBLE_EQ(year.balances().at(kUmsatzsteuer19), totals.balance);
   EXPECT_DOUBLE_EQ(totals.balance, 9.50 - 19.00);
 }
@@ -147,7 +146,7 @@ TEST(BalanceList, GroupsSortAndRecompute) {
   app::RecordingErrorList errors;
   EvaluationState state;
   db::Query list;
-  ASSERT_TRUE(RefreshBalanceList(list, year.yearDir(), "", 2, 0, progress, errors, state));
+  ASSERT_TRUE(RefreshBalanceList(list, year.yearDir(), std::nullopt, 2, 0, progress, errors, state));
   std::vector<int> debtors;
   for (list.first(); !list.eof(); list.next()) {
     debtors.push_back(list.fieldByName("Kontonummer").asInteger());
@@ -158,7 +157,7 @@ TEST(BalanceList, GroupsSortAndRecompute) {
   EXPECT_DOUBLE_EQ(year.balances().at(kErloese19), 150.00);
 
   // By balance, ascending; the group's balances as computed.
-  ASSERT_TRUE(RefreshBalanceList(list, year.yearDir(), "", 1, 2, progress, errors, state));
+  ASSERT_TRUE(RefreshBalanceList(list, year.yearDir(), std::nullopt, 1, 2, progress, errors, state));
   double last = -1e300;
   for (list.first(); !list.eof(); list.next()) {
     const double b = list.fieldByName("Anfangsbestand").asFloat();
@@ -166,7 +165,7 @@ TEST(BalanceList, GroupsSortAndRecompute) {
     last = b;
   }
   // A later period recomputes.
-  ASSERT_TRUE(RefreshBalanceList(list, year.yearDir(), PeriodWhere(monthRange(1997, 0), PeriodPrefix::Where), 1, 0,
+  ASSERT_TRUE(RefreshBalanceList(list, year.yearDir(), monthRange(1997, 0), 1, 0,
                                  progress, errors, state));
   EXPECT_DOUBLE_EQ(year.balances().at(kErloese19), 100.00);
 }

@@ -33,6 +33,7 @@
 #include "evaluation/report_data_layer.h"
 #include "evaluation/report_test_support.h"
 #include "platform/db/field.h"
+#include "platform/report/qt/qt_engine.h"
 #include "platform/db/query.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/message_service_double.h"
@@ -385,6 +386,68 @@ class JournalsFormsTest : public QObject {
     count.setSql("SELECT COUNT(*) AS n FROM Buchung");
     count.open();
     QCOMPARE(count.fieldByName("n").asInteger(), 4);
+  }
+
+  // A quarter through every form's print into PDF files with the real engine.
+  // The folder is the caller's BEX_VODI_PRINT_TO when set (to look at the pages).
+  void everyReportPrintsToPdf() {
+    // Sales at 19 % and 7 %, a purchase, a credit note, a tax-free EU supply,
+    // and in March the VAT payment.
+    m_books->post({{kDebitor, 8300, 107.00, 100.00, 0, kUmsatzsteuer7, 7.00, 50, kJan1 + 3},
+                   {kErloese19, kDebitor, 11.90, 10.00, kUmsatzsteuer19, 0, 1.90, 60, kFeb1 + 12},
+                   {kDebitor, kErloeseIgL, 500.00, 500.00, 0, 0, 0, 70, kFeb1 + 15},
+                   {kUmsatzsteuer19, kKasse, 26.60, 26.60, 0, 0, 0, 80, kFeb1 + 40}});
+    const char* given = std::getenv("BEX_VODI_PRINT_TO");
+    const std::string out = given && *given ? given : m_books->programDir() + "/pdf";
+    std::filesystem::create_directories(out);
+    if (!given || !*given) ::setenv("BEX_VODI_PRINT_TO", out.c_str(), 1);
+    setReportEngineFactory([] { return bex::report::createEngine(); });
+    printDialogAnswers(true);
+    questionAnswers(true);
+    {
+      TBuch_Journal form;
+      runShown<TBuch_Journal>(form, [](TBuch_Journal& f) { f.SpeedButton1->click(); });
+    }
+    {
+      TKonto_Journal form;
+      prepare(form);
+      runShown<TKonto_Journal>(form, [](TKonto_Journal& f) {
+        f.TSoll->setText("1776");
+        f.TSollExit();
+        f.SpeedButton1->click();
+      });
+    }
+    for (int group = 0; group < 4; ++group) {
+      TSaldenliste form;
+      prepare(form);
+      const std::function<void(TSaldenliste&)> print = [this](TSaldenliste& f) {
+        choosePeriod(f.PeriodSelector, 0, 0);
+        f.SpeedButton1->click();
+      };
+      m_messages->modalHandlers["Saldenliste"] = [&print](QDialog& d) {
+        auto& f = static_cast<TSaldenliste&>(d);
+        f.show();
+        QCoreApplication::processEvents();
+        print(f);
+        f.close();
+        return 0;
+      };
+      form.ShowBalanceList(group);
+    }
+    {
+      TUSt_Voranmeldung form;
+      prepare(form);
+      runShown<TUSt_Voranmeldung>(form, [this](TUSt_Voranmeldung& f) {
+        choosePeriod(f.PeriodSelector, 0, 0);
+        f.SpeedButton1->click();
+        f.SpeedButton2->click();
+      });
+    }
+    if (!given || !*given) ::unsetenv("BEX_VODI_PRINT_TO");
+    QVERIFY(m_messages->texts(Kind::Stop).empty());
+    for (const char* name : {"BU_JOUR-1", "KO_JOUR-1", "SALDEN-1", "SALDEN-4", "UST_FIN1-1", "UST_FIN2-1",
+                             "UST_BEX1-1", "UST_BEX2-1"})
+      QVERIFY2(std::filesystem::exists(out + "/" + name + ".pdf"), name);
   }
 };
 

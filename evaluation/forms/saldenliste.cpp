@@ -62,7 +62,7 @@ void TSaldenliste::closeData() {
 
 void TSaldenliste::RefreshBalanceList() {
   periodRun(*PeriodSelector, [this](const Period& p) {
-    evaluation::RefreshBalanceList(Query2, app::CurrentContext().DataDir, p.where, m_group, m_sort,
+    evaluation::RefreshBalanceList(Query2, app::CurrentContext().DataDir, p.range, m_group, m_sort,
                                    runWindows().progress(), runWindows().errors(), CurrentEvaluation());
   });
 }

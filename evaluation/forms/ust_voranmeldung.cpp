@@ -21,7 +21,7 @@
 #include "evaluation/evaluation_state.h"
 #include "evaluation/forms/druckerausgabe.h"
 #include "evaluation/forms/period_choice.h"
-#include "evaluation/journals.h"
+#include "evaluation/postings.h"
 #include "evaluation/report_data_layer.h"
 #include "evaluation/report_print_settings.h"
 #include "evaluation/report_values.h"
@@ -119,7 +119,7 @@ void TUSt_Voranmeldung::RecalcVatReturn() {
     state.SuppressZero = CheckBox1->isChecked();
     state.CorrectedFlag = CheckBox2->isChecked() ? 1 : 0;
     const std::string& dir = app::CurrentContext().DataDir;
-    openPostingJournal(Query1, dir, p.where, "Buchungsnummer");
+    openPeriodPostings(Query1, dir, p.range, "Buchungsnummer", PostingColumns::Evaluated);
     Query2.close();
     {
       db::Table accounts(dir, "KONTEN");
