@@ -24,7 +24,7 @@ bex_form_library(bex_journals_forms
 
 bex_add_qtest(bex_journals_forms_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/forms/journals_forms_test.cpp
-  LIBS bex_journals_forms bex_report bex_clients bex_templates)
+  LIBS bex_evaluation_registration bex_journals_forms bex_report bex_clients bex_templates)
 if(TARGET bex_journals_forms_test)
   target_compile_definitions(bex_journals_forms_test PRIVATE BEX_TEST_DATA_DIR="${BEX_DATA_DIR}")
 endif()

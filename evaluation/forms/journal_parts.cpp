@@ -99,7 +99,7 @@ namespace bex::evaluation {
 std::vector<ui::GridColumn> postingColumns(bool taxTitles) {
   auto title = [taxTitles](const char* t) { return taxTitles ? std::string(t) : std::string(); };
   return {{"Buchungsnummer"},
-          {"Datum"},
+          {"Datum", "", 10},
           {"Buchungstext"},
           {"Soll"},
           {"Haben"},

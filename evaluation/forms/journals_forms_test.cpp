@@ -18,12 +18,14 @@
 #include <memory>
 
 #include "app/context.h"
+#include "app/forms/form_registry.h"
 #include "app/forms/frage.h"
 #include "app/progress_double.h"
 #include "evaluation/evaluation_state.h"
 #include "evaluation/evaluation_test_support.h"
 #include "evaluation/forms/buch_journal.h"
 #include "evaluation/forms/druckerausgabe.h"
+#include "evaluation/forms/evaluation_forms.h"
 #include "evaluation/forms/konto_journal.h"
 #include "evaluation/forms/period_choice.h"
 #include "evaluation/forms/saldenliste.h"
@@ -153,6 +155,14 @@ class JournalsFormsTest : public QObject {
     m_print.reset();
     m_question.reset();
     setReportEngineFactory(nullptr);
+  }
+
+  void menuItemsAreWired() {
+    bex::app::FormRegistry registry;
+    registerEvaluationForms(registry);
+    for (const char* item : {"Umsatzsteuer2", "Journale1", "Kontensaltenliste1", "alleKonten1", "Sachkonten2",
+                             "DebitorenKunden2", "KreditorenLieferanten2", "eigeneSQLAbfrage1"})
+      QVERIFY2(registry.action(item), item);
   }
 
   void postingJournalTotalsOrderAndPrint() {
@@ -306,6 +316,10 @@ class JournalsFormsTest : public QObject {
       QVERIFY(f.USt->toPlainText() != before);
       QTest::mouseClick(f.CheckBox2, Qt::LeftButton);
       QCOMPARE(CurrentEvaluation().CorrectedFlag, std::int16_t{1});
+      // The text shows the flag only after the next recalculation.
+      QVERIFY(f.USt->toPlainText().contains("berichtigte Anmeldung: 0"));
+      choosePeriod(f.PeriodSelector, 0, 0);
+      QVERIFY(f.USt->toPlainText().contains("berichtigte Anmeldung: 1"));
 
       // Two pages; the printer file of page 1 goes over page 2's when it exists.
       const std::string dir = m_books->programDir();
