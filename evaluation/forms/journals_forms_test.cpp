@@ -395,6 +395,15 @@ class JournalsFormsTest : public QObject {
       f.BitBtn2->click();
       QCOMPARE(m_messages->texts(Kind::Stop).back(), std::string(bex::db::kUserQueryCancelled));
       QCOMPARE(m_progress.ended, 1);
+      // Rows come a chunk at a time as the grid asks, up to the cap, with one note.
+      m_progress = bex::app::RecordingProgress();
+      f.Memo1->setPlainText("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n LIMIT 250000) SELECT i FROM n");
+      f.BitBtn2->click();
+      QAbstractItemModel* model = f.DBGrid1->model();
+      QCOMPARE(model->rowCount(), bex::db::UserQuery::kChunk);
+      while (model->canFetchMore({})) model->fetchMore({});
+      QCOMPARE(model->rowCount(), bex::db::UserQuery::kMaxRows);
+      QCOMPARE(m_messages->texts(Kind::Message), std::vector<std::string>{kRowCapNote});
     });
     bex::db::Query count(m_books->yearDir());
     count.setSql("SELECT COUNT(*) AS n FROM Buchung");
