@@ -1,9 +1,16 @@
 #include "app/forms/bex_application.h"
 
+#include <QAbstractEventDispatcher>
+
+#include "platform/db/engine.h"
 #include "platform/ui/message_service.h"
 
 namespace bex::app {
-BexApplication::BexApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+BexApplication::BexApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  // No cursor's read lock outlasts the moment the program waits for the user.
+  connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+          [] { bex::db::releaseLiveScans(); });
+}
 
 bool BexApplication::notify(QObject* receiver, QEvent* event) {
   try {

@@ -1,16 +1,16 @@
 #include "platform/db/query.h"
 
-#include <cctype>
-
+#include "platform/base/ascii.h"
 #include "platform/base/error.h"
 #include "platform/db/database.h"
 
 namespace bex::db {
 namespace {
 
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool isWordChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+         static_cast<unsigned char>(c) >= 0x80;
 }
 
 struct Token {
@@ -27,7 +27,7 @@ std::vector<Token> tokenize(const std::string& sql) {
   int depth = 0;
   for (std::size_t i = 0; i < sql.size();) {
     const char c = sql[i];
-    if (std::isspace(static_cast<unsigned char>(c))) {
+    if (isSpace(c)) {
       ++i;
     } else if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
       while (i < sql.size() && sql[i] != '\n') ++i;
@@ -59,11 +59,9 @@ std::vector<Token> tokenize(const std::string& sql) {
       }
       ++i;
       out.push_back({name, true, true, depth, i});
-    } else if (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || static_cast<unsigned char>(c) >= 0x80) {
+    } else if (isWordChar(c)) {
       std::string w;
-      while (i < sql.size() && (std::isalnum(static_cast<unsigned char>(sql[i])) || sql[i] == '_' ||
-                                sql[i] == '$' || static_cast<unsigned char>(sql[i]) >= 0x80))
-        w += sql[i++];
+      while (i < sql.size() && (isWordChar(sql[i]) || sql[i] == '$')) w += sql[i++];
       out.push_back({w, true, false, depth, i});
     } else {
       if (c == '(') ++depth;
@@ -75,7 +73,7 @@ std::vector<Token> tokenize(const std::string& sql) {
   return out;
 }
 
-bool isKeyword(const Token& t, const char* kw) { return t.word && !t.quoted && upper(t.text) == kw; }
+bool isKeyword(const Token& t, const char* kw) { return t.word && !t.quoted && toUpperAscii(t.text) == kw; }
 
 // The table of a plain "SELECT list FROM table [alias] [WHERE condition]" that
 // sets no order of its own and aggregates nothing; empty otherwise.
@@ -130,7 +128,7 @@ class Prepared {
     if (rc != SQLITE_OK) throwEngineError(db.handle(), rc, "Fehler in der Abfrage");
     if (!m_stmt) throw Error("Fehler in der Abfrage: keine Anweisung angegeben.");
     for (; tail && *tail; ++tail)
-      if (!std::isspace(static_cast<unsigned char>(*tail)) && *tail != ';') {
+      if (!isSpace(*tail) && *tail != ';') {
         sqlite3_finalize(m_stmt);
         throw Error("Fehler in der Abfrage: nur eine Anweisung ist erlaubt.");
       }
@@ -145,15 +143,7 @@ class Prepared {
 void bindParameters(Database& db, sqlite3_stmt* st, const std::vector<Value>& positional,
                     const std::map<std::string, Value>& named) {
   auto bindOne = [&](int index, const Value& v) {
-    int rc = SQLITE_OK;
-    if (isNull(v)) rc = sqlite3_bind_null(st, index);
-    else if (const auto* i = std::get_if<std::int64_t>(&v)) rc = sqlite3_bind_int64(st, index, *i);
-    else if (const auto* d = std::get_if<double>(&v)) rc = sqlite3_bind_double(st, index, *d);
-    else {
-      const auto& s = std::get<std::string>(v);
-      rc = sqlite3_bind_text(st, index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-    }
-    if (rc != SQLITE_OK) throwEngineError(db.handle(), rc, "Fehler in der Abfrage");
+    if (const int rc = bindValue(st, index, v); rc != SQLITE_OK) throwEngineError(db.handle(), rc, "Fehler in der Abfrage");
   };
   const int count = sqlite3_bind_parameter_count(st);
   for (int i = 1; i <= count && static_cast<std::size_t>(i) <= positional.size(); ++i)
@@ -169,17 +159,6 @@ void bindParameters(Database& db, sqlite3_stmt* st, const std::vector<Value>& po
   }
 }
 
-Value columnValue(sqlite3_stmt* st, int i) {
-  switch (sqlite3_column_type(st, i)) {
-    case SQLITE_INTEGER: return static_cast<std::int64_t>(sqlite3_column_int64(st, i));
-    case SQLITE_FLOAT: return sqlite3_column_double(st, i);
-    case SQLITE_NULL: return std::monostate{};
-    default: {
-      const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-      return std::string(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(st, i)));
-    }
-  }
-}
 }  // namespace
 
 Query::Query() = default;
@@ -212,7 +191,7 @@ void Query::open() {
       canon = canonicalTableName(table);
     } catch (const Error&) {
     }
-    if (auto def = canon.empty() ? std::nullopt : db->tableDef(canon)) {
+    if (const TableDef* def = canon.empty() ? nullptr : db->tableDef(canon)) {
       std::string order;
       for (const auto& ix : def->indexes)
         if (ix.primary)
@@ -243,8 +222,8 @@ void Query::open() {
     const char* originTable = sqlite3_column_table_name(st.get(), i);
     const char* originColumn = sqlite3_column_origin_name(st.get(), i);
     if (originTable && originColumn) {
-      std::string canon = upper(originTable);
-      if (auto tdef = db->tableDef(canon))
+      std::string canon = toUpperAscii(originTable);
+      if (const TableDef* tdef = db->tableDef(canon))
         for (const auto& f : tdef->fields)
           if (equalsIgnoreCase(f.name, originColumn)) {
             const std::string name = def.name;
@@ -270,6 +249,8 @@ void Query::open() {
 int Query::execute() {
   if (isOpen()) throw Error("Die Abfrage ist geöffnet.");
   auto db = Database::open(directory());
+  // Free SQL may drop or rewrite any table: no scan may run beneath it.
+  db->parkAllScans();
   Prepared st(*db, m_sql);
   bindParameters(*db, st.get(), m_positional, m_named);
   int rc;
