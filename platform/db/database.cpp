@@ -440,13 +440,15 @@ int Statement::columnCount() const { return sqlite3_column_count(m_stmt); }
 Value Statement::column(int i) const { return columnValue(m_stmt, i); }
 
 void Statement::columnInto(int i, Value& v) const {
-  switch (sqlite3_column_type(m_stmt, i)) {
-    case SQLITE_INTEGER: v = static_cast<std::int64_t>(sqlite3_column_int64(m_stmt, i)); return;
-    case SQLITE_FLOAT: v = sqlite3_column_double(m_stmt, i); return;
+  // Through the value object: one checked API call per column, the rest are plain reads.
+  sqlite3_value* value = sqlite3_column_value(m_stmt, i);
+  switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER: v = static_cast<std::int64_t>(sqlite3_value_int64(value)); return;
+    case SQLITE_FLOAT: v = sqlite3_value_double(value); return;
     case SQLITE_NULL: v = std::monostate{}; return;
     default: {
-      const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
-      const auto n = static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, i));
+      const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(value));
+      const auto n = static_cast<std::size_t>(sqlite3_value_bytes(value));
       if (auto* s = std::get_if<std::string>(&v)) s->assign(p ? p : "", n);
       else v = std::string(p ? p : "", n);
     }

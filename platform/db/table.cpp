@@ -5,6 +5,7 @@
 #include <limits>
 #include <map>
 #include <system_error>
+#include <tuple>
 
 #include "platform/base/error.h"
 #include "platform/db/database.h"
@@ -152,6 +153,8 @@ struct TableState final : LiveScan {
   std::unique_ptr<Statement> insertRow;
   std::unique_ptr<Statement> deleteRow;
   std::map<std::vector<bool>, std::unique_ptr<Statement>> updates;
+  // Searches by (column, in the order's collation, for NULL).
+  std::map<std::tuple<int, bool, bool>, std::unique_ptr<Statement>> finders;
 
   ~TableState() override { dropStream(); }
 
@@ -412,6 +415,7 @@ struct TableState final : LiveScan {
     park();
     fromFirst.reset();
     phases.clear();
+    finders.clear();
     order = std::move(o);
     listVersion = kNever;
     posVersion = kNever;
@@ -958,11 +962,21 @@ void Table::refresh() {
 
 namespace {
 // The first row in the order whose column has the value; the cursor stands on it when found.
-bool findFirst(TableState& s, Database& db, int column, const std::string& columnSql, const Value& key) {
+// inOrder: compare as the order does (a text field of the order in German collation).
+bool findFirst(TableState& s, Database& db, int column, bool inOrder, const Value& key) {
   const FieldDef& f = s.def.fields[static_cast<std::size_t>(column)];
   const Value k = convertForField(f, key);
-  const std::string sql = s.fromTable + " WHERE " + columnSql + (isNull(k) ? " IS NULL" : " = ?") + s.order.orderBy + " LIMIT 1";
-  Statement& st = db.cached(sql);
+  auto& slot = s.finders[{column, inOrder, isNull(k)}];
+  if (!slot) {
+    std::string columnSql = quoteIdentifier(f.name);
+    if (inOrder)
+      for (const auto& part : s.order.parts)
+        if (part.column == column) columnSql = part.sql;
+    slot = std::make_unique<Statement>(
+        db, s.fromTable + " WHERE " + columnSql + (isNull(k) ? " IS NULL" : " = ?") + s.order.orderBy + " LIMIT 1");
+  }
+  Statement& st = *slot;
+  st.reset();
   if (!isNull(k)) st.bind(1, k);
   const bool found = st.step();
   if (found) {
@@ -981,8 +995,7 @@ bool Table::findKey(const Value& key) {
   auto& s = *m_s;
   if (s.order.parts.empty() || s.order.parts.front().column < 0)
     throw Error("Die " + describe() + " hat keinen Index, in dem gesucht werden kann.");
-  const OrderPart& part = s.order.parts.front();
-  if (!findFirst(s, *m_db, part.column, part.sql, key)) return false;
+  if (!findFirst(s, *m_db, s.order.parts.front().column, true, key)) return false;
   setBofEof(false, false);
   notifyRowChanged();
   return true;
@@ -993,8 +1006,7 @@ bool Table::locate(const std::string& fieldName, const Value& value) {
   checkBrowseMode();
   const int c = findColumn(m_s->def, fieldName);
   if (c < 0) throw Error("Feld '" + fieldName + "' nicht gefunden.");
-  if (!findFirst(*m_s, *m_db, c, quoteIdentifier(m_s->def.fields[static_cast<std::size_t>(c)].name), value))
-    return false;
+  if (!findFirst(*m_s, *m_db, c, false, value)) return false;
   setBofEof(false, false);
   notifyRowChanged();
   return true;
