@@ -287,6 +287,23 @@ void BM_DatumBetween_Engine(benchmark::State& state) {
     q.close();
   }
 }
+void BM_DatumBetween_EngineForward(benchmark::State& state) {
+  Query q(readDir());
+  q.setSql("SELECT * FROM POSTINGS WHERE " + kMonth);
+  q.setForwardOnly(true);
+  for (auto _ : state) {
+    q.open();
+    double sum = 0;
+    int rows = 0;
+    for (; !q.eof(); q.next()) {
+      sum += q.field(7).asFloat();
+      ++rows;
+    }
+    benchmark::DoNotOptimize(sum);
+    state.counters["rows"] = rows;
+    q.close();
+  }
+}
 void BM_DatumBetween_Sqlite(benchmark::State& state) {
   sqlite3* db = openRaw(readDir());
   const std::string sql = "SELECT * FROM POSTINGS WHERE " + kMonth + " ORDER BY BuchNr";
@@ -433,6 +450,7 @@ BENCHMARK(BM_FindKey_Sqlite)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MaxBuchNr_Engine)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MaxBuchNr_Sqlite)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DatumBetween_Engine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DatumBetween_EngineForward)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DatumBetween_Sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditLoop_Engine)->Arg(10000)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_EditLoop_Sqlite)->Arg(10000)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterations(1);

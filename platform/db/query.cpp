@@ -1,5 +1,8 @@
 #include "platform/db/query.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "platform/base/ascii.h"
 #include "platform/base/error.h"
 #include "platform/db/database.h"
@@ -180,6 +183,85 @@ void Query::setParam(const std::string& name, const Value& value) {
   m_named[!name.empty() && (name[0] == ':' || name[0] == '@' || name[0] == '$') ? name.substr(1) : name] = value;
 }
 
+// The statement a forward-only query steps, parked like a cursor's scan.
+struct Query::Stream final : LiveScan {
+  Database* db = nullptr;
+  std::unique_ptr<Prepared> st;
+  std::string sql;
+  std::vector<Value> positional;
+  std::map<std::string, Value> named;
+  std::vector<Value> row;  // the current row; kept when the statement runs out
+  int pos = 0;             // 1-based number of the current row; 0 before the first
+  bool live = false;
+  bool atEnd = false;
+  int count = -1;
+
+  ~Stream() override { park(); }
+  const std::string& scannedTable() const override {
+    static const std::string none;  // parked only with all scans: it knows no key to resume from
+    return none;
+  }
+  void park() override {
+    if (!live) return;
+    sqlite3_reset(st->get());
+    live = false;
+    db->removeScan(this);
+  }
+  void restart() {
+    park();
+    sqlite3_reset(st->get());
+    live = true;
+    db->addScan(this);
+    pos = 0;
+    atEnd = false;
+  }
+  // One row on; false at the end, where the last row stays current.
+  bool step() {
+    if (!live) resume();
+    if (atEnd) return false;
+    const int rc = sqlite3_step(st->get());
+    if (rc == SQLITE_ROW) {
+      const int columns = sqlite3_column_count(st->get());
+      row.resize(static_cast<std::size_t>(columns));
+      for (int i = 0; i < columns; ++i) row[static_cast<std::size_t>(i)] = columnValue(st->get(), i);
+      ++pos;
+      return true;
+    }
+    atEnd = true;
+    park();
+    if (rc != SQLITE_DONE) throwEngineError(db->handle(), rc, "Fehler in der Abfrage");
+    return false;
+  }
+  // After a park: runs the statement again up to the row it stood on.
+  void resume() {
+    if (atEnd) return;
+    const int at = pos;
+    restart();
+    while (pos < at && step()) {
+    }
+  }
+  void stepTo(int target) {
+    if (target < pos) restart();
+    while (pos < target && step()) {
+    }
+  }
+  int rowCount() {
+    if (count < 0) {
+      Prepared c(*db, "SELECT COUNT(*) FROM (" + sql + ")");
+      bindParameters(*db, c.get(), positional, named);
+      const int rc = sqlite3_step(c.get());
+      if (rc != SQLITE_ROW) throwEngineError(db->handle(), rc, "Fehler in der Abfrage");
+      count = sqlite3_column_int(c.get(), 0);
+    }
+    return count;
+  }
+};
+
+void Query::setForwardOnly(bool forwardOnly) {
+  if (isOpen()) throw Error("Die Leseart kann nur bei geschlossener Abfrage geändert werden.");
+  m_forwardOnly = forwardOnly;
+}
+
 void Query::open() {
   if (isOpen()) return;
   auto db = Database::open(directory());
@@ -199,28 +281,41 @@ void Query::open() {
       sql = withoutTail(sql) + " ORDER BY " + (order.empty() ? "rowid" : order);
     }
   }
-  Prepared st(*db, sql);
-  const int columns = sqlite3_column_count(st.get());
-  if (columns == 0 || !sqlite3_stmt_readonly(st.get()))
+  auto st = std::make_unique<Prepared>(*db, sql);
+  const int columns = sqlite3_column_count(st->get());
+  if (columns == 0 || !sqlite3_stmt_readonly(st->get()))
     throw Error("Fehler in der Abfrage: die Anweisung liefert keine Ergebnismenge.");
-  bindParameters(*db, st.get(), m_positional, m_named);
+  bindParameters(*db, st->get(), m_positional, m_named);
   std::vector<std::vector<Value>> rows;
-  for (;;) {
-    const int rc = sqlite3_step(st.get());
-    if (rc == SQLITE_DONE) break;
-    if (rc != SQLITE_ROW) throwEngineError(db->handle(), rc, "Fehler in der Abfrage");
-    std::vector<Value> row;
-    row.reserve(static_cast<std::size_t>(columns));
-    for (int i = 0; i < columns; ++i) row.push_back(columnValue(st.get(), i));
-    rows.push_back(std::move(row));
+  std::unique_ptr<Stream> stream;
+  if (m_forwardOnly) {
+    stream = std::make_unique<Stream>();
+    stream->db = db.get();
+    stream->st = std::move(st);
+    stream->sql = withoutTail(sql);
+    stream->positional = m_positional;
+    stream->named = m_named;
+    stream->restart();
+    if (stream->step()) rows.push_back(stream->row);  // only to tell the types of computed columns
+  } else {
+    for (;;) {
+      const int rc = sqlite3_step(st->get());
+      if (rc == SQLITE_DONE) break;
+      if (rc != SQLITE_ROW) throwEngineError(db->handle(), rc, "Fehler in der Abfrage");
+      std::vector<Value> row;
+      row.reserve(static_cast<std::size_t>(columns));
+      for (int i = 0; i < columns; ++i) row.push_back(columnValue(st->get(), i));
+      rows.push_back(std::move(row));
+    }
   }
+  sqlite3_stmt* described = stream ? stream->st->get() : st->get();
   std::vector<std::unique_ptr<Field>> fields;
   for (int i = 0; i < columns; ++i) {
     FieldDef def;
-    def.name = sqlite3_column_name(st.get(), i);
+    def.name = sqlite3_column_name(described, i);
     bool known = false;
-    const char* originTable = sqlite3_column_table_name(st.get(), i);
-    const char* originColumn = sqlite3_column_origin_name(st.get(), i);
+    const char* originTable = sqlite3_column_table_name(described, i);
+    const char* originColumn = sqlite3_column_origin_name(described, i);
     if (originTable && originColumn) {
       std::string canon = toUpperAscii(originTable);
       if (const TableDef* tdef = db->tableDef(canon))
@@ -243,7 +338,88 @@ void Query::open() {
     fields.push_back(std::make_unique<Field>(*this, i, def, i));
   }
   m_db = db;
+  if (stream) rows.clear();
+  m_stream = std::move(stream);
   showRows(std::move(rows), std::move(fields));
+}
+
+void Query::close() {
+  m_stream.reset();
+  RowSetDataset::close();
+}
+
+const Value& Query::currentValue(int column) const {
+  if (!m_stream) return RowSetDataset::currentValue(column);
+  static const Value none;
+  const auto& row = m_stream->row;
+  return m_stream->pos > 0 && column >= 0 && column < static_cast<int>(row.size()) ? row[static_cast<std::size_t>(column)]
+                                                                                   : none;
+}
+
+void Query::first() {
+  if (!m_stream) return RowSetDataset::first();
+  requireOpen();
+  m_stream->restart();
+  const bool any = m_stream->step();
+  setBofEof(true, !any);
+  notifyRowChanged();
+}
+
+void Query::last() {
+  if (!m_stream) return RowSetDataset::last();
+  requireOpen();
+  m_stream->stepTo(std::numeric_limits<int>::max());
+  setBofEof(m_stream->pos == 0, true);
+  notifyRowChanged();
+}
+
+void Query::next() { moveBy(1); }
+void Query::prior() { moveBy(-1); }
+
+int Query::moveBy(int n) {
+  if (!m_stream) return RowSetDataset::moveBy(n);
+  requireOpen();
+  Stream& s = *m_stream;
+  const int from = s.pos;
+  bool bof = n == 0 && this->bof(), eof = n == 0 && this->eof();
+  if (n > 0) {
+    for (int i = 0; i < n && !eof; ++i) eof = !s.step();
+  } else if (n < 0) {
+    const long long target = static_cast<long long>(from) + n;
+    bof = target < 1;
+    s.stepTo(static_cast<int>(std::max<long long>(target, 1)));
+  }
+  if (s.pos == 0) bof = eof = true;
+  setBofEof(bof, eof);
+  notifyRowChanged();
+  return s.pos - from;
+}
+
+void Query::moveTo(int recNo) {
+  if (!m_stream) return RowSetDataset::moveTo(recNo);
+  requireOpen();
+  m_stream->stepTo(std::max(recNo, 1));
+  setBofEof(m_stream->pos == 0, m_stream->pos == 0);
+  notifyRowChanged();
+}
+
+int Query::recordCount() {
+  if (!m_stream) return RowSetDataset::recordCount();
+  requireOpen();
+  return m_stream->rowCount();
+}
+
+int Query::recNo() {
+  if (!m_stream) return RowSetDataset::recNo();
+  requireOpen();
+  return m_stream->pos;
+}
+
+Value Query::valueAt(int recNo, int fieldIndex) {
+  if (!m_stream) return RowSetDataset::valueAt(recNo, fieldIndex);
+  requireOpen();
+  const Field& f = field(fieldIndex);
+  return recNo == m_stream->pos ? f.value() : Value{};
 }
 
 int Query::execute() {
