@@ -8,10 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "platform/db/database.h"
 #include "platform/db/db_test_support.h"
 #include "platform/db/query.h"
 #include "platform/db/structure.h"
@@ -147,6 +149,45 @@ TEST(Engine, DurableCommitsNestAndStoreTheirRows) {
   Table t(dir.path(), "NAMEN");
   t.open();
   EXPECT_EQ(t.recordCount(), 2);
+}
+
+// Another program commits while a cursor's scan still holds the older snapshot:
+// the cursor's next write must not fail as locked.
+TEST(Engine, WritesAfterAnotherProgramsCommitStartAfresh) {
+  TempDir dir;
+  createTable(dir.path(), namesDef());
+  appendRows(dir.path(), "NAMEN", {{std::int64_t{1}, std::string("a")}, {std::int64_t{2}, std::string("b")}});
+  Table t(dir.path(), "NAMEN");
+  t.open();
+  const std::string file = Database::open(dir.path())->path();
+  int nr = 10;
+  auto otherProgramInserts = [&] {
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    registerGermanCollation(other);
+    const std::string sql = "INSERT INTO NAMEN VALUES (" + std::to_string(nr++) + ", 'fremd')";
+    EXPECT_EQ(sqlite3_exec(other, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+  };
+  struct Case {
+    const char* label;
+    std::function<void(Table&)> write;
+  } cases[] = {
+      {"edit", [](Table& x) { x.edit(); x.field(1).setText("neu"); x.post(); }},
+      {"append", [](Table& x) { x.append(); x.field(0).setInteger(5); x.post(); }},
+      {"delete", [](Table& x) { x.remove(); }},
+      {"transaction", [](Table& x) { Transaction tx(x); x.edit(); x.field(1).setText("tx"); x.post(); tx.commit(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    t.first();  // a live scan, holding its snapshot
+    const int before = t.recordCount();
+    otherProgramInserts();
+    EXPECT_EQ(errorOf([&] { c.write(t); }), "(no error)");
+    t.refresh();
+    EXPECT_GE(t.recordCount(), before);
+  }
+  EXPECT_EQ(t.recordCount(), 2 + 4 + 1 - 1);
 }
 
 // A child books rows out of BATCH into JOURNAL, one transaction per row, and is

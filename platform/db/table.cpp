@@ -799,55 +799,66 @@ void Table::post() {
     db.cached("RELEASE bex_post").step();
   };
   std::vector<Value> row;
-  try {
-    if (anyDirty) {
-      // A scan of this table must not run across rows that move; this cursor's
-      // own scan survives an update that keeps the row's place.
-      db.parkScans(s.canon, orderChanged ? nullptr : &s);
-      if (own) db.cached("SAVEPOINT bex_post").step();
-    }
-    if (inserting) {
-      row = s.buffer;
-      for (std::size_t i = 0; i < s.def.fields.size(); ++i) {
-        const auto& f = s.def.fields[i];
-        if (f.type != FieldType::AutoIncrement) continue;
-        if (isNull(row[i])) row[i] = db.nextAutoIncrement(s.canon, f.name);
-        else db.noteAutoIncrement(s.canon, f.name, std::get<std::int64_t>(row[i]));
+  bool retried = false;
+  for (;;) {
+    try {
+      if (anyDirty) {
+        // A scan of this table must not run across rows that move; this cursor's
+        // own scan survives an update that keeps the row's place.
+        db.parkScans(s.canon, orderChanged ? nullptr : &s);
+        if (own) db.cached("SAVEPOINT bex_post").step();
       }
-      if (!s.insertRow) {
-        std::string marks;
-        for (std::size_t i = 0; i < s.def.fields.size(); ++i) marks += i ? ", ?" : "?";
-        s.insertRow = std::make_unique<Statement>(
-            db, "INSERT INTO " + quoteIdentifier(s.canon) + " (" + columnList(s.def) + ") VALUES (" + marks + ")");
+      if (inserting) {
+        row = s.buffer;
+        for (std::size_t i = 0; i < s.def.fields.size(); ++i) {
+          const auto& f = s.def.fields[i];
+          if (f.type != FieldType::AutoIncrement) continue;
+          if (isNull(row[i])) row[i] = db.nextAutoIncrement(s.canon, f.name);
+          else db.noteAutoIncrement(s.canon, f.name, std::get<std::int64_t>(row[i]));
+        }
+        if (!s.insertRow) {
+          std::string marks;
+          for (std::size_t i = 0; i < s.def.fields.size(); ++i) marks += i ? ", ?" : "?";
+          s.insertRow = std::make_unique<Statement>(
+              db, "INSERT INTO " + quoteIdentifier(s.canon) + " (" + columnList(s.def) + ") VALUES (" + marks + ")");
+        }
+        s.insertRow->reset();
+        s.insertRow->bindAll(row);
+        s.insertRow->step();
+        s.insertRow->reset();
+        s.rowid = sqlite3_last_insert_rowid(db.handle());
+      } else if (anyDirty) {
+        Statement& update = s.updateFor(s.dirty);
+        int k = 1;
+        for (std::size_t i = 0; i < s.def.fields.size(); ++i)
+          if (s.dirty[i]) update.bind(k++, s.buffer[i]);
+        update.bind(k, s.rowid);
+        update.step();
+        update.reset();
+        if (sqlite3_changes(db.handle()) == 0)
+          throw Error("Der Datensatz wurde inzwischen gelöscht (" + describe() + ").");
       }
-      s.insertRow->reset();
-      s.insertRow->bindAll(row);
-      s.insertRow->step();
-      s.insertRow->reset();
-      s.rowid = sqlite3_last_insert_rowid(db.handle());
-    } else if (anyDirty) {
-      Statement& update = s.updateFor(s.dirty);
-      int k = 1;
-      for (std::size_t i = 0; i < s.def.fields.size(); ++i)
-        if (s.dirty[i]) update.bind(k++, s.buffer[i]);
-      update.bind(k, s.rowid);
-      update.step();
-      update.reset();
-      if (sqlite3_changes(db.handle()) == 0) throw Error("Der Datensatz wurde inzwischen gelöscht (" + describe() + ").");
+      if (own && anyDirty) db.cached("RELEASE bex_post").step();
+      break;
+    } catch (const EngineError& e) {
+      undo();
+      // A live scan kept a snapshot that another program's commit has passed;
+      // with every scan parked the write starts from the newest state.
+      if (own && !retried && e.code() == SQLITE_BUSY_SNAPSHOT) {
+        retried = true;
+        continue;
+      }
+      if (e.isKeyViolation())
+        throw Error("Schlüsselverletzung: In der Tabelle '" + m_tableName +
+                    "' gibt es schon einen Datensatz mit diesem Schlüssel.");
+      throw Error("Der Datensatz lässt sich nicht speichern (" + describe() + "): " + e.what());
+    } catch (const Error& e) {
+      undo();
+      throw Error("Der Datensatz lässt sich nicht speichern (" + describe() + "): " + e.what());
+    } catch (...) {
+      undo();
+      throw;
     }
-    if (own && anyDirty) db.cached("RELEASE bex_post").step();
-  } catch (const EngineError& e) {
-    undo();
-    if (e.isKeyViolation())
-      throw Error("Schlüsselverletzung: In der Tabelle '" + m_tableName +
-                  "' gibt es schon einen Datensatz mit diesem Schlüssel.");
-    throw Error("Der Datensatz lässt sich nicht speichern (" + describe() + "): " + e.what());
-  } catch (const Error& e) {
-    undo();
-    throw Error("Der Datensatz lässt sich nicht speichern (" + describe() + "): " + e.what());
-  } catch (...) {
-    undo();
-    throw;
   }
   if (anyDirty) db.touch(s.canon);
   const std::uint64_t after = s.currentVersion();
@@ -860,8 +871,8 @@ void Table::post() {
     s.rowVersion = after;
     s.keyFromBuffer();
     s.posVersion = kNever;
-  } else if (s.editVersion != before) {
-    // Another cursor wrote meanwhile: the fields left alone may carry its changes.
+  } else if (s.editVersion != before || retried) {
+    // Another cursor or program wrote meanwhile: the fields left alone may carry its changes.
     s.park();
     if (!s.readCurrent()) s.adoptReplacement();
     s.posVersion = kNever;
@@ -923,10 +934,20 @@ void Table::remove() {
   // Deleting the row a scan stands on leaves the scan valid; other scans of the table are parked.
   db.parkScans(s.canon, &s);
   if (!s.deleteRow) s.deleteRow = std::make_unique<Statement>(db, "DELETE FROM " + quoteIdentifier(s.canon) + " WHERE rowid = ?");
-  s.deleteRow->reset();
-  s.deleteRow->bind(1, s.rowid);
-  s.deleteRow->step();
-  s.deleteRow->reset();
+  for (bool retried = false;;) {
+    try {
+      s.deleteRow->reset();
+      s.deleteRow->bind(1, s.rowid);
+      s.deleteRow->step();
+      s.deleteRow->reset();
+      break;
+    } catch (const EngineError& e) {
+      // As in post: a snapshot older than another program's commit; start afresh once.
+      if (retried || !db.autocommit() || e.code() != SQLITE_BUSY_SNAPSHOT) throw;
+      retried = true;
+      db.parkAllScans();
+    }
+  }
   const bool deleted = sqlite3_changes(db.handle()) > 0;
   db.touch(s.canon);
   const std::uint64_t after = s.currentVersion();

@@ -13,6 +13,8 @@ Transaction::Transaction(const Dataset& dataset) : m_db(dataset.database()) {
 }
 
 void Transaction::begin() {
+  // The work starts from the newest state, not from the snapshot a live scan kept.
+  if (m_db->autocommit()) m_db->parkAllScans();
   m_name = m_db->nextSavepointName();
   m_db->exec("SAVEPOINT " + m_name);
 }
