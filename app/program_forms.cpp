@@ -1,6 +1,7 @@
 // The program's list of form registrations. Each subsystem that brings forms
 // adds its registration function here, and its forms target to bex_vodi.
 #include "app/forms/form_registry.h"
+#include "exchange/forms/exchange_forms.h"
 #include "masterdata/forms/accounts_forms.h"
 #include "masterdata/forms/clients_forms.h"
 #include "masterdata/forms/rates_forms.h"
@@ -11,5 +12,6 @@ void registerProgramForms(FormRegistry& registry) {
   bex::masterdata::registerClientForms(registry);
   bex::masterdata::registerRateForms(registry);
   bex::masterdata::registerAccountForms(registry);
+  bex::exchange::registerExchangeForms(registry);
 }
 }  // namespace bex::app

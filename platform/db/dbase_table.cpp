@@ -1,19 +1,17 @@
 #include "platform/db/dbase_table.h"
 
-#include <iconv.h>
+#include <sys/stat.h>
 
-#include <cerrno>
+#include <algorithm>
+#include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <limits>
 #include <optional>
-#include <system_error>
 
 #include "platform/base/error.h"
-#include "platform/db/database.h"
 #include "platform/db/day_number.h"
 #include "platform/db/number_text.h"
+#include "platform/intl/code_page.h"
 
 namespace bex::db {
 namespace {
@@ -41,41 +39,6 @@ const char* codePage(unsigned char driver) {
   }
 }
 
-// Bytes the code page lacks become "?"; nothing is lost silently beyond that.
-class Decoder {
- public:
-  explicit Decoder(const char* page) : m_cd(iconv_open("UTF-8", page)) {
-    if (m_cd == reinterpret_cast<iconv_t>(-1)) throw Error(std::string("Zeichensatz ") + page + " ist nicht verfügbar.");
-  }
-  ~Decoder() { iconv_close(m_cd); }
-  Decoder(const Decoder&) = delete;
-  Decoder& operator=(const Decoder&) = delete;
-
-  std::string operator()(const char* data, std::size_t size) const {
-    std::string out;
-    char* in = const_cast<char*>(data);
-    std::size_t inLeft = size;
-    char buf[256];
-    iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
-    while (inLeft > 0) {
-      char* o = buf;
-      std::size_t oLeft = sizeof buf;
-      const std::size_t r = iconv(m_cd, &in, &inLeft, &o, &oLeft);
-      out.append(buf, static_cast<std::size_t>(o - buf));
-      if (r == static_cast<std::size_t>(-1)) {
-        if (errno == E2BIG) continue;
-        out += '?';
-        ++in;
-        --inLeft;
-      }
-    }
-    return out;
-  }
-
- private:
-  iconv_t m_cd;
-};
-
 std::string trimmed(const char* p, std::size_t n) {
   while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\0')) --n;
   std::size_t b = 0;
@@ -97,20 +60,33 @@ std::optional<std::int64_t> dayFromDigits(const std::string& s) {
   return static_cast<std::int64_t>(toDayNumber({y, m, d}));
 }
 
-Value readValue(const Column& c, const unsigned char* p, const Decoder& decode) {
+using Decoder = intl::CodePageConverter;
+
+// A number that does not fit the field's type; the caller names row and field.
+struct OutOfRange {
+  std::string text;
+};
+
+Value readValue(const Column& c, const unsigned char* p, Decoder& decode) {
   const char* text = reinterpret_cast<const char*>(p);
   switch (c.type) {
     case 'C': {
       std::string s = trimmed(text, static_cast<std::size_t>(c.length));
       if (s.empty()) return std::monostate{};
-      return decode(s.data(), s.size());
+      return decode.convert(s);
     }
     case 'N':
     case 'F': {
       const std::string s = trimmed(text, static_cast<std::size_t>(c.length));
+      if (s.empty()) return std::monostate{};
       const auto v = parseNumberText(s);
-      if (!v) return std::monostate{};
-      if (c.type == 'N' && c.decimals == 0 && c.length <= 9) return static_cast<std::int64_t>(*v);
+      if (!v || !std::isfinite(*v)) throw OutOfRange{s};
+      if (c.type == 'N' && c.decimals == 0 && c.length <= 9) {
+        if (*v != std::trunc(*v) || *v < std::numeric_limits<std::int32_t>::min() ||
+            *v > std::numeric_limits<std::int32_t>::max())
+          throw OutOfRange{s};
+        return static_cast<std::int64_t>(*v);
+      }
       return *v;
     }
     case 'D': {
@@ -161,14 +137,55 @@ FieldType typeOf(const Column& c) {
   }
 }
 
-std::string findFile(const std::string& directory, const std::string& name) {
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(directory, ec)) {
-    const std::string candidate = entry.path().filename().string();
-    if (equalsIgnoreCase(candidate, name)) return entry.path().string();
+// Only the live rows' numbers are kept; a row is read from the file when asked for.
+class DbaseRecords : public ForeignTable::Records {
+ public:
+  DbaseRecords(FileDescriptor file, std::vector<Column> columns, std::vector<FieldDef> defs, const char* page, int headerLength,
+               int recordLength)
+      : m_fd(std::move(file)), m_columns(std::move(columns)), m_defs(std::move(defs)), m_decode(page, Decoder::Direction::ToUtf8),
+        m_headerLength(headerLength), m_record(static_cast<std::size_t>(recordLength)) {}
+
+  // The live rows among the first `rows` records, by their deletion flags.
+  void listLiveRows(std::int64_t rows) {
+    const std::int64_t chunk = std::max<std::int64_t>(1, (1 << 20) / static_cast<std::int64_t>(m_record.size()));
+    std::vector<unsigned char> buffer(static_cast<std::size_t>(chunk) * m_record.size());
+    for (std::int64_t first = 0; first < rows; first += chunk) {
+      const std::int64_t n = std::min(chunk, rows - first);
+      const std::size_t bytes = static_cast<std::size_t>(n) * m_record.size();
+      if (!readAt(m_fd.get(), m_headerLength + first * static_cast<std::int64_t>(m_record.size()), buffer.data(), bytes))
+        throw Error("Die Datei lässt sich nicht lesen.");
+      for (std::int64_t r = 0; r < n; ++r)
+        if (buffer[static_cast<std::size_t>(r) * m_record.size()] != '*') m_live.push_back(static_cast<std::uint32_t>(first + r));
+    }
   }
-  return {};
-}
+
+  const std::vector<FieldDef>& fields() const override { return m_defs; }
+  int count() const override { return static_cast<int>(m_live.size()); }
+
+  void read(int index, std::vector<Value>& row) override {
+    const std::int64_t at = m_headerLength + static_cast<std::int64_t>(m_live.at(static_cast<std::size_t>(index))) *
+                                                 static_cast<std::int64_t>(m_record.size());
+    if (!readAt(m_fd.get(), at, m_record.data(), m_record.size()))
+      throw Error("Zeile " + std::to_string(index + 1) + " der Datei lässt sich nicht lesen.");
+    for (std::size_t i = 0; i < m_columns.size(); ++i) {
+      try {
+        row[i] = readValue(m_columns[i], m_record.data() + 1 + m_columns[i].offset, m_decode);
+      } catch (const OutOfRange& bad) {
+        throw Error("Zeile " + std::to_string(index + 1) + ", Feld " + m_defs[i].name + ": '" + bad.text +
+                    "' ist kein gültiger Wert für dieses Feld.");
+      }
+    }
+  }
+
+ private:
+  FileDescriptor m_fd;
+  std::vector<Column> m_columns;
+  std::vector<FieldDef> m_defs;
+  Decoder m_decode;
+  int m_headerLength;
+  std::vector<unsigned char> m_record;
+  std::vector<std::uint32_t> m_live;
+};
 }  // namespace
 
 DbaseTable::DbaseTable() = default;
@@ -180,25 +197,14 @@ DbaseTable::DbaseTable(const std::string& directory, const std::string& fileName
 
 DbaseTable::~DbaseTable() { close(); }
 
-std::string DbaseTable::describe() const { return "Datei '" + m_fileName + "'"; }
-
-void DbaseTable::setFileName(const std::string& name) {
-  if (isOpen()) throw Error("Der Dateiname kann nur bei geschlossener Tabelle geändert werden.");
-  m_fileName = name;
-}
-
-void DbaseTable::open() {
-  if (isOpen()) return;
-  if (directory().empty()) throw Error("Kein Verzeichnis angegeben.");
-  const std::string shown = directory() + "/" + m_fileName;
-  const std::string path = findFile(directory(), m_fileName);
-  if (path.empty()) throw Error("Die Datei '" + shown + "' gibt es nicht.");
-  std::ifstream in(path, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.good() && !in.eof()) throw Error("Die Datei '" + shown + "' lässt sich nicht lesen.");
-  const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+std::unique_ptr<ForeignTable::Records> DbaseTable::openRecords(FileDescriptor file, const std::string& shown) {
+  const int fd = file.get();
+  struct stat st {};
+  ::fstat(fd, &st);
+  const auto fileSize = static_cast<std::int64_t>(st.st_size);
   const auto notDbase = [&] { return Error("Die Datei '" + shown + "' ist keine dBASE-Tabelle."); };
-  if (bytes.size() < 33) throw notDbase();
+  unsigned char b[32];
+  if (fileSize < 33 || !readAt(fd, 0, b, sizeof b)) throw notDbase();
   switch (b[0]) {
     case 0x02: case 0x03: case 0x04: case 0x05: case 0x30: case 0x31: case 0x32: case 0x43:
     case 0x63: case 0x83: case 0x8B: case 0x8E: case 0xCB: case 0xF5: case 0xFB: break;
@@ -207,21 +213,25 @@ void DbaseTable::open() {
   const std::int64_t declaredRows = littleEndian(b + 4, 4) & 0xFFFFFFFF;
   const int headerLength = static_cast<int>(b[8] | (b[9] << 8));
   const int recordLength = static_cast<int>(b[10] | (b[11] << 8));
-  if (headerLength < 33 || recordLength < 1 || static_cast<std::size_t>(headerLength) > bytes.size()) throw notDbase();
+  if (headerLength < 33 || recordLength < 1 || headerLength > fileSize) throw notDbase();
+  std::vector<unsigned char> header(static_cast<std::size_t>(headerLength));
+  if (!readAt(fd, 0, header.data(), header.size())) throw notDbase();
 
-  const Decoder decode(codePage(b[29]));
+  const char* page = codePage(b[29]);
+  Decoder decodeNames(page, Decoder::Direction::ToUtf8);
   std::vector<Column> columns;
   std::vector<FieldDef> defs;
   int offset = 0;
-  for (int at = 32; at + 32 <= headerLength && b[at] != 0x0D; at += 32) {
-    const char* raw = reinterpret_cast<const char*>(b + at);
+  for (int at = 32; at + 32 <= headerLength && header[static_cast<std::size_t>(at)] != 0x0D; at += 32) {
+    const unsigned char* d = header.data() + at;
+    const char* raw = reinterpret_cast<const char*>(d);
     const std::size_t nameLength = strnlen(raw, 11);
-    Column c{static_cast<char>(b[at + 11]), offset, b[at + 16], b[at + 17]};
+    Column c{static_cast<char>(d[11]), offset, d[16], d[17]};
     if (c.type == 'C') c.length |= c.decimals << 8;  // long character fields keep the high byte there
     if (c.length < 1) throw notDbase();
     offset += c.length;
     FieldDef def;
-    def.name = decode(raw, nameLength);
+    def.name = decodeNames.convert(std::string_view(raw, nameLength));
     def.type = typeOf(c);
     def.size = def.type == FieldType::Text ? std::min(c.length, 255) : 0;
     columns.push_back(c);
@@ -230,23 +240,11 @@ void DbaseTable::open() {
   if (columns.empty() || offset + 1 > recordLength) throw notDbase();
 
   // A file cut short holds fewer rows than its header says; the whole ones count.
-  const std::int64_t available = static_cast<std::int64_t>(bytes.size() - static_cast<std::size_t>(headerLength)) / recordLength;
-  const std::int64_t count = std::min(declaredRows, available);
-  std::vector<std::vector<Value>> rows;
-  for (std::int64_t r = 0; r < count; ++r) {
-    const unsigned char* rec = b + headerLength + r * recordLength;
-    if (rec[0] == '*') continue;
-    std::vector<Value> row;
-    row.reserve(columns.size());
-    for (const auto& c : columns) row.push_back(readValue(c, rec + 1 + c.offset, decode));
-    rows.push_back(std::move(row));
-  }
-
-  std::vector<std::unique_ptr<Field>> fields;
-  for (std::size_t i = 0; i < defs.size(); ++i)
-    fields.push_back(std::make_unique<Field>(*this, static_cast<int>(i), defs[i], static_cast<int>(i)));
-  showRows(std::move(rows), std::move(fields));
+  const std::int64_t available = (fileSize - headerLength) / recordLength;
+  const std::int64_t count = std::min({declaredRows, available, std::int64_t{std::numeric_limits<int>::max()}});
+  auto records =
+      std::make_unique<DbaseRecords>(std::move(file), std::move(columns), std::move(defs), page, headerLength, recordLength);
+  records->listLiveRows(count);
+  return records;
 }
-
-void DbaseTable::storeValue(int, Value) { throw Error("Die Datei '" + m_fileName + "' kann nur gelesen werden."); }
 }  // namespace bex::db

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
@@ -154,6 +157,73 @@ TEST(DbaseTable, RefusesWhatIsNoDbaseFile) {
   DbaseTable cut(dir.path(), "cut.dbf");  // the header promises five rows, the file holds one
   cut.open();
   EXPECT_EQ(cut.recordCount(), 1);
+}
+TEST(DbaseTable, OnlyRegularFilesAreRead) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo((dir.path() + "/PIPE.DBF").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", dir.path() + "/ZERO.DBF");
+  for (const char* file : {"PIPE.DBF", "ZERO.DBF"}) {
+    SCOPED_TRACE(file);
+    DbaseTable t(dir.path(), file);
+    EXPECT_EQ(errorOf([&] { t.open(); }), "Die Datei '" + dir.path() + "/" + file + "' ist keine gewöhnliche Datei.");
+    EXPECT_FALSE(t.isOpen());
+  }
+}
+
+// A whole-number field read "1e99" as the most negative 64-bit number before.
+TEST(DbaseTable, NumbersThatDoNotFitTheirFieldAreRefusedNamingRowAndField) {
+  const std::vector<DbfField> fields = {{"KONTO", 'N', 6}, {"BETRAG", 'N', 10, 2}};
+  struct Case {
+    const char* label;
+    std::string konto, betrag, message;
+  } cases[] = {
+      {"exponent past the integer range", "1e99", "1.00", "Zeile 2, Feld KONTO: '1e99' ist kein gültiger Wert für dieses Feld."},
+      {"fraction in a whole number", "12.5", "1.00", "Zeile 2, Feld KONTO: '12.5' ist kein gültiger Wert für dieses Feld."},
+      {"beyond 32 bits", "3e9", "1.00", "Zeile 2, Feld KONTO: '3e9' ist kein gültiger Wert für dieses Feld."},
+      {"letters", "12ab", "1.00", "Zeile 2, Feld KONTO: '12ab' ist kein gültiger Wert für dieses Feld."},
+      {"infinite amount", "1", "1e999", "Zeile 2, Feld BETRAG: '1e999' ist kein gültiger Wert für dieses Feld."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    writeDbf(dir.path() + "/B.DBF", fields,
+             {record(' ', fields, {"1000", "5.00"}), record(' ', fields, {c.konto, c.betrag}),
+              record(' ', fields, {"1200", "7.00"})});
+    DbaseTable t(dir.path(), "B.DBF");
+    t.open();
+    EXPECT_EQ(t.field(0).asInteger(), 1000);
+    EXPECT_EQ(errorOf([&] { t.next(); }), c.message);
+    EXPECT_EQ(t.recNo(), 1);  // the cursor stays on the row it had
+    EXPECT_EQ(t.field(0).asInteger(), 1000);
+    t.last();
+    EXPECT_EQ(t.field(0).asInteger(), 1200);
+  }
+}
+
+// Rows are read from the file as the cursor and the grid look at them, past any read-ahead.
+TEST(DbaseTable, ManyRowsAreReadOnDemandInBothDirections) {
+  const std::vector<DbfField> fields = {{"NR", 'N', 7}, {"TEXT", 'C', 20}};
+  std::vector<std::string> rows;
+  for (int i = 0; i < 50000; ++i)
+    rows.push_back(record(i % 10 == 3 ? '*' : ' ', fields, {std::to_string(i), "Zeile " + std::to_string(i)}));
+  TempDir dir;
+  writeDbf(dir.path() + "/GROSS.DBF", fields, rows);
+  DbaseTable t(dir.path(), "GROSS.DBF");
+  t.open();
+  ASSERT_EQ(t.recordCount(), 45000);
+  t.last();
+  EXPECT_EQ(t.field(0).asInteger(), 49999);
+  EXPECT_EQ(t.moveBy(-9), -9);
+  EXPECT_EQ(t.field(0).asInteger(), 49989);  // 49993 was deleted
+  t.moveTo(4);
+  EXPECT_EQ(t.field(1).asText(), "Zeile 4");
+  EXPECT_EQ(std::get<std::string>(t.valueAt(45000, 1)), "Zeile 49999");
+  EXPECT_EQ(t.field(1).asText(), "Zeile 4");
+  int seen = 0;
+  for (t.first(); !t.eof(); t.next()) ++seen;
+  EXPECT_EQ(seen, 45000);
+  t.refresh();
+  EXPECT_EQ(t.recNo(), 45000);
 }
 }  // namespace
 }  // namespace bex::db

@@ -7,23 +7,19 @@ namespace {
 const Value kNull{};
 }
 
-RowCursor::RowCursor(std::vector<std::vector<Value>> rows) : m_rows(std::move(rows)) {
-  m_pos = m_rows.empty() ? -1 : 0;
+RowPosition::Ends RowPosition::first() {
+  m_pos = m_count == 0 ? -1 : 0;
+  return {true, m_count == 0};
 }
 
-RowCursor::Ends RowCursor::first() {
-  m_pos = m_rows.empty() ? -1 : 0;
-  return {true, m_rows.empty()};
+RowPosition::Ends RowPosition::last() {
+  m_pos = m_count - 1;
+  return {m_count == 0, true};
 }
 
-RowCursor::Ends RowCursor::last() {
-  m_pos = count() - 1;
-  return {m_rows.empty(), true};
-}
-
-RowCursor::Ends RowCursor::moveBy(int n, Ends current, int& moved) {
+RowPosition::Ends RowPosition::moveBy(int n, Ends current, int& moved) {
   moved = 0;
-  if (m_rows.empty()) return {true, true};
+  if (m_count == 0) return {true, true};
   if (n == 0) return current;
   const int from = m_pos < 0 ? 0 : m_pos;
   long long target = static_cast<long long>(from) + n;
@@ -31,8 +27,8 @@ RowCursor::Ends RowCursor::moveBy(int n, Ends current, int& moved) {
   if (target < 0) {
     target = 0;
     ends.bof = true;
-  } else if (target >= count()) {
-    target = count() - 1;
+  } else if (target >= m_count) {
+    target = m_count - 1;
     ends.eof = true;
   }
   m_pos = static_cast<int>(target);
@@ -40,15 +36,19 @@ RowCursor::Ends RowCursor::moveBy(int n, Ends current, int& moved) {
   return ends;
 }
 
-RowCursor::Ends RowCursor::moveTo(int recNo) {
-  if (m_rows.empty()) return {true, true};
-  m_pos = std::min(std::max(recNo, 1), count()) - 1;
+RowPosition::Ends RowPosition::moveTo(int recNo) {
+  if (m_count == 0) return {true, true};
+  m_pos = std::min(std::max(recNo, 1), m_count) - 1;
   return {false, false};
 }
 
+RowCursor::RowCursor(std::vector<std::vector<Value>> rows)
+    : m_rows(std::move(rows)), m_position(static_cast<int>(m_rows.size())) {}
+
 const Value& RowCursor::value(int column) const {
-  if (m_pos < 0 || m_pos >= count()) return kNull;
-  const auto& row = m_rows[static_cast<std::size_t>(m_pos)];
+  const int pos = m_position.index();
+  if (pos < 0 || pos >= count()) return kNull;
+  const auto& row = m_rows[static_cast<std::size_t>(pos)];
   return column >= 0 && column < static_cast<int>(row.size()) ? row[static_cast<std::size_t>(column)] : kNull;
 }
 

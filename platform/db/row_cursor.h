@@ -1,22 +1,26 @@
 #pragma once
-// Navigation over rows held in memory (query results, foreign files) by the
-// class-library rules: first on no rows gives bof and eof, a move past either
-// end stays on the last row reached and sets that end's flag.
+// Navigation over a known number of rows by the class-library rules: first on
+// no rows gives bof and eof, a move past either end stays on the last row
+// reached and sets that end's flag. RowPosition keeps only the position (for
+// rows read on demand, as foreign files are); RowCursor holds the rows too
+// (query results).
 #include <vector>
 
 #include "platform/db/value.h"
 
 namespace bex::db {
-class RowCursor {
+class RowPosition {
  public:
   struct Ends {
     bool bof;
     bool eof;
   };
 
-  explicit RowCursor(std::vector<std::vector<Value>> rows = {});
+  explicit RowPosition(int count = 0) : m_count(count), m_pos(count > 0 ? 0 : -1) {}
 
-  int count() const { return static_cast<int>(m_rows.size()); }
+  int count() const { return m_count; }
+  // 0-based; -1 without rows.
+  int index() const { return m_pos; }
   // 1-based; 0 without rows.
   int recNo() const { return m_pos + 1; }
   Ends first();
@@ -24,12 +28,30 @@ class RowCursor {
   // `current` are the flags before the move (moveBy(0) keeps them); `moved` receives the rows moved.
   Ends moveBy(int n, Ends current, int& moved);
   Ends moveTo(int recNo);
+
+ private:
+  int m_count;
+  int m_pos;
+};
+
+class RowCursor {
+ public:
+  using Ends = RowPosition::Ends;
+
+  explicit RowCursor(std::vector<std::vector<Value>> rows = {});
+
+  int count() const { return m_position.count(); }
+  int recNo() const { return m_position.recNo(); }
+  Ends first() { return m_position.first(); }
+  Ends last() { return m_position.last(); }
+  Ends moveBy(int n, Ends current, int& moved) { return m_position.moveBy(n, current, moved); }
+  Ends moveTo(int recNo) { return m_position.moveTo(recNo); }
   // Empty when there is no current row or no such column.
   const Value& value(int column) const;
   Value valueAt(int recNo, int column) const;
 
  private:
   std::vector<std::vector<Value>> m_rows;
-  int m_pos = -1;
+  RowPosition m_position;
 };
 }  // namespace bex::db

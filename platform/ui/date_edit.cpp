@@ -57,9 +57,15 @@ TDateEdit::~TDateEdit() {
 }
 
 void TDateEdit::SetDate(DayNumber date) {
-  if (date == m_date) return;
+  const QString shown = QString::fromStdString(textOfDate(date, m_settings));
+  if (date == m_date) {
+    // A cleared or half-typed text over the same date would otherwise stay, and
+    // forms read the text.
+    if (text() != shown) setText(shown);
+    return;
+  }
   m_date = date;
-  setText(QString::fromStdString(textOfDate(date, m_settings)));
+  setText(shown);
   setModified(true);
   emit OnDateChange(this);
 }

@@ -32,7 +32,8 @@ class TDateEdit : public QLineEdit {
   // 0 while the edit holds no date.
   DayNumber Date() const { return m_date; }
   // Shows date (the empty text for 0), flags the edit as modified and raises
-  // OnDateChange; does nothing when date is the one shown.
+  // OnDateChange. For the date it already holds it only shows that date again
+  // where the text has been changed meanwhile.
   void SetDate(DayNumber date);
 
   char DateSeparator() const { return m_settings.dateSeparator; }

@@ -111,6 +111,24 @@ class DateEditTest : public QObject {
     QCOMPARE(w.edit->text(), shown);
   }
 
+  // Holding today, the fallback to today changes no date: the text must still come back.
+  void leavingAnEditHoldingToday_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("cleared") << "";
+    QTest::newRow("unreadable") << "31.02";
+  }
+  void leavingAnEditHoldingToday() {
+    QFETCH(QString, typed);
+    Window w;
+    QCOMPARE(w.edit->Date(), bex::ui::todayNumber());
+    QSignalSpy spy(w.edit, &TDateEdit::OnDateChange);
+    w.enter();
+    w.edit->setText(typed);
+    w.leave();
+    QCOMPARE(w.edit->text(), todayText());
+    QCOMPARE(spy.count(), 0);
+  }
+
   void setDateRaisesOnDateChangeOnlyOnAChange() {
     Window w;
     QSignalSpy spy(w.edit, &TDateEdit::OnDateChange);
@@ -147,6 +165,7 @@ class DateEditTest : public QObject {
     QTest::newRow("Esc keeps the date") << "" << QList<int>{Qt::Key_Down, Qt::Key_Escape} << "19.03.1997" << 0;
     QTest::newRow("Esc keeps a text being typed") << "1.4" << QList<int>{Qt::Key_Escape} << "1.4" << 0;
     QTest::newRow("Enter takes the typed date") << "1.4.1997" << QList<int>{Qt::Key_Return} << "01.04.1997" << 1;
+
   }
   void calendarFromTheButton() {
     QFETCH(QString, typed);
@@ -175,6 +194,19 @@ class DateEditTest : public QObject {
     QCOMPARE(spy.count(), changes);
     QVERIFY(!QApplication::activeModalWidget());
     QCOMPARE(w.edit->findChildren<TfrmCalPop*>().size(), 0);
+  }
+
+  // An unreadable text opens the calendar on today; taking today, the date held, restores its text.
+  void choosingTheHeldDateOverAHalfTypedText() {
+    Window w;
+    w.enter();
+    w.edit->selectAll();
+    QTest::keyClicks(w.edit, "1.");
+    QSignalSpy spy(w.edit, &TDateEdit::OnDateChange);
+    QTimer::singleShot(0, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Return); });
+    QTest::mouseClick(w.edit->button(), Qt::LeftButton);
+    QCOMPARE(w.edit->text(), todayText());
+    QCOMPARE(spy.count(), 0);
   }
 };
 

@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include <exception>
 
@@ -40,6 +41,23 @@ class QtMessageService : public MessageService {
     showBox(QMessageBox::Critical, text, QMessageBox::Ok, QMessageBox::Ok);
   }
   int execModal(QDialog& form) override { return form.exec(); }
+
+  int choose(const std::string& text, Icon icon, const std::vector<std::string>& buttons) override {
+    static constexpr QMessageBox::Icon kIcons[] = {QMessageBox::NoIcon, QMessageBox::Warning, QMessageBox::Question,
+                                                  QMessageBox::Critical, QMessageBox::Information};
+    QMessageBox box(kIcons[static_cast<int>(icon)], QString::fromUtf8(kApplicationTitle), QString::fromStdString(text),
+                    QMessageBox::NoButton, boxParent());
+    std::vector<QAbstractButton*> added;
+    for (const std::string& caption : buttons)
+      added.push_back(box.addButton(QString::fromStdString(caption), QMessageBox::AcceptRole));
+    if (added.empty()) added.push_back(box.addButton(QMessageBox::Ok));
+    box.setDefaultButton(qobject_cast<QPushButton*>(added.front()));
+    box.setEscapeButton(added.back());
+    box.exec();
+    for (std::size_t i = 0; i < added.size(); ++i)
+      if (box.clickedButton() == added[i]) return static_cast<int>(i) + 1;
+    return static_cast<int>(added.size());
+  }
 };
 
 MessageService*& installed() {

@@ -7,6 +7,7 @@
 // The convention for a refused input: refuse(text) shows the message, then
 // ends the action by the silent abort, so the record stays in the fields.
 #include <string>
+#include <vector>
 
 class QDialog;
 
@@ -24,6 +25,12 @@ class MessageService {
   virtual void showStop(const std::string& text) = 0;
   // Shows the form modally and returns its result (QDialog::Accepted or Rejected).
   virtual int execModal(QDialog& form) = 0;
+
+  enum class Icon { None, Warning, Question, Stop, Information };
+  // A box with the given buttons ("&" before an access letter), the first the
+  // default; returns the 1-based number of the button chosen, the last one when
+  // the box is closed otherwise (Esc, the window's close button).
+  virtual int choose(const std::string& text, Icon icon, const std::vector<std::string>& buttons) = 0;
 };
 
 // The service in force: the installed one, else the one that shows Qt boxes.

@@ -15,7 +15,7 @@
 namespace bex::ui {
 class RecordingMessageService : public MessageService {
  public:
-  enum class Kind { Message, Confirm, Stop, Modal };
+  enum class Kind { Message, Confirm, Stop, Modal, Choice };
   struct Entry {
     Kind kind;
     std::string text;  // for Modal: the form's objectName
@@ -46,6 +46,16 @@ class RecordingMessageService : public MessageService {
     return handler->second(form);
   }
 
+  // Records the text; answers from `choices` in order, then 1 (the default button).
+  int choose(const std::string& text, Icon, const std::vector<std::string>& buttons) override {
+    entries.push_back({Kind::Choice, text});
+    chosenFrom.push_back(buttons);
+    if (choices.empty()) return 1;
+    const int answer = choices.front();
+    choices.pop_front();
+    return answer;
+  }
+
   // Texts of the entries of one kind, in order.
   std::vector<std::string> texts(Kind kind) const {
     std::vector<std::string> out;
@@ -58,6 +68,8 @@ class RecordingMessageService : public MessageService {
   std::vector<Entry> entries;
   std::deque<bool> answers;   // answers to confirm(), in order
   bool defaultAnswer = true;  // when the script has run out
+  std::deque<int> choices;    // answers to choose(), in order
+  std::vector<std::vector<std::string>> chosenFrom;  // the buttons offered by each choose()
   std::map<std::string, std::function<int(QDialog&)>> modalHandlers;
 
  private:

@@ -81,6 +81,37 @@ class MessageServiceTest : public QObject {
     QCOMPARE(seen.buttonTexts, texts);
   }
 
+  // The library's alerts bring their own buttons; Esc counts as the last (the cancelling) one.
+  void choiceBoxes_data() {
+    QTest::addColumn<int>("press");  // 0-based button to click, -1: Esc
+    QTest::addColumn<int>("answer");
+    QTest::newRow("first") << 0 << 1;
+    QTest::newRow("second") << 1 << 2;
+    QTest::newRow("Esc") << -1 << 3;
+  }
+  void choiceBoxes() {
+    QFETCH(int, press);
+    QFETCH(int, answer);
+    QStringList captions;
+    QString title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      QVERIFY(box);
+      title = box->windowTitle();
+      icon = box->icon();
+      for (QAbstractButton* b : box->buttons()) captions << b->text();
+      if (press < 0) QTest::keyClick(box, Qt::Key_Escape);
+      else box->buttons().at(press)->click();
+    });
+    const int got = bex::ui::messages().choose("Datensatz gesperrt.", bex::ui::MessageService::Icon::Stop,
+                                               {"&Wiederholen", "&Ignorieren", "&Abbrechen"});
+    QCOMPARE(got, answer);
+    QCOMPARE(title, QString::fromUtf8("Bex-Vodi"));
+    QCOMPARE(icon, QMessageBox::Critical);
+    QCOMPARE(captions, (QStringList{"&Wiederholen", "&Ignorieren", "&Abbrechen"}));
+  }
+
   void refuseShowsTheMessageThenAbortsSilently() {
     RecordingMessageService double_;
     QVERIFY_THROWS_EXCEPTION(bex::SilentAbort, bex::ui::refuse("Der Betrag darf nicht 0 sein."));

@@ -1,0 +1,11 @@
+#pragma once
+// How the data-exchange forms join the program.
+namespace bex::app {
+class FormRegistry;
+}
+
+namespace bex::exchange {
+// Adds TExport_Form and wires "&Export..." (and its tool-bar button); the
+// order-data library's alerts go to the program's boxes from then on.
+void registerExchangeForms(bex::app::FormRegistry& forms);
+}  // namespace bex::exchange

@@ -1,0 +1,48 @@
+#include "platform/intl/code_page.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/base/error.h"
+
+namespace bex::intl {
+namespace {
+struct Case {
+  const char* name;
+  std::string utf8;
+  std::string bytes;
+};
+
+class Windows1252 : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Windows1252, BothWays) {
+  EXPECT_EQ(fromUtf8(GetParam().utf8, kWindows1252), GetParam().bytes);
+  EXPECT_EQ(toUtf8(GetParam().bytes, kWindows1252), GetParam().utf8);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Windows1252,
+    ::testing::Values(Case{"Empty", "", ""}, Case{"Ascii", "Konto 1200;", "Konto 1200;"},
+                      Case{"Umlauts", "Köln Äß", "K\xF6ln \xC4\xDF"}, Case{"Euro", "12 €", "12 \x80"},
+                      Case{"Long", std::string(10000, 'x') + "ü", std::string(10000, 'x') + "\xFC"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CodePage, CharactersThePageLacksBecomeTheReplacementAndNothingIsLost) {
+  EXPECT_EQ(fromUtf8("a\xE2\x82\xBD" "b\xF0\x9F\x98\x80" "c", kWindows1252), "a?b?c");  // rouble sign, emoji
+  EXPECT_EQ(fromUtf8("x\xFFy", kWindows1252), "x?y");                               // not UTF-8
+  EXPECT_EQ(fromUtf8("end\xC3", kWindows1252), "end?");                             // cut sequence
+}
+
+TEST(CodePage, BytesThePageLeavesUndefinedReadAsReplacementCharacter) {
+  EXPECT_EQ(toUtf8("a\x81" "b", kWindows1252), "a\xEF\xBF\xBD" "b");
+}
+
+TEST(CodePage, UnknownPageIsRefused) {
+  try {
+    fromUtf8("x", "NO-SUCH-PAGE");
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_STREQ(e.what(), "Zeichensatz NO-SUCH-PAGE ist nicht verfügbar.");
+  }
+}
+}  // namespace
+}  // namespace bex::intl
