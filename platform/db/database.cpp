@@ -147,10 +147,6 @@ std::shared_ptr<Database> Database::open(const std::string& directory, bool crea
   sqlite3_extended_result_codes(raw, 1);
   sqlite3_busy_timeout(raw, 2000);
   registerGermanCollation(raw);
-  // The log and its index stay beside the database when the last connection
-  // closes, so a directory does not change its files with every open and close.
-  int persist = 1;
-  sqlite3_file_control(raw, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
   std::shared_ptr<Database> db(new Database(raw, file));
   // WAL: readers of other program instances go on while one writes; NORMAL: a
   // commit is atomic without waiting for the disk (commitDurably waits).

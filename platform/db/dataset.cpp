@@ -92,6 +92,8 @@ void Dataset::finishOpen(std::vector<std::unique_ptr<Field>> fields) {
 }
 
 void Dataset::finishClose() {
+  // The connection closes with the last dataset on it, and with it the log files beside the database.
+  m_db.reset();
   clearFields();
   setModified(false);
   setBofEof(true, true);

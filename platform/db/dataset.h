@@ -101,8 +101,7 @@ class Dataset {
   // Posts a modified row (cancels an unmodified one), then re-reads the rows.
   virtual void refresh() = 0;
 
-  // The database the dataset works on (for Transaction); kept after close until the
-  // directory changes; empty before the first open.
+  // The database the dataset works on (for Transaction); empty while closed.
   std::shared_ptr<Database> database() const { return m_db; }
 
   void addListener(DatasetListener* listener);
