@@ -435,9 +435,9 @@ int Statement::columnCount() const { return sqlite3_column_count(m_stmt); }
 
 Value Statement::column(int i) const { return columnValue(m_stmt, i); }
 
-void Statement::columnInto(int i, Value& v) const {
+void columnInto(sqlite3_stmt* st, int i, Value& v) {
   // Through the value object: one checked API call per column, the rest are plain reads.
-  sqlite3_value* value = sqlite3_column_value(m_stmt, i);
+  sqlite3_value* value = sqlite3_column_value(st, i);
   switch (sqlite3_value_type(value)) {
     case SQLITE_INTEGER: v = static_cast<std::int64_t>(sqlite3_value_int64(value)); return;
     case SQLITE_FLOAT: v = sqlite3_value_double(value); return;

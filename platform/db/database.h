@@ -144,6 +144,9 @@ class Database {
   std::vector<LiveScan*> m_scans;
 };
 
+// Column i of the current row of st into v, reusing v's text storage.
+void columnInto(sqlite3_stmt* st, int i, Value& v);
+
 // A prepared statement; reset and rebound for reuse.
 class Statement {
  public:
@@ -160,7 +163,7 @@ class Statement {
   int columnCount() const;
   Value column(int i) const;
   // Decodes column i into v, reusing v's text storage.
-  void columnInto(int i, Value& v) const;
+  void columnInto(int i, Value& v) const { bex::db::columnInto(m_stmt, i, v); }
   std::int64_t columnInt(int i) const { return sqlite3_column_int64(m_stmt, i); }
   sqlite3_stmt* handle() const { return m_stmt; }
 

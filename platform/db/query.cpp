@@ -223,7 +223,7 @@ struct Query::Stream final : LiveScan {
     if (rc == SQLITE_ROW) {
       const int columns = sqlite3_column_count(st->get());
       row.resize(static_cast<std::size_t>(columns));
-      for (int i = 0; i < columns; ++i) row[static_cast<std::size_t>(i)] = columnValue(st->get(), i);
+      for (int i = 0; i < columns; ++i) columnInto(st->get(), i, row[static_cast<std::size_t>(i)]);
       ++pos;
       return true;
     }
@@ -359,8 +359,13 @@ const Value& Query::currentValue(int column) const {
 void Query::first() {
   if (!m_stream) return RowSetDataset::first();
   requireOpen();
-  m_stream->restart();
-  const bool any = m_stream->step();
+  Stream& s = *m_stream;
+  // Standing on the first row already (as after open): running again would sort again.
+  bool any = s.pos == 1 && (s.live || s.atEnd);
+  if (!any) {
+    s.restart();
+    any = s.step();
+  }
   setBofEof(true, !any);
   notifyRowChanged();
 }
