@@ -252,6 +252,9 @@ void BM_FindKey_Sqlite(benchmark::State& state) {
 }
 
 void BM_MaxBuchNr_Engine(benchmark::State& state) {
+  // As on the posting forms, a table of the directory is open: the query reuses its connection.
+  Table journal(readDir(), "POSTINGS");
+  journal.open();
   Query q(readDir());
   q.setSql("SELECT MAX(BuchNr) As Summe FROM POSTINGS");
   for (auto _ : state) {

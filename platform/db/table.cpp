@@ -601,20 +601,24 @@ int Table::moveBy(int n) {
       s.ensureKey();
       s.startAfter(s.key);
     }
-    const bool posKnown = s.posVersion == v && s.pos >= 0;
+    bool posKnown = s.posVersion == v && s.pos >= 0;
     while (remaining > 0) {
       const std::int64_t from = s.rowid;
       if (!s.stream || !s.stepStream()) {
         eof = true;
         s.rowid = from;
-        if (!s.readCurrent()) s.standLast();
+        if (!s.readCurrent()) {
+          s.standLast();  // knows its own position
+          posKnown = false;
+          moved = 0;
+        }
         break;
       }
       ++moved;
       --remaining;
     }
-    if (posKnown && s.hasRow && s.posVersion == v) s.pos += moved;
-    else s.posVersion = kNever;
+    if (posKnown) s.pos += moved;
+    else if (!eof) s.posVersion = kNever;
   } else if (n == 0) {
     bof = this->bof();
     eof = this->eof();
@@ -798,7 +802,11 @@ void Table::post() {
     db.cached("ROLLBACK TO bex_post").step();
     db.cached("RELEASE bex_post").step();
   };
-  std::vector<Value> row;
+  std::vector<std::size_t> numbered;  // auto-increment fields this post filled
+  auto unnumber = [&] {
+    for (std::size_t i : numbered) s.buffer[i] = std::monostate{};
+    numbered.clear();
+  };
   bool retried = false;
   for (;;) {
     try {
@@ -809,12 +817,16 @@ void Table::post() {
         if (own) db.cached("SAVEPOINT bex_post").step();
       }
       if (inserting) {
-        row = s.buffer;
+        // Numbers go straight into the buffer; a refused row gets its empty fields back.
         for (std::size_t i = 0; i < s.def.fields.size(); ++i) {
           const auto& f = s.def.fields[i];
           if (f.type != FieldType::AutoIncrement) continue;
-          if (isNull(row[i])) row[i] = db.nextAutoIncrement(s.canon, f.name);
-          else db.noteAutoIncrement(s.canon, f.name, std::get<std::int64_t>(row[i]));
+          if (isNull(s.buffer[i])) {
+            s.buffer[i] = db.nextAutoIncrement(s.canon, f.name);
+            numbered.push_back(i);
+          } else {
+            db.noteAutoIncrement(s.canon, f.name, std::get<std::int64_t>(s.buffer[i]));
+          }
         }
         if (!s.insertRow) {
           std::string marks;
@@ -823,7 +835,7 @@ void Table::post() {
               db, "INSERT INTO " + quoteIdentifier(s.canon) + " (" + columnList(s.def) + ") VALUES (" + marks + ")");
         }
         s.insertRow->reset();
-        s.insertRow->bindAll(row);
+        s.insertRow->bindAll(s.buffer);
         s.insertRow->step();
         s.insertRow->reset();
         s.rowid = sqlite3_last_insert_rowid(db.handle());
@@ -842,6 +854,7 @@ void Table::post() {
       break;
     } catch (const EngineError& e) {
       undo();
+      unnumber();
       // A live scan kept a snapshot that another program's commit has passed;
       // with every scan parked the write starts from the newest state.
       if (own && !retried && e.code() == SQLITE_BUSY_SNAPSHOT) {
@@ -854,9 +867,11 @@ void Table::post() {
       throw Error("Der Datensatz lässt sich nicht speichern (" + describe() + "): " + e.what());
     } catch (const Error& e) {
       undo();
+      unnumber();
       throw Error("Der Datensatz lässt sich nicht speichern (" + describe() + "): " + e.what());
     } catch (...) {
       undo();
+      unnumber();
       throw;
     }
   }
@@ -865,7 +880,6 @@ void Table::post() {
   s.hasRow = true;
   if (inserting) {
     // A new row is stored as it stands in the buffer (values already in the fields' storage form).
-    s.buffer = std::move(row);
     ++s.gen;
     std::fill(s.decoded.begin(), s.decoded.end(), s.gen);
     s.rowVersion = after;
