@@ -66,10 +66,31 @@ int main(void) {
   CHECK(P_AUFTRAGSTATUS() == -32766);
   CHECK(P_SETAUFTRAGBUCHNR2(12) == 1);
   CHECK(P_GETAUFTRAGBUCHNR2() == 12);
-  CHECK(P_GETDATA("{AUFTRAG.NUMMER}", &text) == 0);
+  CHECK(P_GETDATA("{AUFTRAG.NUMMER}", &text) == 1);
   CHECK(text != NULL && text[0] == '\0');
+  {
+    int32_t customer = 99;
+    double slot = -1;
+    /* Blank-filled records: the customer link reads 20202020 hex, the first
+     * position a tiny real that names record 0 of an empty position file. */
+    CHECK(P_AUFTRAGLADEN(1, &customer) == 1);
+    CHECK(customer == 0x20202020);
+    CHECK(P_IMPORT_VODI(1, &text) == 0);
+    CHECK(text != NULL && text[0] == '\0');
+    CHECK(P_AUFTRAGLADEN(5, &customer) == 1);
+    CHECK(customer == 0);
+    CHECK(P_IMPORT_VODI(5, &text) == 1);
+    CHECK(text != NULL && strcmp(text, "0;0;0;0;0;0;0;0;0;0;0;") == 0);
+    CHECK(P_KUNDENLADEN(-1) == 1);
+    CHECK(P_ARTIKELLADEN(0) == 1);
+    CHECK(P_LAGERLADEN(0) == 1);
+    CHECK(P_POSITIONENLADEN(0.5) == 1);
+    CHECK(P_POSITIONENFINDE(&slot) == 1);
+    CHECK(slot == 0);
+    CHECK(P_AUFTRAGSPEICHERN(9) == 0); /* more than one record past the end */
+    CHECK(alerts == 1);
+  }
   CHECK(P_CLOSE_ALL() == 1);
-  CHECK(alerts == 0);
 
   removeDir(dir);
   if (failures != 0) fprintf(stderr, "%d checks failed\n", failures);

@@ -1,12 +1,18 @@
 // The C layer: argument checks, the set-up guard and the exception barrier.
-// Every export maps an internal fault to the result of a failed call; the
-// exports whose record routines are not built yet return 0 without effect.
+// Every export maps an internal fault to the result of a failed call.
 #include "orderdata/merxdll.h"
 
 #include <cstdint>
 #include <string>
 
+#include "orderdata/article_records.h"
+#include "orderdata/customer_records.h"
+#include "orderdata/field_resolver.h"
 #include "orderdata/library.h"
+#include "orderdata/order_records.h"
+#include "orderdata/order_totals.h"
+#include "orderdata/position_records.h"
+#include "orderdata/stock_records.h"
 #include "orderdata/messages.h"
 #include "orderdata/record_fields.h"
 #include "orderdata/store.h"
@@ -30,6 +36,22 @@ bool ready() { return lib().buffersAllocated; }
 std::int32_t toCount(std::int64_t n) { return n > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(n); }
 
 std::uint32_t bitMask(std::int32_t bit) { return 1u << (static_cast<std::uint32_t>(bit) & 31u); }
+
+// A load leaves a record or the blank record; its result is the result word.
+template <class F>
+std::int32_t loaded(F&& load) {
+  if (!ready()) return 0;
+  load();
+  return lib().lastResult;
+}
+
+// A save's result word only when its whole record was written: a failed save
+// reported as success would make the caller book the order twice.
+template <class F>
+std::int32_t saved(F&& save) {
+  if (!ready()) return 0;
+  return save() ? lib().lastResult : 0;
+}
 
 const char* emptyOutput() {
   lib().outputText.clear();
@@ -61,36 +83,87 @@ int32_t P_CLOSE_ALL(void) {
 }
 
 int32_t P_GETDATA(const char* name, const char** value) {
+  // One flag for the whole process: once a width suffix or a page word set
+  // it, every later value keeps its trailing blanks.
+  static std::uint8_t keepBlanks = 0;
   return guarded(0, [&] {
     if (!ready() || name == nullptr || value == nullptr) return 0;
     *value = emptyOutput();
-    return 0;
+    Library& l = lib();
+    std::string text = name;
+    bex::merx::ResolveFormVariable(l, bex::merx::printRunState(), text, keepBlanks);
+    l.outputText = std::move(text);
+    *value = l.outputText.c_str();
+    l.lastResult = 1;
+    return 1;
   });
 }
 
-int32_t P_KUNDENLADEN(int32_t) { return 0; }
-int32_t P_ARTIKELLADEN(int32_t) { return 0; }
-int32_t P_LAGERLADEN(int32_t) { return 0; }
+int32_t P_KUNDENLADEN(int32_t rec) {
+  return guarded(0, [&] { return loaded([&] { bex::merx::LoadCustomerRecord(lib(), rec); }); });
+}
 
-int32_t P_AUFTRAGLADEN(int32_t, int32_t* customerRec) {
+int32_t P_ARTIKELLADEN(int32_t rec) {
+  return guarded(0, [&] { return loaded([&] { bex::merx::LoadArticleRecord(lib(), rec); }); });
+}
+
+int32_t P_LAGERLADEN(int32_t rec) {
+  return guarded(0, [&] { return loaded([&] { bex::merx::LoadStockRecord(lib(), rec); }); });
+}
+
+int32_t P_AUFTRAGLADEN(int32_t rec, int32_t* customerRec) {
   return guarded(0, [&] {
-    if (ready() && customerRec != nullptr) *customerRec = 0;
-    return 0;
+    if (!ready() || customerRec == nullptr) return 0;
+    *customerRec = bex::merx::LoadOrderRecord(lib(), rec);
+    return lib().lastResult;
   });
 }
 
-int32_t P_KUNDENSPEICHERN(int32_t) { return 0; }
-int32_t P_ARTIKELSPEICHERN(int32_t) { return 0; }
-int32_t P_LAGERSPEICHERN(int32_t) { return 0; }
-int32_t P_AUFTRAGSPEICHERN(int32_t) { return 0; }
-int32_t P_POSITIONENLADEN(double) { return 0; }
-int32_t P_POSITIONENSPEICHERN(double) { return 0; }
-int32_t P_POSITIONENFINDE(double*) { return 0; }
+// Saves work on a copy of the record number: the number the save settles on
+// does not reach the caller.
+int32_t P_KUNDENSPEICHERN(int32_t rec) {
+  return guarded(0, [&] { return saved([&] { return bex::merx::SaveCustomerRecord(lib(), rec); }); });
+}
 
-int32_t P_IMPORT_VODI(int32_t, const char** text) {
+int32_t P_ARTIKELSPEICHERN(int32_t rec) {
+  return guarded(0, [&] { return saved([&] { return bex::merx::SaveArticleRecord(lib(), rec); }); });
+}
+
+int32_t P_LAGERSPEICHERN(int32_t rec) {
+  return guarded(0, [&] { return saved([&] { return bex::merx::SaveStockRecord(lib(), rec); }); });
+}
+
+int32_t P_AUFTRAGSPEICHERN(int32_t rec) {
+  return guarded(0, [&] { return saved([&] { return bex::merx::SaveOrderRecord(lib(), rec); }); });
+}
+
+int32_t P_POSITIONENLADEN(double rec) {
+  return guarded(0, [&] { return loaded([&] { bex::merx::LoadPositionRecord(lib(), rec); }); });
+}
+
+int32_t P_POSITIONENSPEICHERN(double rec) {
+  return guarded(0, [&] { return saved([&] { return bex::merx::SavePositionRecord(lib(), rec); }); });
+}
+
+int32_t P_POSITIONENFINDE(double* rec) {
   return guarded(0, [&] {
-    if (ready() && text != nullptr) *text = emptyOutput();
-    return 0;
+    if (!ready() || rec == nullptr) return 0;
+    *rec = bex::merx::FindFreePositionSlot(lib());
+    return lib().lastResult;
+  });
+}
+
+int32_t P_IMPORT_VODI(int32_t rec, const char** text) {
+  return guarded(0, [&] {
+    if (!ready() || text == nullptr) return 0;
+    // A chain that cannot be summed whole gives 0 and no text: a partial sum
+    // would be booked as the order's value.
+    *text = emptyOutput();
+    const auto result = bex::merx::ImportOrderText(lib(), rec);
+    if (!result) return 0;
+    lib().outputText = *result;
+    *text = lib().outputText.c_str();
+    return lib().lastResult = 1;
   });
 }
 

@@ -219,28 +219,30 @@ TEST(MerxExports, StatusWordsAndBookingNumbersChangeOnlyTheBuffer) {
   EXPECT_EQ(t::readFile(dir.file("Auftrag2.QMV")), beforeDoc);
 }
 
-TEST(MerxExports, ExportsOfTheRecordRoutinesGiveNothingYet) {
+TEST(MerxExports, RecordExportsOnEmptyFiles) {
   TempDir dir;
   inChildProcess([&] {
     ASSERT_EQ(P_DLL_INI(dir.path().c_str()), 1);
     ASSERT_EQ(P_OPEN_ALL(0), 1);
     const char* text = nullptr;
-    EXPECT_EQ(P_GETDATA("{KUNDEN.NUMMER}", &text), 0);
+    EXPECT_EQ(P_GETDATA("{KUNDEN.NUMMER}", &text), 1);
     ASSERT_NE(text, nullptr);
     EXPECT_STREQ(text, "");
     text = nullptr;
-    EXPECT_EQ(P_IMPORT_VODI(0, &text), 0);
+    EXPECT_EQ(P_IMPORT_VODI(0, &text), 1);
     ASSERT_NE(text, nullptr);
-    EXPECT_STREQ(text, "");
+    EXPECT_STREQ(text, "0;0;0;0;0;0;0;0;0;0;0;");
     int32_t customer = 99;
-    EXPECT_EQ(P_AUFTRAGLADEN(0, &customer), 0);
+    EXPECT_EQ(P_AUFTRAGLADEN(0, &customer), 1);
     EXPECT_EQ(customer, 0);
     double slot = 5;
-    EXPECT_EQ(P_POSITIONENFINDE(&slot), 0);
-    EXPECT_EQ(P_AUFTRAGSPEICHERN(0), 0);
-    EXPECT_EQ(P_KUNDENLADEN(0), 0);
+    EXPECT_EQ(P_POSITIONENFINDE(&slot), 1);
+    EXPECT_EQ(slot, 0);
+    EXPECT_EQ(P_AUFTRAGSPEICHERN(0), 1) << "the blank order of the last load appends";
+    EXPECT_EQ(P_KUNDENLADEN(0), 1);
   });
-  EXPECT_EQ(t::fileSize(dir.file("Auftrag.QMV")), 0u);
+  EXPECT_EQ(t::fileSize(dir.file("Auftrag.QMV")), 373u);
+  EXPECT_EQ(t::fileSize(dir.file("Auftrag2.QMV")), 167u);
 }
 
 TEST(MerxExports, TheFirstSetUpFreesASlotLeftByAnEarlierRun) {
@@ -294,6 +296,25 @@ TEST(MerxExports, DamagedFilesNeitherCrashNorHang) {
   EXPECT_EQ(t::fileSize(dir.file("Positio2.QMV")), 2u * 46);
   EXPECT_FALSE(fs::exists(dir.file("Artikel.QMV")));
   EXPECT_EQ(t::fileSize(dir.file("ArtikelN.QMV")), 2u * 442);
+}
+
+TEST(MerxExports, NothingOpensWhileAnotherWorkstationWorksAlone) {
+  TempDir dir;
+  t::writeRecords(dir.file("Auftrag.QMV"), {Rec(373), Rec(373)});
+  t::writeRecords(dir.file("CONTROLL.NET"),
+                  {Rec(260, 0).text(4, 256, "GESPERRT"), Rec(260, 0).text(4, 256, "/andere/FIBUFA.CFG")});
+  inChildProcess([&] {
+    ASSERT_EQ(P_DLL_INI(dir.path().c_str()), 1);
+    EXPECT_EQ(P_OPEN_ALL(0), 0);
+    int32_t count = -1;
+    P_AUFTRAGFINDE(&count);
+    EXPECT_EQ(count, 0) << "nothing was opened";
+    EXPECT_FALSE(fs::exists(dir.file("Kunden.QMV")));
+    t::writeRecords(dir.file("CONTROLL.NET"), {Rec(260, 0).text(4, 256, ""), Rec(260, 0)});
+    EXPECT_EQ(P_OPEN_ALL(0), 1) << "once the lock is released";
+    P_AUFTRAGFINDE(&count);
+    EXPECT_EQ(count, 2);
+  });
 }
 
 }  // namespace

@@ -5,11 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <ctime>
 
+#include "orderdata/invoicing_helpers.h"
 #include "orderdata/messages.h"
 #include "orderdata/number_text.h"
 #include "orderdata/record_fields.h"
+#include "orderdata/side_records.h"
 #include "orderdata/windows1252.h"
 
 extern char** environ;
@@ -21,6 +22,8 @@ constexpr double kRefusedVersion = 4.0;
 
 void allocateBuffers(Library& l) {
   l.buffers.blankAll();
+  // Blanks would give every new position a discount of 32 % (byte 20 hex).
+  ClearSpezialRecord(l, -1);
   l.net.ownLockRecord.fill(' ');
   l.counters = NumberCounters{};
   l.orderKind = 0;
@@ -93,13 +96,7 @@ std::int32_t switchDataPath(const std::string& dataPath) {
 }
 
 std::string todayText() {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  const auto two = [](int v) { return std::string{static_cast<char>('0' + v / 10 % 10), static_cast<char>('0' + v % 10)}; };
-  std::string year = std::to_string(tm.tm_year + 1900);
-  while (year.size() < 4) year.insert(year.begin(), '0');
-  return two(tm.tm_mday) + "." + two(tm.tm_mon + 1) + "." + year;
+  return DateText(libraryToday());
 }
 
 void SplitTodaysDate(std::uint8_t& day, std::uint8_t& month, std::int32_t& year) {

@@ -2,8 +2,10 @@
 // The library's process-wide state: one instance, reached through lib(). The
 // C exports are the only entry; every export but the bit functions does
 // nothing until the first P_DLL_INI made the buffers.
+#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "orderdata/net_control.h"
 #include "orderdata/number_counters.h"
@@ -35,6 +37,17 @@ struct RecordState {
   std::int32_t customerExtNewSlot = -1;
   std::int32_t lastCustomerExtHit = 0;
   std::int32_t memoSearchStart = 0;
+  bool customerNotFound = false;
+  bool articleNotFound = false;
+  bool stockNotFound = false;
+  bool orderNotFound = false;
+  bool orderSearchStarted = false;  // the first order search tries the document numbers first
+  // Gross and net sums per VAT class; only entries 0..4 are ever cleared.
+  std::array<double, 11> vatClassGross{};
+  std::array<double, 11> vatClassNet{};
+  // ArticleNumberList: the article numbers by record number, trimmed, as the
+  // article search read them; empty until that search runs.
+  std::vector<std::string> articleNumberList;
 };
 
 struct Library {

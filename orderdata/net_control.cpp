@@ -88,6 +88,14 @@ void NetLogOff(Library& lib) {
   }
 }
 
+bool LockedByAnotherStation(Library& lib) {
+  if (lib.net.exclusiveLockHeld || !findFileNoCase(lib.paths.client, kRegistryFile)) return false;
+  RecordFile file;
+  if (!file.open(lib.paths.client, kRegistryFile, kStationSlotLength)) return false;
+  std::array<std::uint8_t, kStationSlotLength> slot{};
+  return file.read(0, slot) && trimBlanks(getText(slot, kSlotName, kSlotNameWidth)) == kExclusiveMark;
+}
+
 void writeClaim(Library& lib, ClaimField field, double value) {
   if (lib.networkMode == 0 || lib.net.ownSlot < 0) return;
   putField(lib.net.ownLockRecord, field, value);

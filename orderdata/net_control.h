@@ -35,6 +35,11 @@ struct NetControl {
 // Frees the slot registered under this workstation's StationId.
 void NetLogOff(Library& lib);
 
+// True while slot 0 of CONTROLL.NET reads "GESPERRT" and the lock is not this
+// workstation's own: the invoicing program then works alone. A missing
+// registry is not created for the question.
+bool LockedByAnotherStation(Library& lib);
+
 // Stores value in the own claim record's field (whole record, not read first).
 void writeClaim(Library& lib, ClaimField field, double value);
 // True when another workstation's record holds n in that field; also sets the

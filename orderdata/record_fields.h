@@ -71,4 +71,29 @@ inline void CopyRecordBytes(Bytes dst, ConstBytes src, std::size_t n) {
   if (n > 0) std::memmove(dst.data(), src.data(), n);
 }
 
+// A field's place in its record, so that a record's layout reads as a table of
+// its fields: `getText(rec, TArticleRecord::NUMMER)`.
+struct TextField {
+  std::size_t offset;
+  std::size_t width;
+};
+struct Int16Field {
+  std::size_t offset;
+};
+struct Int32Field {
+  std::size_t offset;
+};
+struct RealField {
+  std::size_t offset;
+};
+
+inline std::string getText(ConstBytes rec, TextField f) { return getText(rec, f.offset, f.width); }
+inline void putText(Bytes rec, TextField f, std::string_view text) { putText(rec, f.offset, f.width, text); }
+inline std::int16_t getI16(ConstBytes rec, Int16Field f) { return getI16(rec, f.offset); }
+inline void putI16(Bytes rec, Int16Field f, std::int16_t value) { putI16(rec, f.offset, value); }
+inline std::int32_t getI32(ConstBytes rec, Int32Field f) { return getI32(rec, f.offset); }
+inline void putI32(Bytes rec, Int32Field f, std::int32_t value) { putI32(rec, f.offset, value); }
+inline double getF64(ConstBytes rec, RealField f) { return getF64(rec, f.offset); }
+inline void putF64(Bytes rec, RealField f, double value) { putF64(rec, f.offset, value); }
+
 }  // namespace bex::merx

@@ -18,9 +18,6 @@ int g_lastError = 0;
 // fcntl accepts on 64-bit file offsets.
 constexpr off_t kSaveLockOffset = static_cast<off_t>(1) << 62;
 
-// A gap of more records than this is never filled: a number that large comes
-// from a damaged file, not from another workstation's pending append.
-constexpr std::int64_t kMaxGapRecords = 4096;
 
 bool sameNoCase(const char* a, const std::string& b) {
   std::size_t i = 0;
@@ -33,30 +30,17 @@ bool sameNoCase(const char* a, const std::string& b) {
   return a[i] == 0 && i == b.size();
 }
 
-class SaveLock {
- public:
-  explicit SaveLock(int fd) : m_fd(fd) { m_held = apply(F_WRLCK); }
-  ~SaveLock() {
-    if (m_held) apply(F_UNLCK);
+bool applySaveLock(int fd, short type) {
+  struct flock fl {};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = kSaveLockOffset;
+  fl.l_len = 1;
+  while (fcntl(fd, F_OFD_SETLKW, &fl) != 0) {
+    if (errno != EINTR) return false;
   }
-  SaveLock(const SaveLock&) = delete;
-  SaveLock& operator=(const SaveLock&) = delete;
-
- private:
-  bool apply(short type) {
-    struct flock fl {};
-    fl.l_type = type;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = kSaveLockOffset;
-    fl.l_len = 1;
-    while (fcntl(m_fd, F_OFD_SETLKW, &fl) != 0) {
-      if (errno != EINTR) return false;
-    }
-    return true;
-  }
-  int m_fd;
-  bool m_held = false;
-};
+  return true;
+}
 
 bool writeAll(int fd, const std::uint8_t* data, std::size_t size, off_t offset) {
   while (size > 0) {
@@ -132,10 +116,11 @@ bool RecordFile::open(const std::string& dir, const std::string& name, std::size
   }
   const auto tryModes = [&](const std::string& path) {
     for (int mode : {O_RDWR, O_WRONLY, O_RDONLY}) {
-      const int fd = ::open(path.c_str(), mode | O_CLOEXEC);
+      // O_NONBLOCK: opening a FIFO planted under the name must not wait for a writer.
+      const int fd = ::open(path.c_str(), mode | O_CLOEXEC | O_NONBLOCK);
       if (fd >= 0) {
         struct stat st {};
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return fd;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::fcntl(fd, F_SETFL, mode) == 0) return fd;
         ::close(fd);
         g_lastError = EISDIR;
         return -1;
@@ -166,6 +151,7 @@ bool RecordFile::open(const std::string& dir, const std::string& name, std::size
 void RecordFile::close() {
   if (m_fd >= 0) ::close(m_fd);
   m_fd = -1;
+  m_lockDepth = 0;
 }
 
 std::int64_t RecordFile::length() const {
@@ -181,6 +167,23 @@ std::int64_t RecordFile::length() const {
 std::int64_t RecordFile::count() const {
   const std::int64_t len = length();
   return len <= 0 || m_recordLength == 0 ? 0 : len / static_cast<std::int64_t>(m_recordLength);
+}
+
+std::int64_t RecordFile::storedLength() const {
+  const std::int64_t len = length();
+  if (len <= 0) return len;
+  off_t end = 0;
+  off_t pos = 0;
+  // A file written record by record has no holes; one with a million is damaged.
+  for (int stretch = 0; stretch < (1 << 20); ++stretch) {
+    const off_t data = ::lseek(m_fd, pos, SEEK_DATA);
+    if (data < 0) return errno == ENXIO ? end : len;
+    const off_t hole = ::lseek(m_fd, data, SEEK_HOLE);
+    if (hole < 0) return len;
+    if (hole >= len) return len;
+    end = pos = hole;
+  }
+  return end;
 }
 
 bool RecordFile::inRange(double n) const {
@@ -201,10 +204,17 @@ bool RecordFile::readAt(std::int64_t offset, std::span<std::uint8_t> out) const 
     return false;
   }
   if (offset < 0) return false;
-  std::vector<std::uint8_t> tmp(out.size());
+  // Records are short: the stack holds them, the heap only longer reads.
+  std::uint8_t small[1024];
+  std::vector<std::uint8_t> large;
+  std::uint8_t* tmp = small;
+  if (out.size() > sizeof small) {
+    large.resize(out.size());
+    tmp = large.data();
+  }
   std::size_t got = 0;
-  while (got < tmp.size()) {
-    const ssize_t n = pread(m_fd, tmp.data() + got, tmp.size() - got, static_cast<off_t>(offset + got));
+  while (got < out.size()) {
+    const ssize_t n = pread(m_fd, tmp + got, out.size() - got, static_cast<off_t>(offset + got));
     if (n < 0) {
       if (errno == EINTR) continue;
       g_lastError = errno;
@@ -213,7 +223,7 @@ bool RecordFile::readAt(std::int64_t offset, std::span<std::uint8_t> out) const 
     if (n == 0) return false;  // past the end
     got += static_cast<std::size_t>(n);
   }
-  std::memcpy(out.data(), tmp.data(), tmp.size());
+  std::memcpy(out.data(), tmp, out.size());
   return true;
 }
 
@@ -228,7 +238,7 @@ bool RecordFile::write(std::int64_t n, std::span<const std::uint8_t> record,
     g_lastError = EINVAL;
     return false;
   }
-  SaveLock lock(m_fd);
+  const SaveGuard lock(*this);
   const std::int64_t count = this->count();
   if (n > count) {
     if (freeRecord.size() != m_recordLength || n - count > kMaxGapRecords) {
@@ -239,6 +249,18 @@ bool RecordFile::write(std::int64_t n, std::span<const std::uint8_t> record,
       if (!writeAll(m_fd, freeRecord.data(), freeRecord.size(), static_cast<off_t>(gap * len))) return false;
   }
   return writeAll(m_fd, record.data(), record.size(), static_cast<off_t>(n * len));
+}
+
+RecordFile::SaveGuard::SaveGuard(RecordFile& file) : m_file(file) {
+  if (m_file.m_fd < 0) return;
+  if (m_file.m_lockDepth == 0 && !applySaveLock(m_file.m_fd, F_WRLCK)) return;
+  ++m_file.m_lockDepth;
+  m_held = true;
+}
+
+RecordFile::SaveGuard::~SaveGuard() {
+  if (!m_held) return;
+  if (m_file.m_lockDepth > 0 && --m_file.m_lockDepth == 0 && m_file.m_fd >= 0) applySaveLock(m_file.m_fd, F_UNLCK);
 }
 
 bool removeFile(const std::string& path) {

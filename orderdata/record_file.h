@@ -28,6 +28,13 @@ std::optional<std::string> findFileNoCase(const std::string& dir, const std::str
 // dir + "/" + name, the name as found on disk when it exists.
 std::string filePath(const std::string& dir, const std::string& name);
 
+// A gap of more records than this is never filled: a number that large comes
+// from a damaged file, not from another workstation's pending append.
+inline constexpr std::int64_t kMaxGapRecords = 4096;
+
+// More records than this mark a damaged file: the store refuses to open it.
+inline constexpr std::int64_t kMaxRecords = 16 * 1024 * 1024;
+
 // errno of the last failed file operation of the library; 0 when none.
 int lastFileError();
 void setLastFileError(int error);
@@ -54,6 +61,10 @@ class RecordFile {
   std::int64_t length() const;
   // Whole records; a trailing part record is not counted. 0 on error.
   std::int64_t count() const;
+  // The byte length up to the end of the last stretch of data: the holes at
+  // the end of a sparse file hold no records, and loops that run over a file's
+  // records (fill-up, conversion, rewrites) run over these only.
+  std::int64_t storedLength() const;
   // n >= 0 and n < length / recordLength as reals: a part record is in range.
   bool inRange(double n) const;
 
@@ -67,7 +78,24 @@ class RecordFile {
   bool write(std::int64_t n, std::span<const std::uint8_t> record,
              std::span<const std::uint8_t> freeRecord = {});
 
+  // Holds the save lock of invariant 3 while it lives, so that a step before
+  // the write (a free-number scan) and the write itself are one step for every
+  // other instance. Nests; the file must stay open meanwhile.
+  class SaveGuard {
+   public:
+    explicit SaveGuard(RecordFile& file);
+    ~SaveGuard();
+    SaveGuard(const SaveGuard&) = delete;
+    SaveGuard& operator=(const SaveGuard&) = delete;
+
+   private:
+    RecordFile& m_file;
+    bool m_held = false;
+  };
+  [[nodiscard]] SaveGuard lockSaves() { return SaveGuard(*this); }
+
  private:
+  int m_lockDepth = 0;
   int m_fd = -1;
   std::size_t m_recordLength = 0;
   std::string m_path;

@@ -1,10 +1,18 @@
 #include "orderdata/record_io.h"
 
+#include "orderdata/library.h"
 #include "orderdata/messages.h"
+#include "orderdata/number_counters.h"
 #include "orderdata/number_text.h"
 #include "orderdata/windows1252.h"
 
 namespace bex::merx {
+
+RecordRead readRecord(const RecordFile& file, double n, Bytes out) {
+  if (!(n >= 0) || !(n < 9.2e18)) return RecordRead::OutOfRange;
+  if (file.read(static_cast<std::int64_t>(n), out)) return RecordRead::Read;
+  return file.inRange(n) ? RecordRead::InRangeUnreadable : RecordRead::OutOfRange;
+}
 
 bool isDeletedNumber(std::string_view numberText) { return trimBlanks(numberText) == kDeletedMarker; }
 
@@ -14,6 +22,14 @@ bool saveRecordAt(RecordFile& file, std::int64_t& n, std::int32_t& newSlot, Cons
   if (file.write(n, record)) return true;
   ShowLibraryMessage(0, 2);
   return false;
+}
+
+void settleRecordNumber(Library& lib, Bytes rec, TextField field, double& counter) {
+  const std::string number = trimBlanks(getText(rec, field));
+  if (number.empty())
+    putText(rec, field, handOutNumber(lib.counters, counter, field.width, lib.paths.data, lib.networkMode));
+  else
+    noteGivenNumber(lib.counters, counter, valueOfText(number), lib.paths.data, lib.networkMode);
 }
 
 }  // namespace bex::merx

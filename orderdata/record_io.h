@@ -9,6 +9,16 @@
 
 namespace bex::merx {
 
+enum class RecordRead {
+  Read,               // out holds record n
+  InRangeUnreadable,  // n < length / record length, but no whole record could be read
+  OutOfRange,         // n < 0 or at or beyond the end
+};
+
+// Reads record n into out (unchanged unless Read). A whole record read lies
+// in range, so the file's length is asked only when the read fails.
+RecordRead readRecord(const RecordFile& file, double n, Bytes out);
+
 // A customer, article, stock or order record is deleted when its number text,
 // blanks trimmed, is "**gelöscht**".
 bool isDeletedNumber(std::string_view numberText);
@@ -19,5 +29,12 @@ bool isDeletedNumber(std::string_view numberText);
 // than a record beyond the end, shows message 2 and returns false: a caller
 // must never take such a save for done. n receives the number used.
 bool saveRecordAt(RecordFile& file, std::int64_t& n, std::int32_t& newSlot, ConstBytes record);
+
+struct Library;
+
+// The number of a record about to be saved: an empty number text gets the
+// counter's number (the counter advanced and stored); a given number at or
+// above the counter moves the counter past it.
+void settleRecordNumber(Library& lib, Bytes rec, TextField field, double& counter);
 
 }  // namespace bex::merx

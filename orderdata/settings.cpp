@@ -1,9 +1,13 @@
 #include "orderdata/settings.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <string_view>
@@ -82,14 +86,23 @@ class Reader {
 std::optional<std::vector<char>> loadFile(const std::string& dir) {
   const auto path = findFileNoCase(dir, std::string(kProgramId).append(".CFG"));
   if (!path) return std::nullopt;
-  std::ifstream in(*path, std::ios::binary);
-  if (!in) return std::nullopt;
+  // Only a regular file is read: a FIFO under the name would block the set-up for good.
+  const int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
   std::vector<char> bytes;
   char buf[65536];
-  while (in && bytes.size() < kMaxFileSize) {
-    in.read(buf, sizeof buf);
-    bytes.insert(bytes.end(), buf, buf + in.gcount());
+  while (bytes.size() < kMaxFileSize) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    bytes.insert(bytes.end(), buf, buf + n);
   }
+  ::close(fd);
   if (bytes.size() > kMaxFileSize) bytes.resize(kMaxFileSize);
   return bytes;
 }
@@ -182,7 +195,7 @@ bool readSection(Reader& r, Settings& s, NumberCounters& counters, std::uint8_t&
     if (count > 10)
       for (int k = 6; k < 10; ++k) counters.values[static_cast<std::size_t>(k)] = r.number();
     if (count > 14) {
-      r.integer();
+      s.articleNumberLength = static_cast<std::uint8_t>(r.integer() & 0xFF);
       r.integer();
       r.integer();
     }

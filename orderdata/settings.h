@@ -32,6 +32,7 @@ struct Settings {
   std::int32_t lastSpecialHit = 0;
   std::int32_t lastOrderHit = 0;
   double swissRounding = 0;
+  std::uint8_t articleNumberLength = 20;  // characters of NUMMER that count as the article number
   std::array<std::uint8_t, kFirmRecordSize> firm;  // blank-padded fields, no terminator
   std::string specialArticleNumber;                // first line of "Direkt"
   std::string backupDrive = "A:\\";               // first line of "SICHERN"

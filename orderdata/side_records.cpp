@@ -33,17 +33,6 @@ std::int32_t searchFree(RecordFile& file, std::int32_t& hit, std::int32_t& newSl
   return hit;
 }
 
-// ExtensionLink as a record number; nullopt-like -1 when it names none. Only
-// a text beginning with a number of 0 or more is a link: a negative one could
-// only come from a damaged record.
-std::int32_t extensionLink(Library& lib) {
-  const std::string text = trimBlanks(getText(lib.buffers.customer, kCustomerExtensionLink, kCustomerExtensionWidth));
-  std::size_t i = text.empty() ? 0 : (text[0] == '-' || text[0] == '+') ? 1 : 0;
-  if (i >= text.size() || text[i] < '0' || text[i] > '9') return -1;
-  const double value = valueOfText(text);
-  return value >= 0 && value <= INT32_MAX ? static_cast<std::int32_t>(value) : -1;
-}
-
 template <std::size_t N>
 void loadSide(RecordFile& file, Record<N>& buffer, std::int32_t n, bool& notFound, auto clear) {
   Record<N> rec{};
@@ -57,6 +46,16 @@ void loadSide(RecordFile& file, Record<N>& buffer, std::int32_t n, bool& notFoun
 }
 
 }  // namespace
+
+// Only a text beginning with a number of 0 or more is a link: a negative one
+// could only come from a damaged record.
+std::int32_t customerExtensionLink(ConstBytes customer) {
+  const std::string text = trimBlanks(getText(customer, kCustomerExtensionLink, kCustomerExtensionWidth));
+  std::size_t i = text.empty() ? 0 : (text[0] == '-' || text[0] == '+') ? 1 : 0;
+  if (i >= text.size() || text[i] < '0' || text[i] > '9') return -1;
+  const double value = valueOfText(text);
+  return value >= 0 && value <= INT32_MAX ? static_cast<std::int32_t>(value) : -1;
+}
 
 void ClearSpezialRecord(Library& lib, std::int32_t owner) {
   auto& b = lib.buffers.special;
@@ -86,8 +85,15 @@ void NewSpecialRecord(Library& lib, std::int32_t owner, std::int32_t& n) {
 }
 
 bool SaveSpecialRecord(Library& lib, std::int32_t& n) {
-  if (n == lib.records.specialNewSlot)
-    n = FindFreeSpezialRecord(lib, getI32(lib.buffers.customer, kCustomerSpecialLink));
+  if (n == lib.records.specialNewSlot) {
+    // A link is taken only where a record can be written, an existing one or
+    // the end of the file: a damaged link would make every save fail.
+    const std::int32_t link = getI32(lib.buffers.customer, kCustomerSpecialLink);
+    if (link >= 0 && link <= lib.store.special.count())
+      n = link;
+    else
+      n = searchFree<kSpecialLength>(lib.store.special, lib.settings.lastSpecialHit, lib.records.specialNewSlot);
+  }
   lib.records.specialNewSlot = -1;
   if (lib.store.special.write(n, lib.buffers.special)) return true;
   ShowLibraryMessage(0, 2);
@@ -100,7 +106,7 @@ void ClearCustomerExtRecord(Library& lib, std::int32_t owner) {
 }
 
 std::int32_t FindFreeCustomerExtRecord(Library& lib, std::int32_t /*owner*/) {
-  if (const std::int32_t link = extensionLink(lib); link >= 0) {
+  if (const std::int32_t link = customerExtensionLink(lib.buffers.customer); link >= 0) {
     lib.records.customerExtNewSlot = -1;
     return link;
   }
@@ -119,7 +125,7 @@ void NewCustomerExtRecord(Library& lib, std::int32_t owner, std::int32_t& n) {
 }
 
 bool SaveCustomerExtRecord(Library& lib, std::int32_t& n) {
-  if (n == lib.records.customerExtNewSlot) n = FindFreeCustomerExtRecord(lib, extensionLink(lib));
+  if (n == lib.records.customerExtNewSlot) n = FindFreeCustomerExtRecord(lib, customerExtensionLink(lib.buffers.customer));
   lib.records.customerExtNewSlot = -1;
   if (lib.store.customerExt.write(n, lib.buffers.customerExt)) return true;
   ShowLibraryMessage(0, 2);

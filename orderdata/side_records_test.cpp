@@ -149,5 +149,32 @@ TEST_F(MerxSideRecords, ASaveFarBeyondTheEndIsRefusedWithTheSaveError) {
   EXPECT_EQ(test::fileSize(dir.file("Spezial.QMV")), 156u);
 }
 
+TEST_F(MerxSideRecords, ASaveTakesTheCustomersLinkOnlyWhereARecordCanBeWritten) {
+  const struct {
+    const char* name;
+    std::int32_t link;
+    std::int32_t written;
+  } cases[] = {
+      {"an existing record", 1, 1},
+      {"the end of the file", 3, 3},
+      {"past the end: the free record", 9, 2},
+      {"a damaged negative link: the free record", -7, 2},
+      {"no link: the free record", -1, 2},
+  };
+  for (const auto& c : cases) {
+    open({special(4), special(5), special(-1)}, {});
+    lib->settings.lastSpecialHit = 0;
+    linkCustomer(c.link, "-1");
+    lib->records.specialNewSlot = 8;
+    ClearSpezialRecord(*lib, 77);
+    std::int32_t n = 8;
+    EXPECT_TRUE(SaveSpecialRecord(*lib, n)) << c.name;
+    EXPECT_EQ(n, c.written) << c.name;
+    EXPECT_EQ(test::i32At(test::readFile(dir.file("Spezial.QMV")), static_cast<std::size_t>(c.written) * 156), 77)
+        << c.name;
+  }
+  EXPECT_TRUE(test::alerts().empty());
+}
+
 }  // namespace
 }  // namespace bex::merx

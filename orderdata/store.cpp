@@ -23,6 +23,21 @@ constexpr double kOrderDocZusatzVersion = 2.6;
 constexpr double kStockFieldsVersion = 2.5;
 constexpr double kStockOrderNumberVersion = 3.2;
 
+// A file of more than kMaxRecords records comes from damage: nothing of it is
+// read or written.
+bool openChecked(RecordFile& file, const std::string& dir, const std::string& name, std::size_t length) {
+  if (!file.open(dir, name, length)) return false;
+  if (file.count() <= kMaxRecords) return true;
+  file.close();
+  ShowLibraryMessage(0, 2);
+  return false;
+}
+
+std::int64_t storedCount(const RecordFile& file) {
+  const std::int64_t len = file.storedLength();
+  return len <= 0 ? 0 : len / static_cast<std::int64_t>(file.recordLength());
+}
+
 void conversionFailed() {
   showAlert(MERX_ALERT_CONVERSION, kIconStop, "ok",
             "Achtung: es ist ein schwerer Fehler bei der|Konvertierung der alten Daten aufgetreten| |Festplatte voll!");
@@ -34,7 +49,7 @@ void conversionFailed() {
 template <class MakeBlank>
 void fillUp(RecordFile& first, RecordFile& second, std::span<const std::uint8_t> blank, MakeBlank makeBlank) {
   if (!first.isOpen() || !second.isOpen()) return;
-  const double wanted = static_cast<double>(first.length()) / static_cast<double>(first.recordLength());
+  const double wanted = static_cast<double>(first.storedLength()) / static_cast<double>(first.recordLength());
   for (bool made = false;; made = true) {
     const std::int64_t len = second.length();
     if (len < 0 || static_cast<double>(len) / static_cast<double>(second.recordLength()) >= wanted) return;
@@ -50,7 +65,7 @@ void rewriteOldOrderDocs(Library& lib) {
   RecordFile& docs = lib.store.orderDoc;
   if (!(lib.settings.version < kOrderDocZusatzVersion) || docs.count() == 0) return;
   Record<kOrderDocLength> rec{};
-  const std::int64_t count = docs.count();
+  const std::int64_t count = storedCount(docs);
   for (std::int64_t i = 0; i < count; ++i) {
     if (!docs.read(i, rec)) return;
     putText(rec, kOrderDocZusatz, 21, getText(rec, 8, 13));
@@ -89,7 +104,7 @@ void rewriteOldStock(Library& lib) {
   RecordFile& stock = lib.store.stock;
   if (!(lib.settings.version < kStockOrderNumberVersion) || stock.count() == 0) return;
   Record<kStockLength> rec{};
-  const std::int64_t count = stock.count();
+  const std::int64_t count = storedCount(stock);
   for (std::int64_t i = 0; i < count; ++i) {
     if (!stock.read(i, rec)) return;
     moveStockOrderNumber(rec);
@@ -116,8 +131,8 @@ void convertOldFile(Library& lib, const std::string& dir, const std::string& old
   if (!oldPath) return;
   const std::size_t oldLength = kind == OldKind::Stock ? kOldStockLength : kOldArticleLength;
   RecordFile old;
-  if (!old.open(dir, oldName, oldLength)) return;
-  const std::int64_t count = old.count();
+  if (!openChecked(old, dir, oldName, oldLength)) return;
+  const std::int64_t count = storedCount(old);
   if (old.length() == 0) {
     old.close();
     finishConversion(*oldPath);
@@ -174,7 +189,7 @@ void convertOldFile(Library& lib, const std::string& dir, const std::string& old
 }
 
 void openPlain(RecordFile& file, const std::string& dir, const char* name, std::size_t length) {
-  file.open(dir, name, length);
+  openChecked(file, dir, name, length);
 }
 
 }  // namespace
@@ -198,8 +213,8 @@ void OpenOrderFiles(Library& lib) {
     case 2: lib.store.orderFileName = "Bestell.QMV"; lib.store.orderDocFileName = "Bestell2.QMV"; break;
     default: lib.store.orderFileName = "Auftrag.QMV"; lib.store.orderDocFileName = "Auftrag2.QMV"; break;
   }
-  lib.store.order.open(lib.paths.order, lib.store.orderFileName, kOrderLength);
-  lib.store.orderDoc.open(lib.paths.order, lib.store.orderDocFileName, kOrderDocLength);
+  openChecked(lib.store.order, lib.paths.order, lib.store.orderFileName, kOrderLength);
+  openChecked(lib.store.orderDoc, lib.paths.order, lib.store.orderDocFileName, kOrderDocLength);
   fillUp(lib.store.order, lib.store.orderDoc, lib.buffers.orderDoc, [&] { ClearOrderRecord(lib, -1); });
   rewriteOldOrderDocs(lib);
 }
@@ -259,6 +274,8 @@ void CloseMemoFile(Library& lib) { lib.store.memo.close(); }
 
 std::int32_t openAll(Library& lib, std::int32_t mode) {
   if (mode != kTillMode && lib.counters.orderCounter(static_cast<std::uint8_t>(mode & 0xFF)) == nullptr) return 0;
+  // The import would book beside a workstation that locked everyone else out.
+  if (LockedByAnotherStation(lib)) return 0;
   closeAll(lib);
   OpenCustomerFile(lib);
   OpenArticleFile(lib);

@@ -1,0 +1,128 @@
+// Damaged and planted files never crash the library, never make it hang and
+// never make it write without bound: one child process per scenario, with a
+// time limit that fails the test instead of waiting.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "orderdata/child_process.h"
+#include "orderdata/merxdll.h"
+#include "orderdata/records_test_support.h"
+
+namespace {
+
+namespace t = bex::merx::test;
+using t::inChildProcess;
+using t::Rec;
+using t::TempDir;
+
+void sparseFile(const std::string& path, off_t length) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, length), 0);
+  ::close(fd);
+}
+
+TEST(MerxDamagedFiles, ASparseOrderFileOfTwoGigabytesIsNotFilledUp) {
+  TempDir dir;
+  sparseFile(dir.file("Auftrag.QMV"), 2'000'000'000);
+  sparseFile(dir.file("Position.QMV"), 1'000'000'000);
+  inChildProcess([&] { t::openLibrary(dir.path()); }, 20);
+  EXPECT_EQ(t::fileSize(dir.file("Auftrag2.QMV")), 0u) << "the holes hold no records to pair";
+  EXPECT_EQ(t::fileSize(dir.file("Positio2.QMV")), 0u);
+}
+
+TEST(MerxDamagedFiles, AFileOfMoreThan16MRecordsIsRefused) {
+  TempDir dir;
+  sparseFile(dir.file("Auftrag.QMV"), static_cast<off_t>(373) * (16 * 1024 * 1024 + 1));
+  inChildProcess(
+      [&] {
+        t::openLibrary(dir.path());
+        EXPECT_EQ(t::alertNumbers(), std::vector<int>{2});
+        int32_t count = -1;
+        P_AUFTRAGFINDE(&count);
+        EXPECT_EQ(count, 0) << "the file is not open";
+        int32_t customer = 0;
+        EXPECT_EQ(P_AUFTRAGLADEN(3, &customer), 1);
+        EXPECT_EQ(P_AUFTRAGSPEICHERN(3), 0);
+      },
+      20);
+}
+
+TEST(MerxDamagedFiles, FifosUnderTheNamesOfSettingsAndRecordFilesAreNotOpened) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.file("BexFAKT.CFG").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(dir.file("Kunden.QMV").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(dir.file("CONTROLL.NUM").c_str(), 0600), 0);
+  inChildProcess(
+      [&] {
+        t::openLibrary(dir.path());
+        int32_t count = -1;
+        EXPECT_EQ(P_KUNDENFINDE(&count), 1);
+        EXPECT_EQ(count, 0);
+        EXPECT_EQ(P_KUNDENLADEN(0), 1);
+        EXPECT_EQ(P_KUNDENSPEICHERN(0), 0);
+      },
+      10);
+}
+
+TEST(MerxDamagedFiles, GarbageRecordsLoadSaveAndSumWithoutHarm) {
+  std::mt19937 random(16);
+  for (int round = 0; round < 4; ++round) {
+    TempDir dir;
+    for (const char* name : {"Kunden.QMV", "ArtikelN.QMV", "LagerN.QMV", "Auftrag.QMV", "Auftrag2.QMV",
+                             "Position.QMV", "Positio2.QMV", "Spezial.QMV", "Kunden2.QMV", "DirektN.QMV"}) {
+      std::vector<std::uint8_t> bytes(3000 + random() % 3000);
+      for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
+      t::writeFile(dir.file(name), bytes);
+    }
+    inChildProcess(
+        [&] {
+          t::openLibrary(dir.path());
+          for (int32_t r : {-2147483647 - 1, -1, 0, 1, 2, 5, 9, 2147483647}) {
+            int32_t customer = 0;
+            P_AUFTRAGLADEN(r, &customer);
+            P_KUNDENLADEN(customer);
+            const char* text = nullptr;
+            const int32_t result = P_IMPORT_VODI(r, &text);
+            ASSERT_NE(text, nullptr);
+            if (result == 0) {
+              EXPECT_STREQ(text, "");
+            }
+            P_ARTIKELLADEN(r);
+            P_LAGERLADEN(r);
+            P_POSITIONENLADEN(r);
+            P_POSITIONENLADEN(r + 0.5);
+            double slot = 0;
+            P_POSITIONENFINDE(&slot);
+          }
+        },
+        30);
+  }
+}
+
+TEST(MerxDamagedFiles, SavesOnAFullDiskGiveZero) {
+  TempDir dir;
+  t::writeRecords(dir.file("ArtikelN.QMV"), {Rec(442).text(15, 62, "Tisch").text(273, 21, "1")});
+  t::writeRecords(dir.file("LagerN.QMV"), {Rec(312).text(20, 13, "1")});
+  t::writeRecords(dir.file("Position.QMV"), {Rec(36).i32(0, 0)});
+  t::writeRecords(dir.file("Positio2.QMV"), {Rec(46)});
+  inChildProcess([&] {
+    t::openLibrary(dir.path());
+    t::limitFileSize(442);
+    P_ARTIKELLADEN(0);
+    EXPECT_EQ(P_ARTIKELSPEICHERN(0), 1) << "in place";
+    EXPECT_EQ(P_ARTIKELSPEICHERN(1), 0) << "the append fails";
+    P_LAGERLADEN(0);
+    EXPECT_EQ(P_LAGERSPEICHERN(5), 0) << "the gap cannot be filled";
+    P_POSITIONENLADEN(0);
+    EXPECT_EQ(P_POSITIONENSPEICHERN(40), 0);
+    EXPECT_EQ(t::alertNumbers(), (std::vector<int>{2, 2, 2}));
+  });
+}
+
+}  // namespace

@@ -1,0 +1,198 @@
+#include "platform/db/paradox_table.h"
+
+#include <gtest/gtest.h>
+// pxlib's header declares its functions without C linkage.
+extern "C" {
+#include <paradox.h>
+}
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+
+#include "platform/base/error.h"
+#include "platform/db/db_test_support.h"
+#include "platform/intl/regional_settings.h"
+
+namespace bex::db {
+namespace {
+using testing::errorOf;
+using testing::TempDir;
+
+struct PxField {
+  const char* name;
+  char type;
+  int length;
+};
+
+const std::vector<PxField> kFields = {{"Kontonummer", pxfLong, 4}, {"Kontoname", pxfAlpha, 30},
+                                      {"Anzahl", pxfShort, 2},     {"Saldo", pxfNumber, 8},
+                                      {"Betrag", pxfCurrency, 8},  {"Seit", pxfDate, 4},
+                                      {"Aktiv", pxfLogical, 1},    {"Notiz", pxfMemoBLOb, 20}};
+
+struct PxRow {
+  long konto;
+  const char* name;  // in the table's code page; nullptr: empty
+  short anzahl;
+  double saldo;
+  double betrag;
+  long seit;  // the library's day number; 0: empty
+  bool aktiv;
+};
+
+// Writes the table with pxlib's own writer; every row fills every field but the memo.
+void writeParadox(const std::string& path, const std::vector<PxRow>& rows, int codePage = 1252) {
+  pxdoc_t* doc = PX_new();
+  auto* fields = static_cast<pxfield_t*>(std::malloc(kFields.size() * sizeof(pxfield_t)));  // the library frees it
+  for (std::size_t i = 0; i < kFields.size(); ++i)
+    fields[i] = {strdup(kFields[i].name), kFields[i].type, kFields[i].length, 0};
+  ASSERT_GE(PX_create_file(doc, fields, static_cast<int>(kFields.size()), path.c_str(), pxfFileTypNonIndexDB), 0);
+  PX_set_value(doc, "codepage", static_cast<float>(codePage));
+  std::vector<char> record(static_cast<std::size_t>(PX_get_recordsize(doc)));
+  for (const PxRow& r : rows) {
+    std::fill(record.begin(), record.end(), 0);
+    char* p = record.data();
+    PX_put_data_long(doc, p, 4, static_cast<int>(r.konto));
+    if (r.name) PX_put_data_alpha(doc, p + 4, 30, const_cast<char*>(r.name));
+    PX_put_data_short(doc, p + 34, 2, r.anzahl);
+    PX_put_data_double(doc, p + 36, 8, r.saldo);
+    PX_put_data_double(doc, p + 44, 8, r.betrag);
+    if (r.seit) PX_put_data_long(doc, p + 52, 4, static_cast<int>(r.seit));
+    PX_put_data_byte(doc, p + 56, 1, r.aktiv ? 1 : 0);
+    ASSERT_GE(PX_put_record(doc, p), 0);
+  }
+  PX_close(doc);
+  PX_delete(doc);
+}
+
+long pxDay(int y, int m, int d) { return PX_GregorianToSdn(y, m, d) - 1721425; }
+
+TEST(ParadoxTable, ReadsFieldsByTypeRowByRow) {
+  bex::intl::setSettings(bex::intl::RegionalSettings{});
+  TempDir dir;
+  writeParadox(dir.path() + "/KONTEN.DB", {{1200, "Bank", 3, 1234.5, 19.99, pxDay(1997, 1, 1), true},
+                                          {8400, "Erl\xF6se 19 % USt", -2, -0.5, 0, pxDay(2024, 2, 29), false},
+                                          {1000, nullptr, 0, 0, 0, 0, false}});
+  ParadoxTable t(dir.path(), "konten.db");
+  t.open();
+  ASSERT_EQ(t.fieldNames(), (std::vector<std::string>{"Kontonummer", "Kontoname", "Anzahl", "Saldo", "Betrag", "Seit",
+                                                      "Aktiv", "Notiz"}));
+  const FieldType types[] = {FieldType::Integer, FieldType::Text, FieldType::Integer, FieldType::Float,
+                             FieldType::Money,   FieldType::Date, FieldType::Logical, FieldType::Text};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(t.field(i).type(), types[i]) << i;
+  EXPECT_EQ(t.field(1).size(), 30);
+  ASSERT_EQ(t.recordCount(), 3);
+  EXPECT_EQ(t.field(0).asInteger(), 1200);
+  EXPECT_EQ(t.field(1).asText(), "Bank");
+  EXPECT_EQ(t.field(2).asInteger(), 3);
+  EXPECT_EQ(t.field(3).asFloat(), 1234.5);
+  EXPECT_EQ(t.field(4).asFloat(), 19.99);
+  EXPECT_EQ(t.field(5).asDate(), 729025);
+  EXPECT_TRUE(t.field(6).asLogical());
+  EXPECT_TRUE(t.field(7).isNull());
+  t.next();
+  EXPECT_EQ(t.field(1).asText(), "Erlöse 19 % USt");
+  EXPECT_EQ(t.field(2).asInteger(), -2);
+  EXPECT_EQ(t.field(5).asText(), "29.02.2024");
+  EXPECT_FALSE(t.field(6).asLogical());
+  t.last();
+  EXPECT_EQ(t.field(0).asInteger(), 1000);
+  EXPECT_TRUE(t.field(1).isNull());
+  EXPECT_TRUE(t.field(5).isNull());
+  EXPECT_THROW(t.edit(), Error);
+}
+
+TEST(ParadoxTable, TextsComeInTheTablesCodePage) {
+  struct Case {
+    int page;
+    const char* bytes;
+    const char* text;
+  } cases[] = {{1252, "M\xFCller \x80", "Müller €"}, {850, "\x84rger\x99", "ärgerÖ"}, {437, "Stra\xE1" "e", "Straße"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    TempDir dir;
+    writeParadox(dir.path() + "/T.DB", {{1, c.bytes, 0, 0, 0, 0, false}}, c.page);
+    ParadoxTable t(dir.path(), "T.DB");
+    t.open();
+    EXPECT_EQ(t.field(1).asText(), c.text);
+  }
+}
+
+TEST(ParadoxTable, ManyRowsAcrossBlocks) {
+  TempDir dir;
+  std::vector<PxRow> rows;
+  for (int i = 0; i < 5000; ++i) rows.push_back({i, "x", 0, i * 0.5, 0, 0, false});
+  writeParadox(dir.path() + "/GROSS.DB", rows);
+  ParadoxTable t(dir.path(), "GROSS.DB");
+  t.open();
+  ASSERT_EQ(t.recordCount(), 5000);
+  double sum = 0;
+  for (t.first(); !t.eof(); t.next()) sum += t.field(3).asFloat();
+  EXPECT_EQ(sum, 0.5 * 4999 * 5000 / 2);
+  EXPECT_EQ(std::get<std::int64_t>(t.valueAt(4321, 0)), 4320);
+}
+
+std::string bytesOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void writeBytes(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+// Damaged and foreign files never reach the library's trust in its header.
+TEST(ParadoxTable, RefusesDamagedEncryptedAndForeignFiles) {
+  TempDir dir;
+  writeParadox(dir.path() + "/GUT.DB", {{1, "a", 0, 0, 0, 0, false}, {2, "b", 0, 0, 0, 0, false}});
+  const std::string good = bytesOf(dir.path() + "/GUT.DB");
+  std::string encrypted = good;
+  encrypted[0x5C] = '\x12';
+  writeBytes(dir.path() + "/GEHEIM.DB", encrypted);
+  writeBytes(dir.path() + "/KURZ.DB", good.substr(0, good.size() - 100));
+  writeBytes(dir.path() + "/KOPF.DB", good.substr(0, 60));
+  writeBytes(dir.path() + "/TEXT.DB", std::string(5000, 'x'));
+  std::string manyRows = good;
+  manyRows[0x06] = '\xFF';
+  manyRows[0x07] = '\xFF';
+  writeBytes(dir.path() + "/ZEILEN.DB", manyRows);
+  std::string bigHeader = good;
+  bigHeader[0x02] = '\xFF';
+  bigHeader[0x03] = '\x7F';
+  writeBytes(dir.path() + "/KOPFGROSS.DB", bigHeader);
+  const auto notParadox = [&](const char* f) { return "Die Datei '" + dir.path() + "/" + f + "' ist keine Paradox-Tabelle."; };
+  struct Case {
+    const char* file;
+    std::string message;
+  } cases[] = {{"GEHEIM.DB", "Die Paradox-Tabelle ist verschlüsselt."},
+               {"KURZ.DB", notParadox("KURZ.DB")},
+               {"KOPF.DB", notParadox("KOPF.DB")},
+               {"TEXT.DB", notParadox("TEXT.DB")},
+               {"ZEILEN.DB", notParadox("ZEILEN.DB")},
+               {"KOPFGROSS.DB", notParadox("KOPFGROSS.DB")}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    ParadoxTable t(dir.path(), c.file);
+    EXPECT_EQ(errorOf([&] { t.open(); }), c.message);
+    EXPECT_FALSE(t.isOpen());
+  }
+}
+
+// Garbage inside a header whose sizes fit: refused or read, never a crash.
+TEST(ParadoxTable, GarbageInTheFieldDescriptionsIsSurvived) {
+  TempDir dir;
+  writeParadox(dir.path() + "/GUT.DB", {{1, "a", 0, 0, 0, 0, false}});
+  const std::string good = bytesOf(dir.path() + "/GUT.DB");
+  for (std::size_t at = 0x58; at < 0x120; at += 7) {
+    std::string bad = good;
+    bad[at] = static_cast<char>(bad[at] ^ 0x5A);
+    writeBytes(dir.path() + "/BAD.DB", bad);
+    ParadoxTable t(dir.path(), "BAD.DB");
+    try {
+      t.open();
+      for (t.first(); !t.eof(); t.next()) (void)t.field(0).asText();
+    } catch (const Error&) {
+    }
+  }
+}
+}  // namespace
+}  // namespace bex::db
