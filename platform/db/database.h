@@ -9,6 +9,7 @@
 //  2. One connection per database file, shared by every cursor and query on it
 //     through the registry below, so that cursors see each other's writes at once.
 //     A cursor re-reads its row when the table changed (the version counters).
+//     The connection closes with the last open dataset or transaction on it.
 //  3. A select without ORDER BY comes back in primary-key order: the engine
 //     appends the order to plain selects from one table, and cursors always sort
 //     by (order fields, primary key, rowid).

@@ -875,7 +875,7 @@ void Table::post() {
       throw;
     }
   }
-  if (anyDirty) db.touch(s.canon);
+  if (anyDirty) ++s.version->n;  // the cursor holds its table's counter: no lookup by name per row
   const std::uint64_t after = s.currentVersion();
   s.hasRow = true;
   if (inserting) {
@@ -963,7 +963,7 @@ void Table::remove() {
     }
   }
   const bool deleted = sqlite3_changes(db.handle()) > 0;
-  db.touch(s.canon);
+  ++s.version->n;
   const std::uint64_t after = s.currentVersion();
   const bool posKnown = s.posVersion == before && s.pos >= 0;
   if (s.countVersion == before) {
