@@ -6,6 +6,7 @@
 #include "masterdata/forms/accounts_forms.h"
 #include "masterdata/forms/clients_forms.h"
 #include "masterdata/forms/rates_forms.h"
+#include "posting/forms/posting_forms.h"
 
 namespace bex::app {
 void registerProgramForms(FormRegistry& registry) {
@@ -13,6 +14,7 @@ void registerProgramForms(FormRegistry& registry) {
   bex::masterdata::registerClientForms(registry);
   bex::masterdata::registerRateForms(registry);
   bex::masterdata::registerAccountForms(registry);
+  bex::posting::registerPostingForms(registry);
   bex::exchange::registerExchangeForms(registry);
   bex::evaluation::registerEvaluationForms(registry);
 }

@@ -4,6 +4,7 @@
 #include "app/forms/hauptfenster.h"
 #include "evaluation/forms/druckeinstellung.h"
 #include "evaluation/forms/druckerausgabe.h"
+#include "evaluation/forms/statement_forms.h"
 #include "evaluation/report_data_layer.h"
 #include "platform/report/qt/qt_engine.h"
 
@@ -13,5 +14,6 @@ void registerEvaluationForms(bex::app::FormRegistry& forms) {
   forms.addForm("TDruckerausgabe", bex::app::factoryFor(Druckerausgabe));
   forms.addForm("TDruckeinstellung", bex::app::factoryFor(Druckeinstellung));
   forms.onMenuItem("Ausdruckeinstellungen1", bex::app::showModalAction(Druckeinstellung));
+  registerStatementForms(forms);
 }
 }  // namespace bex::evaluation
