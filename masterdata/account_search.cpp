@@ -58,7 +58,8 @@ void runAccountList(db::Query& query, AccountGroup group, AccountSearch search, 
     params = {db::Value{wanted}, db::Value{wanted}};
   }
   for (std::size_t i = 0; i < conditions.size(); ++i) sql += (i == 0 ? " WHERE " : " AND ") + conditions[i];
-  sql += search == AccountSearch::ByNumber ? " ORDER BY kontonummer" : " ORDER BY kontobezeichnung";
+  // GERMAN: the engine's collation, so that "Ähnliche ..." stands among the A's and ß with ss.
+  sql += search == AccountSearch::ByNumber ? " ORDER BY kontonummer" : " ORDER BY kontobezeichnung COLLATE GERMAN";
   query.close();
   query.setSql(sql);
   query.setParams(std::move(params));

@@ -30,7 +30,8 @@ enum class AccountSearch { ByNumber, ByName };
 // Runs the list into query (whose directory is the year directory): the fields
 // kontonummer and kontobezeichnung of the group's accounts whose number (by
 // number) or name (by name) begins with prefix, every one for an empty prefix,
-// ordered by number or by name. Throws the engine's bex::Error when KONTEN
+// ordered by number or by name (German order: umlauts with their base
+// letters, ß as ss, case second). Throws the engine's bex::Error when KONTEN
 // cannot be read; the query is then closed.
 void runAccountList(db::Query& query, AccountGroup group, AccountSearch search, const std::string& prefix);
 
