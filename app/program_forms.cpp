@@ -5,6 +5,7 @@
 #include "masterdata/forms/accounts_forms.h"
 #include "masterdata/forms/clients_forms.h"
 #include "masterdata/forms/rates_forms.h"
+#include "posting/forms/posting_forms.h"
 
 namespace bex::app {
 void registerProgramForms(FormRegistry& registry) {
@@ -12,6 +13,7 @@ void registerProgramForms(FormRegistry& registry) {
   bex::masterdata::registerClientForms(registry);
   bex::masterdata::registerRateForms(registry);
   bex::masterdata::registerAccountForms(registry);
+  bex::posting::registerPostingForms(registry);
   bex::exchange::registerExchangeForms(registry);
 }
 }  // namespace bex::app

@@ -1,0 +1,36 @@
+#pragma once
+// TBuchen, batch posting: postings are entered, browsed, changed and deleted
+// in the batch (STAPEL), which booking out moves into the journal later. Every
+// store, also by a navigator or by moving away from a changed row, runs the
+// posting check.
+#include "posting/forms/posting_entry_form.h"
+
+namespace bex::ui {
+class DBNavigator;
+}
+
+namespace bex::posting {
+
+class TBuchen : public TPostingEntryForm {
+  Q_OBJECT
+ public:
+  explicit TBuchen(QWidget* parent = nullptr);
+  ~TBuchen() override;
+
+  void StartNewPosting() override;
+  // Key 0 recovers the rate of imported rows that carry tax without a rate key.
+  void SelectRateForAccount(std::int32_t key);
+  void DBNavigator2Click();
+
+  bex::ui::DBNavigator* DBNavigator1;  // first, prior, next, last
+  bex::ui::DBNavigator* DBNavigator3;  // insert
+  bex::ui::DBNavigator* DBNavigator2;  // delete, edit, post, cancel
+  QPushButton* BitBtn1;                // "&Buchungsende"
+
+ protected:
+  void selectRowRate(std::int32_t key) override { SelectRateForAccount(key); }
+};
+
+extern TBuchen* Buchen;
+
+}  // namespace bex::posting

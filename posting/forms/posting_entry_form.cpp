@@ -1,0 +1,541 @@
+#include "posting/forms/posting_entry_form.h"
+
+#include <QComboBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/context.h"
+#include "app/forms/dialog_placement.h"
+#include "app/forms/hauptfenster.h"
+#include "app/numbers.h"
+#include "app/strings.h"
+#include "masterdata/forms/konten_suche.h"
+#include "platform/base/error.h"
+#include "platform/db/field.h"
+#include "platform/ui/data_source.h"
+#include "platform/ui/date_edit.h"
+#include "platform/ui/db_edit.h"
+#include "platform/ui/db_grid.h"
+#include "platform/ui/db_lookup_combo.h"
+#include "platform/ui/message_service.h"
+#include "platform/ui/report_later.h"
+#include "platform/ui/write_guard.h"
+#include "posting/forms/form_parts.h"
+#include "posting/numbering.h"
+#include "posting/vat_split.h"
+
+namespace bex::posting {
+namespace {
+std::string text(const QLineEdit& edit) { return edit.text().toStdString(); }
+
+QToolButton* toolButton(QWidget* parent, const char* name, const char* caption, const char* hint) {
+  auto* b = new QToolButton(parent);
+  b->setObjectName(name);
+  b->setText(u(caption));
+  if (*hint) setHint(*b, hint);
+  b->setFocusPolicy(Qt::NoFocus);
+  return b;
+}
+
+QLabel* label(QWidget* parent, const char* caption) { return new QLabel(u(caption), parent); }
+
+template <class Edit>
+Edit* named(Edit* edit, const char* name) {
+  edit->setObjectName(name);
+  return edit;
+}
+
+struct SortChoice {
+  const char* caption;
+  const char* field;
+};
+constexpr SortChoice kSortChoices[] = {{"nach Belegnummer", "Buchungsnummer"},
+                                       {"nach Datum", "Datum"},
+                                       {"nach Habenkonto", "Haben"},
+                                       {"nach Sollkonto", "Soll"},
+                                       {"nach Buchungstext", "Buchungstext"}};
+
+std::vector<bex::ui::GridColumn> listColumns() {
+  std::vector<bex::ui::GridColumn> columns;
+  for (auto [field, title] : {std::pair{"Buchungsnummer", "Belegnummer"}, {"Datum", "Datum"},
+                              {"Buchungstext", "Buchungstext"}, {"Soll", "Soll"}, {"Haben", "Haben"},
+                              {"Brutto", "Brutto"}, {"Netto", "Netto"}, {"USTSollKonto", "St.-Soll"},
+                              {"USTHabenKonto", "St.-Haben"}, {"USTBetrag", "USt-Betrag"}}) {
+    bex::ui::GridColumn c;
+    c.fieldName = field;
+    c.title = title;
+    columns.push_back(c);
+  }
+  return columns;
+}
+
+bool isEnter(QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return false;
+  const int key = static_cast<QKeyEvent*>(event)->key();
+  return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+bool leaves(QEvent* event) {
+  return event->type() == QEvent::FocusOut &&
+         bex::ui::leavesForGood(static_cast<QFocusEvent*>(event)->reason());
+}
+
+// The account picker is created with the main window; shown from a modal form it
+// must be that form's child to take input, and goes back afterwards.
+class PickerParent {
+ public:
+  explicit PickerParent(QWidget* form) : m_picker(bex::masterdata::Konten_suche) {
+    if (!m_picker) return;
+    m_before = m_picker->parentWidget();
+    m_picker->setParent(form, m_picker->windowFlags());
+  }
+  ~PickerParent() {
+    if (m_picker) m_picker->setParent(m_before, m_picker->windowFlags());
+  }
+
+ private:
+  QPointer<QDialog> m_picker;
+  QPointer<QWidget> m_before;
+};
+}  // namespace
+
+TPostingEntryForm::TPostingEntryForm(QWidget* parent, const char* objectName, const char* caption, const char* table,
+                                     CheckVariant variant, AccountColumns columns)
+    : QDialog(parent), m_variant(variant), m_columns(columns) {
+  setObjectName(objectName);
+  Tbl_Buchung.setTableName(table);
+  Tbl_MwSt.setTableName("MWST.DB");
+  Tbl_BuchText.setTableName("BUCH_TXT.DB");
+  Tbl_Konten.setTableName("KONTEN.DB");
+  Tbl_Buchung.afterInsert = [this](db::Table& t) {
+    t.fieldByName("BuchNr").setInteger(NextBuchNr(Qu_Suche, t.tableName()));
+  };
+  Tbl_Buchung.check = [this](TPostingRow& row) { return Tbl_BuchTextBeforePost(row); };
+  Tbl_Buchung.afterCancel = [this](db::Table&) { EntryTouched = false; };
+  DS_Buchung = new bex::ui::DataSource(&Tbl_Buchung, this);
+  DS_BuchText = new bex::ui::DataSource(&Tbl_BuchText, this);
+  build(caption);
+}
+
+void TPostingEntryForm::build(const char* caption) {
+  setWindowTitle(u(caption));
+  Panel1 = new QWidget(this);
+  Panel1->setObjectName("Panel1");
+  auto* grid = new QGridLayout(Panel1);
+
+  DateEdit1 = named(new bex::ui::TDateEdit(Panel1), "DateEdit1");
+  DateEdit1->setValidDateColor(Qt::blue);
+  DBEdit3 = named(new bex::ui::DBEdit(Panel1), "DBEdit3");
+  DBEdit3->setDataSource(DS_Buchung);
+  DBEdit3->setFieldName("Buchungsnummer");
+  Label_Belegnummer = label(Panel1, "Belegnummer");
+  SpeedButton3 = toolButton(Panel1, "SpeedButton3", "+1", "finde nächste Belegnummer");
+  TSoll = named(new bex::ui::DBEdit(Panel1), "TSoll");
+  TSoll->setDataSource(DS_Buchung);
+  TSoll->setFieldName("Soll");
+  THaben = named(new bex::ui::DBEdit(Panel1), "THaben");
+  THaben->setDataSource(DS_Buchung);
+  THaben->setFieldName("Haben");
+  SpeedButton1 = toolButton(Panel1, "SpeedButton1", "...", "zeige Kontenliste");
+  SpeedButton2 = toolButton(Panel1, "SpeedButton2", "...", "zeige Kontenliste");
+  Lb_Soll = named(label(Panel1, ""), "Lb_Soll");
+  Lb_Haben = named(label(Panel1, ""), "Lb_Haben");
+  DBLookupCombo4 = named(new bex::ui::DBLookupCombo(Panel1), "DBLookupCombo4");
+  DBLookupCombo4->setDataSource(DS_Buchung);
+  DBLookupCombo4->setFieldName("Buchungstext");
+  DBLookupCombo4->setLookupSource(DS_BuchText);
+  DBLookupCombo4->setLookupField("Buchungstext");
+  DBLookupCombo4->setLookupDisplay("Buchungstext");
+  DBLookupCombo4->setMinimumWidth(260);
+  Betrag = named(new QLineEdit(Panel1), "Betrag");
+  CB_Br_Ne = named(new QComboBox(Panel1), "CB_Br_Ne");
+  CB_Br_Ne->addItems({u("Bruttobetrag"), u("Nettobetrag")});
+  CB_MwSt = named(new QComboBox(Panel1), "CB_MwSt");
+  LB_Text = named(label(Panel1, "Nettobetrag"), "LB_Text");
+  LB_Betrag = named(label(Panel1, "???"), "LB_Betrag");
+  DBEdit1 = named(new bex::ui::DBEdit(Panel1), "DBEdit1");
+  DBEdit1->setDataSource(DS_Buchung);
+  DBEdit1->setFieldName("BuchNr");
+  DBEdit1->hide();
+  DB_Betrag = named(new bex::ui::DBEdit(Panel1), "DB_Betrag");
+  DB_Betrag->setDataSource(DS_Buchung);
+  DB_Betrag->setFieldName("Brutto");
+  DB_Betrag->hide();
+  SpeedButton4 = toolButton(Panel1, "SpeedButton4", "Suchen", "Buchung suchen");
+  SpeedButton6 = toolButton(Panel1, "SpeedButton6", "Layout", "");
+  Macro = button(Panel1, "Macro", "Macro", "Buchungsmacro abrufen");
+  Splitt = button(Panel1, "Splitt", "Splitt", "Splittbuchung");
+  Splitt->hide();
+  CB_Sort = named(new QComboBox(Panel1), "CB_Sort");
+  for (const SortChoice& c : kSortChoices) CB_Sort->addItem(u(c.caption));
+  ButtonRow = new QWidget(Panel1);
+  ButtonRow->setObjectName("ButtonRow");
+  new QHBoxLayout(ButtonRow);
+  ButtonRow->layout()->setContentsMargins(0, 0, 0, 0);
+
+  auto pair = [&](QWidget* a, QWidget* b) {
+    auto* box = new QWidget(Panel1);
+    auto* l = new QHBoxLayout(box);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(a, 1);
+    l->addWidget(b);
+    return box;
+  };
+  grid->addWidget(label(Panel1, "Datum"), 0, 0);
+  grid->addWidget(DateEdit1, 1, 0);
+  grid->addWidget(Label_Belegnummer, 0, 1);
+  grid->addWidget(pair(DBEdit3, SpeedButton3), 1, 1);
+  grid->addWidget(label(Panel1, "Sollkonto"), 0, 2);
+  grid->addWidget(pair(TSoll, SpeedButton1), 1, 2);
+  grid->addWidget(Lb_Soll, 2, 2);
+  grid->addWidget(label(Panel1, "Habenkonto"), 0, 3);
+  grid->addWidget(pair(THaben, SpeedButton2), 1, 3);
+  grid->addWidget(Lb_Haben, 2, 3);
+  grid->addWidget(label(Panel1, "Buchungstext"), 0, 4);
+  grid->addWidget(DBLookupCombo4, 1, 4);
+  grid->addWidget(label(Panel1, "Betrag"), 3, 0);
+  grid->addWidget(Betrag, 4, 0);
+  grid->addWidget(CB_Br_Ne, 4, 1);
+  grid->addWidget(CB_MwSt, 4, 2);
+  grid->addWidget(LB_Text, 3, 3);
+  grid->addWidget(LB_Betrag, 4, 3);
+  auto* tools = new QWidget(Panel1);
+  auto* toolLayout = new QHBoxLayout(tools);
+  toolLayout->setContentsMargins(0, 0, 0, 0);
+  for (QWidget* w : std::initializer_list<QWidget*>{CB_Sort, SpeedButton4, SpeedButton6, Macro, Splitt})
+    toolLayout->addWidget(w);
+  toolLayout->addStretch(1);
+  toolLayout->addWidget(ButtonRow);
+  grid->addWidget(tools, 5, 0, 1, 5);
+
+  DBGrid1 = named(new bex::ui::DBGrid(this), "DBGrid1");
+  DBGrid1->setDataSource(DS_Buchung);
+  DBGrid1->setColumns(listColumns());
+  DBGrid1->setReadOnly(true);
+  DBGrid1->setWholeRowSelection(true);
+  DBGrid1->setFocusPolicy(Qt::ClickFocus);
+
+  m_layout = new QVBoxLayout(this);
+  m_layout->addWidget(DBGrid1, 1);
+  m_layout->addWidget(Panel1);
+
+  setTabOrder(DateEdit1, DBEdit3);
+  setTabOrder(DBEdit3, TSoll);
+  setTabOrder(TSoll, THaben);
+  setTabOrder(THaben, DBLookupCombo4);
+  setTabOrder(DBLookupCombo4, Betrag);
+  setTabOrder(Betrag, CB_Br_Ne);
+  setTabOrder(CB_Br_Ne, CB_MwSt);
+
+  for (QWidget* w : std::initializer_list<QWidget*>{DateEdit1, DBEdit3, TSoll, THaben, DBLookupCombo4, Betrag, CB_MwSt})
+    w->installEventFilter(this);
+  connect(DBEdit1, &QLineEdit::textChanged, this, [this] { DBEdit1Change(); });
+  connect(DB_Betrag, &QLineEdit::textChanged, this, [this] {
+    Betrag->setText(QString::fromStdString(app::FormatReal(app::StrToRealLoose(text(*DB_Betrag)), 2)));
+  });
+  connect(TSoll, &QLineEdit::textChanged, this, [this] { TSollChange(); });
+  connect(THaben, &QLineEdit::textChanged, this, [this] { THabenChange(); });
+  connect(Betrag, &QLineEdit::textChanged, this, [this] { BetragChange(); });
+  connect(CB_Br_Ne, &QComboBox::activated, this, [this] { CB_Br_NeChange(); });
+  // Only the user's choice: the combo also moves when a row or an account selects a rate.
+  connect(CB_MwSt, &QComboBox::activated, this, [this] { CB_MwStChange(); });
+  connect(CB_Sort, &QComboBox::activated, this, [this] { CB_SortChange(); });
+  connect(DateEdit1, &bex::ui::TDateEdit::OnDateChange, this, [this] { touchEntry(); });
+  connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+  connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
+  connect(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
+  connect(SpeedButton4, &QToolButton::clicked, this, [this] { SpeedButton4Click(); });
+  connect(SpeedButton6, &QToolButton::clicked, this, [this] { SpeedButton6Click(); });
+  connect(Macro, &QPushButton::clicked, this, [this] { MacroClick(); });
+  connect(Splitt, &QPushButton::clicked, this, [this] { bex::ui::messages().showMessage(app::kNotBuiltText); });
+
+  CB_Br_Ne->setCurrentIndex(0);
+  CB_Sort->setCurrentIndex(0);
+  bex::app::scaleDesignedSize(*this, 800, 560);
+}
+
+int TPostingEntryForm::showModal() {
+  FormShow();
+  bex::app::centreOnScreen(*this);
+  DBEdit3->setFocus();
+  const int result = bex::ui::messages().execModal(*this);
+  FormClose();
+  return result;
+}
+
+void TPostingEntryForm::FormShow() {
+  const std::string& dir = bex::app::PathHolders().Tbl_Manandt.DatabaseName;
+  for (db::Dataset* d : std::initializer_list<db::Dataset*>{&Tbl_Buchung, &Tbl_MwSt, &Tbl_BuchText, &Tbl_Konten, &Qu_Suche}) {
+    d->close();
+    d->setDirectory(dir);
+  }
+  Tbl_Konten.open();
+  Tbl_MwSt.open();
+  Tbl_BuchText.open();
+  {
+    const QSignalBlocker block(CB_MwSt);
+    CB_MwSt->clear();
+    for (Tbl_MwSt.first(); !Tbl_MwSt.eof(); Tbl_MwSt.next())
+      CB_MwSt->addItem(QString::fromStdString(Tbl_MwSt.fieldByName("Name").asText()));
+    CB_MwSt->setCurrentIndex(0);
+  }
+  EntryTouched = false;
+  Tbl_Buchung.open();
+  StartNewPosting();
+}
+
+void TPostingEntryForm::FormClose() {
+  for (db::Dataset* d : std::initializer_list<db::Dataset*>{&Tbl_Konten, &Tbl_Buchung, &Tbl_MwSt, &Tbl_BuchText})
+    d->close();
+}
+
+void TPostingEntryForm::StartNewPosting() {
+  if (Tbl_Buchung.state() == db::DatasetState::Insert) Tbl_Buchung.cancel();
+  Tbl_Buchung.append();
+}
+
+void TPostingEntryForm::EditIfBrowsing() {
+  if (!EntryTouched && Tbl_Buchung.state() == db::DatasetState::Browse && !Tbl_Buchung.isEmpty()) Tbl_Buchung.edit();
+}
+
+void TPostingEntryForm::touchEntry() {
+  try {
+    EditIfBrowsing();
+  } catch (...) {
+    bex::ui::reportLater(this, std::current_exception());
+  }
+  EntryTouched = true;
+}
+
+void TPostingEntryForm::SelectRateInCombo(std::int32_t key) {
+  if (!Tbl_MwSt.isOpen()) return;
+  if (Tbl_MwSt.locate("MwSt_Satz", db::Value{std::int64_t{key}}))
+    CB_MwSt->setCurrentIndex(Tbl_MwSt.fieldByName("CB_Index").asInteger());
+}
+
+PostingEntry TPostingEntryForm::currentEntry() const {
+  PostingEntry e;
+  e.Betrag = text(*Betrag);
+  e.CB_Br_Ne = CB_Br_Ne->currentIndex();
+  e.CB_MwSt = CB_MwSt->currentIndex();
+  e.DateEdit1 = text(*DateEdit1);
+  e.TSoll = text(*TSoll);
+  e.THaben = text(*THaben);
+  e.DBLookupCombo4 = DBLookupCombo4->text().toStdString();
+  completeEntry(e);
+  return e;
+}
+
+CheckResult TPostingEntryForm::Tbl_BuchTextBeforePost(TPostingRow& row) {
+  const PostingEntry entry = currentEntry();
+  EntryTouched = false;
+  return PostingCheck(CheckLookups{Qu_Suche, Tbl_MwSt, m_columns}, entry, row, m_variant);
+}
+
+bool TPostingEntryForm::storeRow() {
+  try {
+    DS_Buchung->updateRecord();
+    if (Tbl_Buchung.state() == db::DatasetState::Browse) Tbl_Buchung.edit();
+    Tbl_Buchung.post();
+    return true;
+  } catch (const SilentAbort&) {
+  } catch (const Error& e) {
+    bex::ui::messages().showMessage(e.what());
+  } catch (...) {
+    bex::ui::reportCurrentException();
+  }
+  return false;
+}
+
+void TPostingEntryForm::DBEdit1Change() {
+  if (!Tbl_Buchung.isOpen()) return;
+  const bool isNew = Tbl_Buchung.state() == db::DatasetState::Insert;
+  const db::Field& datum = Tbl_Buchung.fieldByName("Datum");
+  {
+    // Showing the row's date is no change of the user's.
+    const QSignalBlocker block(DateEdit1);
+    DateEdit1->setText(isNew || datum.isNull() ? QString() : QString::fromStdString(datum.asText()));
+  }
+  selectRowRate(Tbl_Buchung.fieldByName("MwSt").asInteger());
+  Betrag->setText(QString::fromStdString(app::FormatReal(app::StrToRealLoose(text(*DB_Betrag)), 2)));
+}
+
+void TPostingEntryForm::selectRowRate(std::int32_t key) { SelectRateInCombo(key); }
+
+void TPostingEntryForm::accountLabel(bex::ui::DBEdit& edit, QLabel& label, const char* unknown) {
+  if (!Tbl_Buchung.isOpen()) return;
+  try {
+    if (AccountExists(Qu_Suche, text(edit), m_columns)) {
+      label.setText(QString::fromStdString(Qu_Suche.fieldByName("Kontobezeichnung").asText()));
+    } else {
+      label.setText(u(unknown));
+    }
+  } catch (...) {
+    label.setText(u(unknown));
+  }
+}
+
+void TPostingEntryForm::TSollChange() { accountLabel(*TSoll, *Lb_Soll, "unbekanntes Sollkonto"); }
+void TPostingEntryForm::THabenChange() { accountLabel(*THaben, *Lb_Haben, "unbekanntes Habenkonto"); }
+
+void TPostingEntryForm::accountExit(bex::ui::DBEdit& edit) {
+  if (!Tbl_Buchung.isOpen()) return;
+  try {
+    if (!AccountExists(Qu_Suche, text(edit), m_columns)) return;
+    double percent = 0;
+    const std::int16_t key = AccountTaxRate(Qu_Suche, percent);
+    if (key >= 0 && percent > 0) selectRowRate(key);
+  } catch (...) {
+    // The focus is still moving: no box now.
+    bex::ui::reportLater(this, std::current_exception());
+  }
+}
+
+void TPostingEntryForm::TSollExit() { accountExit(*TSoll); }
+void TPostingEntryForm::THabenExit() { accountExit(*THaben); }
+
+void TPostingEntryForm::SpeedButton1Click() {
+  std::string chosen;
+  {
+    PickerParent parent(this);
+    chosen = bex::masterdata::ChooseAccount();
+  }
+  TSoll->setFocus();
+  if (!chosen.empty()) TSoll->setText(QString::fromStdString(chosen));
+}
+
+void TPostingEntryForm::SpeedButton2Click() {
+  std::string chosen;
+  {
+    PickerParent parent(this);
+    chosen = bex::masterdata::ChooseAccount();
+  }
+  THaben->setFocus();
+  if (!chosen.empty()) THaben->setText(QString::fromStdString(chosen));
+}
+
+void TPostingEntryForm::SpeedButton3Click() {
+  DBEdit3->setFocus();
+  const std::int32_t next = m_variant == CheckVariant::Template ? NextMacroNumber(Qu_Suche) : NextDocumentNumber(Qu_Suche);
+  DBEdit3->setText(QString::fromStdString(app::FormatReal(next, 0)));
+}
+
+void TPostingEntryForm::SpeedButton4Click() { bex::ui::messages().showMessage(app::kNotBuiltText); }
+void TPostingEntryForm::SpeedButton6Click() { bex::app::SwapPostingLayout(); }
+void TPostingEntryForm::MacroClick() { bex::ui::messages().showMessage(app::kNotBuiltText); }
+
+void TPostingEntryForm::CB_SortChange() {
+  const int i = CB_Sort->currentIndex();
+  if (i < 0 || i >= static_cast<int>(std::size(kSortChoices))) return;
+  try {
+    listTable().setIndexFieldNames(kSortChoices[i].field);
+  } catch (...) {
+    bex::ui::reportCurrentException();
+  }
+}
+
+void TPostingEntryForm::CB_Br_NeChange() {
+  DB_Betrag->setFieldName(CB_Br_Ne->currentIndex() == 1 ? "Netto" : "Brutto");
+  BetragChange();
+}
+
+void TPostingEntryForm::CB_MwStChange() {
+  try {
+    SelectedRate(Qu_Suche, Tbl_MwSt, CB_MwSt->currentIndex());
+  } catch (...) {
+    bex::ui::reportCurrentException();
+  }
+  BetragChange();
+}
+
+void TPostingEntryForm::BetragChange() {
+  if (!Tbl_MwSt.isOpen()) return;
+  try {
+    SelectedRate(Qu_Suche, Tbl_MwSt, CB_MwSt->currentIndex());
+    const bool isNet = CB_Br_Ne->currentIndex() == 1;
+    PreviewRate = Tbl_MwSt.fieldByName("MwSt").asFloat() / 100;
+    if (!app::TrimStr(text(*Betrag)).empty()) LB_Text->setText(u(isNet ? "Bruttobetrag" : "Nettobetrag"));
+    LB_Betrag->setText(QString::fromStdString(PreviewAmount(text(*Betrag), isNet, PreviewRate * 100)));
+  } catch (...) {
+    LB_Betrag->setText(u("???"));
+  }
+}
+
+void TPostingEntryForm::BetragExit() { touchEntry(); }
+
+void TPostingEntryForm::BetragKeyPress() {
+  if (!bex::ui::messages().confirm("Möchten Sie die Buchung speichern ?")) return;
+  saveFromEnter();
+}
+
+void TPostingEntryForm::saveFromEnter() {
+  if (!storeRow()) return;
+  StartNewPosting();
+  DBEdit3->setFocus();
+}
+
+bool TPostingEntryForm::entryPanelAtBottom() const { return m_layout->indexOf(Panel1) > m_layout->indexOf(DBGrid1); }
+
+void TPostingEntryForm::setEntryPanelAtBottom(bool atBottom) {
+  m_layout->removeWidget(Panel1);
+  m_layout->insertWidget(atBottom ? m_layout->count() : 0, Panel1);
+}
+
+void TPostingEntryForm::focusNextInChain(QWidget* from) {
+  QWidget* next = from->nextInFocusChain();
+  while (next && next != from && (!next->isEnabled() || !next->isVisibleTo(this) || !(next->focusPolicy() & Qt::TabFocus)))
+    next = next->nextInFocusChain();
+  if (next) next->setFocus(Qt::TabFocusReason);
+}
+
+bool TPostingEntryForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Betrag && isEnter(event)) {
+    BetragKeyPress();
+    return true;
+  }
+  if (isEnter(event) && (watched == DateEdit1 || watched == DBEdit3 || watched == TSoll || watched == THaben ||
+                         watched == DBLookupCombo4)) {
+    focusNextInChain(static_cast<QWidget*>(watched));
+    return true;
+  }
+  if (leaves(event) && !m_closing) {
+    if (watched == TSoll) TSollExit();
+    else if (watched == THaben) THabenExit();
+    else if (watched == DateEdit1 || watched == Betrag || watched == CB_MwSt) BetragExit();
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TPostingEntryForm::keyPressEvent(QKeyEvent* event) {
+  // Enter never closes a posting form; Escape only where a form has a cancel button.
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return;
+  if (event->key() == Qt::Key_Escape) {
+    escapePressed();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void TPostingEntryForm::escapePressed() {}
+
+void TPostingEntryForm::closeEvent(QCloseEvent* event) {
+  m_closing = true;
+  QDialog::closeEvent(event);
+}
+
+void TPostingEntryForm::done(int result) {
+  m_closing = true;
+  QDialog::done(result);
+  m_closing = false;
+}
+
+}  // namespace bex::posting

@@ -1,0 +1,151 @@
+#pragma once
+// TPostingEntryForm, the one design of the posting-entry forms (dialog posting,
+// batch posting, templates, split lines): the entry panel above or below the
+// list, the same component names and handlers, differing in the posting table
+// and a few controls. Date, amount and rate are plain controls; the others are
+// bound to the row being entered, and the posting check writes the plain ones
+// back into the row when it is stored.
+//
+// The trap: every store goes through the posting cursor, so the check runs
+// whichever way a row is stored (a button, Enter, a navigator, a move).
+#include <QDialog>
+
+#include <optional>
+#include <string>
+
+#include "app/forms/posting_layout.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
+#include "posting/posting_check.h"
+#include "posting/posting_cursor.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class QVBoxLayout;
+
+namespace bex::ui {
+class DataSource;
+class DBEdit;
+class DBGrid;
+class DBLookupCombo;
+class TDateEdit;
+}  // namespace bex::ui
+
+namespace bex::posting {
+
+class TPostingEntryForm : public QDialog, public bex::app::PostingLayout {
+  Q_OBJECT
+ public:
+  // Opens the tables (FormShow), shows the form modally and closes them afterwards.
+  int showModal();
+
+  virtual void FormShow();
+  virtual void FormClose();
+  // Cancels a pending new row and appends a fresh one.
+  virtual void StartNewPosting();
+  void EditIfBrowsing();
+  void SelectRateInCombo(std::int32_t key);
+  // Runs the store the way the save paths do: the posting cursor posts (and
+  // checks); a refusal is shown and the entry stays. True when stored.
+  bool storeRow();
+
+  // Handlers of the design (see the components).
+  void DBEdit1Change();
+  void TSollChange();
+  void THabenChange();
+  virtual void TSollExit();
+  virtual void THabenExit();
+  void SpeedButton1Click();
+  void SpeedButton2Click();
+  void SpeedButton3Click();
+  void SpeedButton4Click();
+  void SpeedButton6Click();
+  void MacroClick();
+  void CB_SortChange();
+  void CB_Br_NeChange();
+  void CB_MwStChange();
+  void BetragChange();
+  void BetragExit();
+  void BetragKeyPress();
+
+  bool entryPanelAtBottom() const override;
+  void setEntryPanelAtBottom(bool atBottom) override;
+
+  // The entry panel's texts and choices as the check takes them.
+  PostingEntry currentEntry() const;
+
+  QWidget* Panel1;
+  bex::ui::DBEdit* DBEdit3;  // Buchungsnummer
+  QLabel* Label_Belegnummer;
+  bex::ui::TDateEdit* DateEdit1;
+  bex::ui::DBEdit* TSoll;
+  bex::ui::DBEdit* THaben;
+  QLabel* Lb_Soll;
+  QLabel* Lb_Haben;
+  QToolButton* SpeedButton1;
+  QToolButton* SpeedButton2;
+  QToolButton* SpeedButton3;
+  QToolButton* SpeedButton4;
+  QToolButton* SpeedButton6;
+  bex::ui::DBLookupCombo* DBLookupCombo4;
+  QLineEdit* Betrag;
+  QComboBox* CB_Br_Ne;
+  QComboBox* CB_MwSt;
+  QLabel* LB_Text;
+  QLabel* LB_Betrag;
+  bex::ui::DBEdit* DBEdit1;    // hidden, BuchNr
+  bex::ui::DBEdit* DB_Betrag;  // hidden, Brutto or Netto
+  QPushButton* Macro;
+  QPushButton* Splitt;
+  QComboBox* CB_Sort;
+  bex::ui::DBGrid* DBGrid1;
+  QWidget* ButtonRow;  // the form's own buttons or navigators beside the entry panel
+
+  PostingCursor Tbl_Buchung;
+  db::Table Tbl_MwSt;
+  db::Table Tbl_BuchText;
+  db::Table Tbl_Konten;
+  db::Query Qu_Suche;
+  bool EntryTouched = false;
+  double PreviewRate = 0;
+
+ protected:
+  // table: the posting table; variant and columns: how its rows are checked.
+  TPostingEntryForm(QWidget* parent, const char* objectName, const char* caption, const char* table,
+                    CheckVariant variant, AccountColumns columns);
+  // The dataset the list shows and the sort choice orders (Tbl_Buchung unless overridden).
+  virtual db::Table& listTable() { return Tbl_Buchung; }
+  // What the check gets beyond the panel (the reversal of the dialog form).
+  virtual void completeEntry(PostingEntry&) const {}
+  // Selects the rate of a row or an account in CB_MwSt (SelectRateInCombo here).
+  virtual void selectRowRate(std::int32_t key);
+  // Yes to "Möchten Sie die Buchung speichern ?".
+  virtual void saveFromEnter();
+  virtual void escapePressed();
+  // Leaving Betrag, the date and the rate: puts a browsed row into edit mode once.
+  void touchEntry();
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void done(int result) override;
+
+  bex::ui::DataSource* DS_Buchung;
+  bex::ui::DataSource* DS_BuchText;
+  QVBoxLayout* m_layout;
+
+ private:
+  void build(const char* caption);
+  void focusNextInChain(QWidget* from);
+  CheckResult Tbl_BuchTextBeforePost(TPostingRow& row);
+  void accountLabel(bex::ui::DBEdit& edit, QLabel& label, const char* unknown);
+  void accountExit(bex::ui::DBEdit& edit);
+
+  CheckVariant m_variant;
+  AccountColumns m_columns;
+  bool m_closing = false;
+};
+
+}  // namespace bex::posting

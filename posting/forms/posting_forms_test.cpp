@@ -1,0 +1,358 @@
+// The posting forms over a first year on SKR 03, as the user works them: the
+// frame with the account picker and the posting forms registered, the message
+// double answering the questions.
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+#include "app/forms/form_registry.h"
+#include "app/forms/hauptfenster.h"
+#include "masterdata/forms/accounts_forms.h"
+#include "masterdata/forms/rates_forms_test_support.h"
+#include "platform/db/field.h"
+#include "platform/ui/date_edit.h"
+#include "platform/ui/db_edit.h"
+#include "platform/ui/db_grid.h"
+#include "platform/ui/db_lookup_combo.h"
+#include "platform/ui/db_navigator.h"
+#include "platform/ui/message_service_double.h"
+#include "posting/forms/buchen.h"
+#include "posting/forms/dia_buch.h"
+#include "posting/forms/posting_forms.h"
+#include "posting/forms/stapelwandel.h"
+#include "posting/posting_check.h"
+#include "posting/posting_store.h"
+
+using bex::masterdata::testing::RatesYear;
+using bex::posting::TBuchen;
+using bex::posting::TDia_Buch;
+using bex::posting::TPostingEntryForm;
+using bex::posting::TPostingRow;
+using bex::posting::TStapelwandel;
+using bex::ui::RecordingMessageService;
+using Kind = RecordingMessageService::Kind;
+
+namespace {
+std::vector<TPostingRow> rows(const std::string& dir, const char* table) {
+  bex::db::Table t(dir, table);
+  t.open();
+  std::vector<TPostingRow> out;
+  for (t.first(); !t.eof(); t.next()) out.push_back(bex::posting::readPostingRow(t));
+  return out;
+}
+
+// Debit and credit shares of the journal, in cents, straight from the table.
+std::pair<long long, long long> shares(const std::string& dir) {
+  long long debit = 0, credit = 0;
+  auto cents = [](double x) { return std::llround(x * 100); };
+  for (const TPostingRow& r : rows(dir, "BUCHUNG")) {
+    debit += cents(r.USTSollKonto > 0 ? r.Netto : r.Brutto) + (r.USTSollKonto > 0 ? cents(r.USTBetrag) : 0);
+    credit += cents(r.USTHabenKonto > 0 ? r.Netto : r.Brutto) + (r.USTHabenKonto > 0 ? cents(r.USTBetrag) : 0);
+  }
+  return {debit, credit};
+}
+
+// Rate positions of SKR 03: 0 none, 1 19 % USt, 2 7 % USt, 3 19 % VSt, 4 7 % VSt.
+void enter(TPostingEntryForm& f, const char* debit, const char* credit, const char* text, const char* amount,
+           int rate) {
+  f.TSoll->setText(QString::fromUtf8(debit));
+  f.THaben->setText(QString::fromUtf8(credit));
+  f.DBLookupCombo4->setText(QString::fromUtf8(text));
+  f.CB_MwSt->setCurrentIndex(rate);
+  f.CB_MwStChange();
+  f.Betrag->setText(QString::fromUtf8(amount));
+}
+
+void pressEnter(QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }
+}  // namespace
+
+class PostingFormsTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<RecordingMessageService> m_messages;
+  std::unique_ptr<RatesYear> m_year;
+  std::unique_ptr<bex::app::FormRegistry> m_forms;
+  std::unique_ptr<bex::app::THauptfenster> m_main;
+
+  // Shows the form of that modal name; inside, action works on it as the user would.
+  template <class Form>
+  void run(const std::string& name, Form& form, const std::function<void(Form&)>& action) {
+    bex::masterdata::testing::runShown(*m_messages, name, form, action);
+  }
+  TDia_Buch& diaBuch() { return *bex::posting::Dia_Buch; }
+  TBuchen& buchen() { return *bex::posting::Buchen; }
+  const std::string& dir() const { return m_year->year; }
+
+ private slots:
+  void init() {
+    m_messages = std::make_unique<RecordingMessageService>();
+    m_year = std::make_unique<RatesYear>();
+    m_forms = std::make_unique<bex::app::FormRegistry>();
+    ::setenv("BEX_VODI_HOME", m_year->program.path().c_str(), 1);
+    bex::app::ProgramSetup setup;
+    setup.registerForms = [](bex::app::FormRegistry& f) {
+      bex::app::registerFrameForms(f);
+      bex::masterdata::registerAccountForms(f);
+      bex::posting::registerPostingForms(f);
+    };
+    setup.tableExists = [](const std::string&, const std::string&) { return false; };
+    m_main = bex::app::startProgram(*m_forms, setup);
+    QVERIFY(m_main);
+    m_year->useYear(m_year->year);
+    m_messages->entries.clear();
+  }
+
+  void cleanup() {
+    m_main.reset();
+    m_forms.reset();
+    m_year.reset();
+    m_messages.reset();
+  }
+
+  void diaBuchOpensOnAPendingRowAfterTheLastJournalRow() {
+    for (int nr : {1, 2}) {
+      TPostingRow r;
+      r.BuchNr = nr;
+      r.Buchungsnummer = 3 - nr;
+      bex::posting::insertPosting(dir(), "BUCHUNG", r);
+    }
+    run<TDia_Buch>("Dia_Buch", diaBuch(), [](TDia_Buch& f) {
+      QCOMPARE(f.Tbl_Buchung.state(), bex::db::DatasetState::Insert);
+      QCOMPARE(f.Tbl_Buchung.fieldByName("BuchNr").asInteger(), 3);
+      QCOMPARE(f.Betrag->text(), QString("0.00"));
+      QCOMPARE(f.CB_MwSt->currentIndex(), 0);
+      QCOMPARE(f.CB_MwSt->count(), 5);
+      QCOMPARE(f.LB_Betrag->text(), QString("0.00"));
+      // The list is in document order and stands on its last row.
+      QCOMPARE(f.Tbl_Liste.fieldByName("BuchNr").asInteger(), 1);
+      QCOMPARE(f.Tbl_Liste.recordCount(), 2);
+      QCOMPARE(f.windowTitle(), QString("Dialogbuchen"));
+      f.TSoll->setText("9999");
+      QCOMPARE(f.Lb_Soll->text(), QString("unbekanntes Sollkonto"));
+      f.THaben->setText("8400");
+      QCOMPARE(f.Lb_Haben->text(), QString::fromUtf8("Erlöse 19 % USt"));
+      f.accept();
+    });
+  }
+
+  void diaBuchPostsASaleAndAPurchaseInBalance() {
+    run<TDia_Buch>("Dia_Buch", diaBuch(), [](TDia_Buch& f) {
+      enter(f, "10000", "8400", "Erlös", "119,00", 1);
+      QCOMPARE(f.LB_Betrag->text(), QString("100.00"));
+      f.BitBtn2->click();
+      enter(f, "3400", "1200", "Wareneingang", "59,50", 3);
+      f.BitBtn2->click();
+      // A fresh row waits; the list shows both.
+      QCOMPARE(f.Tbl_Buchung.state(), bex::db::DatasetState::Insert);
+      QCOMPARE(f.TSoll->text(), QString());
+      QCOMPARE(f.Tbl_Liste.recordCount(), 2);
+      f.accept();
+    });
+    QCOMPARE(m_messages->texts(Kind::Message), std::vector<std::string>{});
+    const auto journal = rows(dir(), "BUCHUNG");
+    QCOMPARE(journal.size(), std::size_t{2});
+    QCOMPARE(journal[0].Buchungsnummer, 1.0);
+    QCOMPARE(journal[0].Brutto, 119.0);
+    QCOMPARE(journal[0].Netto, 100.0);
+    QCOMPARE(journal[0].USTBetrag, 19.0);
+    QCOMPARE(journal[0].USTHabenKonto, 1776);
+    QCOMPARE(journal[0].USTSollKonto, 0);
+    QCOMPARE(journal[0].Buchungstext, std::string("Erlös"));
+    QCOMPARE(journal[1].Buchungsnummer, 2.0);
+    QCOMPARE(journal[1].Netto, 50.0);
+    QCOMPARE(journal[1].USTSollKonto, 1576);
+    const auto [debit, credit] = shares(dir());
+    QCOMPARE(debit, credit);
+  }
+
+  void refusalsShowTheirMessageAndKeepTheEntry() {
+    struct Case {
+      const char* debit;
+      const char* credit;
+      const char* amount;
+      const char* date;
+      const char* message;
+    };
+    const Case cases[] = {{"9999", "8400", "10", "", bex::posting::kNoDebitAccount},
+                          {"1200", "9999", "10", "", bex::posting::kNoCreditAccount},
+                          {"1200", "1200", "10", "", bex::posting::kSameAccounts},
+                          {"1200", "8400", "0", "", bex::posting::kNoAmount},
+                          {"1200", "8400", "zehn", "", bex::posting::kNoAmount},
+                          {"1200", "8400", "10", "31.02.1997", "'31.02.1997' ist kein gültiges Datum"}};
+    run<TDia_Buch>("Dia_Buch", diaBuch(), [&](TDia_Buch& f) {
+      for (const Case& c : cases) {
+        m_messages->entries.clear();
+        enter(f, c.debit, c.credit, "Text", c.amount, 1);
+        f.DateEdit1->setText(QString::fromUtf8(c.date));
+        f.BitBtn2->click();
+        QCOMPARE(m_messages->texts(Kind::Message), std::vector<std::string>{c.message});
+        QCOMPARE(f.TSoll->text(), QString::fromUtf8(c.debit));
+        QCOMPARE(f.THaben->text(), QString::fromUtf8(c.credit));
+        QCOMPARE(f.Betrag->text(), QString::fromUtf8(c.amount));
+        QCOMPARE(f.DBLookupCombo4->text(), QString("Text"));
+        QCOMPARE(f.Tbl_Buchung.state(), bex::db::DatasetState::Insert);
+      }
+      f.accept();
+    });
+    QVERIFY(rows(dir(), "BUCHUNG").empty());
+  }
+
+  void enterInTheAmountAsksAndStoresOnlyOnYes() {
+    run<TDia_Buch>("Dia_Buch", diaBuch(), [&](TDia_Buch& f) {
+      pressEnter(f.DBEdit3);
+      enter(f, "10000", "8400", "Erlös", "50", 0);
+      m_messages->answers = {false};
+      pressEnter(f.Betrag);
+      QCOMPARE(m_messages->texts(Kind::Confirm), std::vector<std::string>{"Möchten Sie die Buchung speichern ?"});
+      QVERIFY(rows(dir(), "BUCHUNG").empty());
+      QCOMPARE(f.Betrag->text(), QString("50"));
+      m_messages->answers = {true};
+      pressEnter(f.Betrag);
+      QCOMPARE(rows(dir(), "BUCHUNG").size(), std::size_t{1});
+      QCOMPARE(f.Betrag->text(), QString("0.00"));
+      f.accept();
+    });
+  }
+
+  void reversalCancelsThePostingAndItsTax() {
+    run<TDia_Buch>("Dia_Buch", diaBuch(), [&](TDia_Buch& f) {
+      // Both accounts carry a rate; the tax of the purchase went to the credit side.
+      enter(f, "3400", "8400", "Miete", "116,00", 3);
+      f.BitBtn2->click();
+      f.Tbl_Liste.last();
+      f.BitBtn4->click();
+      QCOMPARE(f.TSoll->text(), QString("8400"));
+      QCOMPARE(f.THaben->text(), QString("3400"));
+      QCOMPARE(f.DBLookupCombo4->text(), QString("<Storno> Miete"));
+      QCOMPARE(f.CB_Br_Ne->currentIndex(), 0);
+      QCOMPARE(f.Betrag->text(), QString("116.00"));
+      QCOMPARE(f.CB_MwSt->currentIndex(), 3);
+      QCOMPARE(rows(dir(), "BUCHUNG").size(), std::size_t{1});
+      f.BitBtn2->click();
+      f.accept();
+    });
+    const auto journal = rows(dir(), "BUCHUNG");
+    QCOMPARE(journal.size(), std::size_t{2});
+    QCOMPARE(journal[1].Brutto, journal[0].Brutto);
+    QCOMPARE(journal[1].Netto, journal[0].Netto);
+    QCOMPARE(journal[1].USTBetrag, journal[0].USTBetrag);
+    QCOMPARE(journal[0].USTHabenKonto, 1576);
+    QCOMPARE(journal[1].USTSollKonto, 1576);
+    QCOMPARE(journal[1].USTHabenKonto, 0);
+  }
+
+  void batchFormStoresBrowsesAndSorts() {
+    run<TBuchen>("Buchen", buchen(), [&](TBuchen& f) {
+      QCOMPARE(f.windowTitle(), QString("Stapelbuchen"));
+      QVERIFY(!f.DBNavigator3->isEnabled());
+      const char* dates[] = {"03.01.1997", "01.01.1997", "02.01.1997"};
+      const char* docs[] = {"5", "9", "7"};
+      for (int i = 0; i < 3; ++i) {
+        f.DBEdit3->setText(docs[i]);
+        enter(f, "10000", "8400", "Erlös", "119", 1);
+        f.DateEdit1->setText(dates[i]);
+        m_messages->answers = {true};
+        pressEnter(f.Betrag);
+      }
+      QCOMPARE(m_messages->texts(Kind::Message), std::vector<std::string>{});
+      f.Tbl_Buchung.cancel();
+      // Before any choice the list is in BuchNr order, though the combo reads "nach Belegnummer".
+      f.Tbl_Buchung.first();
+      QCOMPARE(f.Tbl_Buchung.fieldByName("Buchungsnummer").asInteger(), 5);
+      f.CB_Sort->setCurrentIndex(1);
+      f.CB_SortChange();
+      f.Tbl_Buchung.first();
+      QCOMPARE(f.Tbl_Buchung.fieldByName("Buchungsnummer").asInteger(), 9);
+      // Browsing shows the row's own amount and rate; a changed amount is checked again.
+      QCOMPARE(f.Betrag->text(), QString("119.00"));
+      QCOMPARE(f.CB_MwSt->currentIndex(), 1);
+      f.Betrag->setText("0");
+      f.BetragExit();
+      QCOMPARE(f.Tbl_Buchung.state(), bex::db::DatasetState::Edit);
+      f.DBNavigator2->click(bex::ui::DBNavigator::Button::Post);
+      QCOMPARE(f.Tbl_Buchung.state(), bex::db::DatasetState::Edit);
+      f.Betrag->setText("238");
+      f.DBNavigator2->click(bex::ui::DBNavigator::Button::Post);
+      QCOMPARE(f.Tbl_Buchung.state(), bex::db::DatasetState::Browse);
+      f.accept();
+    });
+    const auto batch = rows(dir(), "STAPEL");
+    QCOMPARE(batch.size(), std::size_t{3});
+    QCOMPARE(batch[1].Brutto, 238.0);
+    QCOMPARE(batch[1].Netto, 200.0);
+    QCOMPARE(batch[1].USTHabenKonto, 1776);
+    QCOMPARE(m_messages->texts(Kind::Stop).size(), std::size_t{1});
+  }
+
+  void bookingOutOneRowThenTheRest() {
+    for (int nr : {1, 2, 3}) {
+      TPostingRow r;
+      r.BuchNr = nr;
+      r.Buchungsnummer = 10 - nr;
+      r.Soll = 10000;
+      r.Haben = 8400;
+      r.Brutto = 119;
+      r.Netto = 100;
+      r.USTBetrag = 19;
+      r.USTHabenKonto = 1776;
+      bex::posting::insertPosting(dir(), "STAPEL", r);
+    }
+    auto& form = *bex::posting::Stapelwandel;
+    run<TStapelwandel>("Stapelwandel", form, [&](TStapelwandel& f) {
+      QCOMPARE(f.windowTitle(), QString::fromUtf8("Stapelbuchungen übernehmen"));
+      m_messages->answers = {false, true};
+      f.BitBtn3->click();
+      QCOMPARE(f.Tbl_Stapel.recordCount(), 3);
+      // The grid stands on the lowest document number, 7.
+      f.BitBtn3->click();
+      QCOMPARE(f.Tbl_Stapel.recordCount(), 2);
+      QCOMPARE(f.windowTitle(), QString("1"));
+      m_messages->answers = {true};
+      f.BitBtn2->click();
+      QCOMPARE(f.Tbl_Stapel.recordCount(), 0);
+      QCOMPARE(f.windowTitle(), QString("3"));
+      f.accept();
+    });
+    QCOMPARE(m_messages->texts(Kind::Confirm),
+             (std::vector<std::string>{"Möchten Sie die gewählte Stapelbuchung umbuchen ?",
+                                       "Möchten Sie die gewählte Stapelbuchung umbuchen ?",
+                                       "Möchten Sie alle Stapelbuchungen umbuchen ?"}));
+    const auto journal = rows(dir(), "BUCHUNG");
+    QCOMPARE(journal.size(), std::size_t{3});
+    QCOMPARE(journal[0].Buchungsnummer, 7.0);
+    QCOMPARE(journal[1].Buchungsnummer, 8.0);
+    QCOMPARE(journal[2].Buchungsnummer, 9.0);
+    QVERIFY(rows(dir(), "STAPEL").empty());
+    const auto [debit, credit] = shares(dir());
+    QCOMPARE(debit, credit);
+  }
+
+  void layoutSwapMovesEveryPostingForm() {
+    QVERIFY(diaBuch().entryPanelAtBottom());
+    QVERIFY(buchen().entryPanelAtBottom());
+    diaBuch().SpeedButton6->click();
+    QVERIFY(!diaBuch().entryPanelAtBottom());
+    QVERIFY(!buchen().entryPanelAtBottom());
+    buchen().SpeedButton6->click();
+    QVERIFY(diaBuch().entryPanelAtBottom());
+  }
+
+  void menuItemsOpenTheForms() {
+    for (auto [item, name] : {std::pair{"Dialogbuchen1", "Dia_Buch"}, {"Stapelbuchen1", "Buchen"},
+                              {"stapelausbuchen1", "Stapelwandel"}}) {
+      m_messages->entries.clear();
+      m_main->runMenuItem(item);
+      QCOMPARE(m_messages->texts(Kind::Modal), std::vector<std::string>{name});
+    }
+  }
+};
+
+QTEST_MAIN(PostingFormsTest)
+#include "posting_forms_test.moc"

@@ -1,0 +1,45 @@
+#include "posting/numbering.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "app/numbers.h"
+#include "platform/base/error.h"
+#include "platform/db/field.h"
+#include "platform/db/query.h"
+#include "posting/posting_sql.h"
+
+namespace bex::posting {
+namespace {
+inline constexpr const char* kNumbersUsedUp = "Es ist keine weitere Nummer mehr frei.";
+
+std::int32_t maximum(db::Query& query, const char* column, std::string_view table) {
+  RunLookupQuery(query, std::string("SELECT MAX(") + column + ") As Summe FROM " + quotedTable(table));
+  const std::int32_t value = bex::app::StrToIntLoose(query.fieldByName("Summe").asText());
+  query.close();
+  return value;
+}
+
+std::int32_t plusOne(std::int32_t maximum) {
+  if (maximum == std::numeric_limits<std::int32_t>::max()) throw Error(kNumbersUsedUp);
+  return maximum + 1;
+}
+}  // namespace
+
+void RunLookupQuery(db::Query& query, const std::string& statement) {
+  query.close();
+  query.setSql(statement);
+  query.open();
+}
+
+std::int32_t NextBuchNr(db::Query& query, std::string_view table) { return plusOne(maximum(query, "BuchNr", table)); }
+
+std::int32_t NextDocumentNumber(db::Query& query) {
+  const std::int32_t batch = maximum(query, "Buchungsnummer", "Stapel");
+  const std::int32_t journal = maximum(query, "Buchungsnummer", "Buchung");
+  return plusOne(std::max(batch, journal));
+}
+
+std::int32_t NextMacroNumber(db::Query& query) { return plusOne(maximum(query, "Buchungsnummer", "MACRO")); }
+
+}  // namespace bex::posting

@@ -1,0 +1,276 @@
+// The posting paths beside the same work done with plain sqlite3 calls on the
+// same file: storing one checked posting into a journal of a million rows,
+// booking out 10,000 batch rows, and the numbering look-ups. The database runs
+// in WAL mode with synchronous=NORMAL, as the program's databases do. Run a
+// Release build.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include "platform/db/query.h"
+#include "platform/db/structure.h"
+#include "platform/db/table.h"
+#include "posting/booking_out.h"
+#include "posting/numbering.h"
+#include "posting/posting_check.h"
+#include "posting/posting_store.h"
+
+namespace {
+using namespace bex;
+using namespace bex::posting;
+
+constexpr int kJournalRows = 1000000;
+constexpr int kBatchRows = 10000;
+constexpr std::int32_t kFirstDay = 729025;
+
+class Plain {
+ public:
+  explicit Plain(const std::string& file) {
+    if (sqlite3_open(file.c_str(), &m_db) != SQLITE_OK) throw std::runtime_error("open");
+    exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL");
+  }
+  ~Plain() { sqlite3_close(m_db); }
+  void exec(const std::string& sql) {
+    char* err = nullptr;
+    if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+      std::string msg = err ? err : "sqlite3_exec";
+      sqlite3_free(err);
+      throw std::runtime_error(msg);
+    }
+  }
+  sqlite3_stmt* prepare(const std::string& sql) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(m_db));
+    return st;
+  }
+  std::int64_t scalar(const std::string& sql) {
+    sqlite3_stmt* st = prepare(sql);
+    sqlite3_step(st);
+    const std::int64_t v = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return v;
+  }
+
+ private:
+  sqlite3* m_db = nullptr;
+};
+
+const char* kInsertAll =
+    "INSERT INTO %s (BuchNr, Buchungsnummer, Datum, Buchungstext, Soll, Haben, MwSt, Brutto, Netto, "
+    "USTSollKonto, USTHabenKonto, USTBetrag) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, NULL, ?, ?)";
+
+std::string insertInto(const char* table) {
+  char buf[512];
+  std::snprintf(buf, sizeof buf, kInsertAll, table);
+  return buf;
+}
+
+void bindRow(sqlite3_stmt* st, std::int64_t buchNr, std::int64_t doc) {
+  const double brutto = 10.0 + (doc % 977) * 1.19;
+  const std::string text = "Buchung Nummer " + std::to_string(doc);
+  sqlite3_bind_int64(st, 1, buchNr);
+  sqlite3_bind_double(st, 2, static_cast<double>(doc));
+  sqlite3_bind_int64(st, 3, kFirstDay + doc % 365);
+  sqlite3_bind_text(st, 4, text.c_str(), -1, SQLITE_TRANSIENT);
+  sqlite3_bind_int64(st, 5, 10000 + doc % 50);
+  sqlite3_bind_int64(st, 6, 8400);
+  sqlite3_bind_int64(st, 7, 1);
+  sqlite3_bind_double(st, 8, brutto);
+  sqlite3_bind_double(st, 9, brutto / 1.19);
+  sqlite3_bind_int64(st, 10, 1776);
+  sqlite3_bind_double(st, 11, brutto - brutto / 1.19);
+}
+
+void fill(Plain& db, const char* table, std::int64_t firstBuchNr, int rows) {
+  db.exec("BEGIN");
+  sqlite3_stmt* st = db.prepare(insertInto(table));
+  for (int i = 0; i < rows; ++i) {
+    bindRow(st, firstBuchNr + i, firstBuchNr + i);
+    sqlite3_step(st);
+    sqlite3_reset(st);
+  }
+  sqlite3_finalize(st);
+  db.exec("COMMIT");
+}
+
+// One year directory for the whole run: accounts, rates, a journal of a million rows.
+struct Year {
+  Year() {
+    dir = (std::filesystem::temp_directory_path() / ("bex_posting_bench_" + std::to_string(::getpid()))).string();
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    db::TableDef konten;
+    konten.name = "KONTEN";
+    konten.fields = {{"Kontonummer", db::FieldType::Integer, 0, true, ""},
+                     {"Kontobezeichnung", db::FieldType::Text, 60, false, ""},
+                     {"Steuersatz", db::FieldType::Integer, 0, false, ""}};
+    konten.indexes = {{"", {"Kontonummer"}, true, true}};
+    db::createTable(dir, konten);
+    db::TableDef mwst;
+    mwst.name = "MWST";
+    mwst.fields = {{"MwSt_Satz", db::FieldType::Integer, 0, true, ""}, {"Name", db::FieldType::Text, 40, false, ""},
+                   {"MwSt", db::FieldType::Float, 0, true, ""},       {"UST-Pos", db::FieldType::Integer, 0, false, ""},
+                   {"Steuerkonto", db::FieldType::Integer, 0, false, ""}, {"CB_Index", db::FieldType::Integer, 0, false, ""}};
+    mwst.indexes = {{"", {"MwSt_Satz"}, true, true}};
+    db::createTable(dir, mwst);
+    for (const char* t : {kJournalTable, kBatchTable}) db::createTable(dir, postingTableDef(t));
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+      if (e.path().extension() == ".sqlite") file = e.path().string();
+    Plain p(file);
+    p.exec("INSERT INTO KONTEN VALUES (1200, 'Bank', 0), (8400, 'Erlöse 19 % USt', 1)");
+    for (int i = 0; i < 50; ++i) p.exec("INSERT INTO KONTEN VALUES (" + std::to_string(10000 + i) + ", 'Kunde', 0)");
+    p.exec("INSERT INTO MWST VALUES (0, 'keine', 0, 0, 0, 0), (1, '19 % USt', 19, 50, 1776, 1)");
+    fill(p, "BUCHUNG", 1, kJournalRows);
+  }
+  ~Year() { std::filesystem::remove_all(dir); }
+  std::string dir;
+  std::string file;
+};
+
+Year& year() {
+  static Year y;
+  return y;
+}
+
+PostingEntry sale() {
+  PostingEntry e;
+  e.TSoll = "10007";
+  e.THaben = "8400";
+  e.Betrag = "119,00";
+  e.CB_MwSt = 1;
+  e.DateEdit1 = "19.03.1997";
+  e.DBLookupCombo4 = "Erlös";
+  return e;
+}
+
+// What "&Buchen" does below the form: the new row's number, the check, the store.
+void BM_StoreCheckedPosting(benchmark::State& state) {
+  Year& y = year();
+  db::Query q(y.dir);
+  db::Table rates(y.dir, "MWST");
+  rates.open();
+  const PostingEntry entry = sale();
+  for (auto _ : state) {
+    TPostingRow row;
+    row.BuchNr = NextBuchNr(q, kJournalTable);
+    PostingCheck(CheckLookups{q, rates}, entry, row);
+    insertPosting(y.dir, kJournalTable, row);
+  }
+}
+BENCHMARK(BM_StoreCheckedPosting)->Unit(benchmark::kMicrosecond);
+
+void BM_StorePosting(benchmark::State& state) {
+  Year& y = year();
+  db::Query q(y.dir);
+  TPostingRow row;
+  row.Buchungsnummer = 1;
+  row.Soll = 10000;
+  row.Haben = 8400;
+  row.Brutto = 119;
+  row.Netto = 100;
+  row.USTBetrag = 19;
+  row.USTHabenKonto = 1776;
+  row.BuchNr = NextBuchNr(q, kJournalTable);
+  for (auto _ : state) {
+    insertPosting(y.dir, kJournalTable, row);
+    ++row.BuchNr;
+  }
+}
+BENCHMARK(BM_StorePosting)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainInsert(benchmark::State& state) {
+  Year& y = year();
+  Plain p(y.file);
+  std::int64_t nr = p.scalar("SELECT MAX(BuchNr) FROM BUCHUNG") + 1;
+  sqlite3_stmt* st = p.prepare(insertInto("BUCHUNG"));
+  for (auto _ : state) {
+    bindRow(st, nr, nr);
+    sqlite3_step(st);
+    sqlite3_reset(st);
+    ++nr;
+  }
+  sqlite3_finalize(st);
+}
+BENCHMARK(BM_PlainInsert)->Unit(benchmark::kMicrosecond);
+
+void BM_NextBuchNr(benchmark::State& state) {
+  db::Query q(year().dir);
+  for (auto _ : state) benchmark::DoNotOptimize(NextBuchNr(q, kJournalTable));
+}
+BENCHMARK(BM_NextBuchNr)->Unit(benchmark::kMicrosecond);
+
+void BM_NextDocumentNumber(benchmark::State& state) {
+  db::Query q(year().dir);
+  for (auto _ : state) benchmark::DoNotOptimize(NextDocumentNumber(q));
+}
+BENCHMARK(BM_NextDocumentNumber)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainMax(benchmark::State& state) {
+  Plain p(year().file);
+  sqlite3_stmt* st = p.prepare("SELECT MAX(Buchungsnummer) FROM BUCHUNG");
+  for (auto _ : state) {
+    sqlite3_step(st);
+    benchmark::DoNotOptimize(sqlite3_column_int64(st, 0));
+    sqlite3_reset(st);
+  }
+  sqlite3_finalize(st);
+}
+BENCHMARK(BM_PlainMax)->Unit(benchmark::kMicrosecond);
+
+void fillBatch(benchmark::State& state) {
+  state.PauseTiming();
+  Plain p(year().file);
+  p.exec("DELETE FROM STAPEL");
+  fill(p, "STAPEL", 1, kBatchRows);
+  state.ResumeTiming();
+}
+
+void BM_BookOutBatch(benchmark::State& state) {
+  for (auto _ : state) {
+    fillBatch(state);
+    if (TransferWholeBatch(year().dir) != kBatchRows) state.SkipWithError("not every row moved");
+  }
+  state.SetItemsProcessed(state.iterations() * kBatchRows);
+}
+BENCHMARK(BM_BookOutBatch)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same work per row: the first batch row, the journal's next number, insert, delete, commit.
+void BM_PlainBookOutBatch(benchmark::State& state) {
+  for (auto _ : state) {
+    fillBatch(state);
+    Plain p(year().file);
+    sqlite3_stmt* first = p.prepare("SELECT BuchNr FROM STAPEL ORDER BY Buchungsnummer, BuchNr LIMIT 1");
+    sqlite3_stmt* max = p.prepare("SELECT MAX(BuchNr) FROM BUCHUNG");
+    sqlite3_stmt* copy = p.prepare(
+        "INSERT INTO BUCHUNG (BuchNr, Buchungsnummer, Datum, Buchungstext, Soll, Haben, MwSt, Brutto, Netto, "
+        "USTSollKonto, USTHabenKonto, USTBetrag) SELECT ?, Buchungsnummer, Datum, Buchungstext, Soll, Haben, MwSt, "
+        "Brutto, Netto, USTSollKonto, USTHabenKonto, USTBetrag FROM STAPEL WHERE BuchNr = ?");
+    sqlite3_stmt* remove = p.prepare("DELETE FROM STAPEL WHERE BuchNr = ?");
+    while (sqlite3_step(first) == SQLITE_ROW) {
+      const std::int64_t buchNr = sqlite3_column_int64(first, 0);
+      sqlite3_reset(first);
+      p.exec("BEGIN");
+      sqlite3_step(max);
+      const std::int64_t next = sqlite3_column_int64(max, 0) + 1;
+      sqlite3_reset(max);
+      sqlite3_bind_int64(copy, 1, next);
+      sqlite3_bind_int64(copy, 2, buchNr);
+      sqlite3_step(copy);
+      sqlite3_reset(copy);
+      sqlite3_bind_int64(remove, 1, buchNr);
+      sqlite3_step(remove);
+      sqlite3_reset(remove);
+      p.exec("COMMIT");
+    }
+    for (sqlite3_stmt* st : {first, max, copy, remove}) sqlite3_finalize(st);
+  }
+  state.SetItemsProcessed(state.iterations() * kBatchRows);
+}
+BENCHMARK(BM_PlainBookOutBatch)->Unit(benchmark::kMillisecond)->Iterations(3);
+}  // namespace
+
+BENCHMARK_MAIN();

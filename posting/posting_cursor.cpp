@@ -1,0 +1,65 @@
+#include "posting/posting_cursor.h"
+
+#include "platform/base/error.h"
+#include "platform/db/field.h"
+#include "posting/posting_store.h"
+
+namespace bex::posting {
+namespace {
+// Leaves the edit state without the hooks of a cancel: the row was stored, not dropped.
+void leaveEdit(db::Table& table) {
+  auto hook = std::move(table.afterCancel);
+  table.afterCancel = nullptr;
+  try {
+    table.cancel();
+  } catch (...) {
+    table.afterCancel = std::move(hook);
+    throw;
+  }
+  table.afterCancel = std::move(hook);
+}
+}  // namespace
+
+void PostingCursor::post() {
+  if (state() != db::DatasetState::Edit && state() != db::DatasetState::Insert) return;
+  if (beforePost) beforePost(*this);
+  const TPostingRow entered = readPostingRow(*this);
+  TPostingRow row = entered;
+  if (check) {
+    CheckResult result = CheckResult::Store;
+    try {
+      result = check(row);
+    } catch (const Error&) {
+      writeChangedFields(*this, entered, row);
+      throw;
+    }
+    if (result == CheckResult::Drop) {
+      cancel();
+      throw SilentAbort();
+    }
+    writeChangedFields(*this, entered, row);
+  }
+  if (state() == db::DatasetState::Insert) {
+    insertPosting(directory(), tableName(), row);
+  } else {
+    updatePosting(directory(), tableName(), row);
+  }
+  leaveEdit(*this);
+  locate("BuchNr", db::Value{std::int64_t{row.BuchNr}});
+  if (afterPost) afterPost(*this);
+}
+
+void PostingCursor::remove() {
+  if (state() == db::DatasetState::Insert) {
+    cancel();
+    return;
+  }
+  if (isEmpty()) throw Error("Die Tabelle '" + tableName() + "' ist leer.");
+  const std::int32_t buchNr = fieldByName("BuchNr").asInteger();
+  if (state() == db::DatasetState::Edit) cancel();
+  deletePosting(directory(), tableName(), buchNr);
+  refresh();
+  if (afterDelete) afterDelete(*this);
+}
+
+}  // namespace bex::posting

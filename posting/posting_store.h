@@ -1,0 +1,28 @@
+#pragma once
+// Storing, changing and deleting posting rows of one posting table of a year
+// directory. Each write is one transaction and addresses its row by BuchNr.
+//
+// The trap: a new row's BuchNr was handed out when the row was started, from
+// the rows stored then; another window or another program may have taken it
+// since. The number is therefore checked again inside the write transaction,
+// and a taken one is replaced by the table's maximum + 1.
+#include <cstdint>
+#include <string>
+
+#include "posting/posting_row.h"
+
+namespace bex::posting {
+
+inline constexpr const char* kRowChanged = "Der Datensatz wurde inzwischen geändert oder gelöscht.";
+
+// Appends row to table in directory; row.BuchNr becomes the number stored
+// (its own when still free, else MAX(BuchNr) + 1). Throws the engine's
+// bex::Error; nothing is stored then.
+void insertPosting(const std::string& directory, const std::string& table, TPostingRow& row);
+// Rewrites every field of the row whose BuchNr is row.BuchNr. Throws
+// kRowChanged, writing nothing, unless exactly one row has that number.
+void updatePosting(const std::string& directory, const std::string& table, const TPostingRow& row);
+// Deletes the row of that BuchNr; kRowChanged unless exactly one row goes.
+void deletePosting(const std::string& directory, const std::string& table, std::int32_t buchNr);
+
+}  // namespace bex::posting
