@@ -191,6 +191,9 @@ void commitDurably(db::Transaction& transaction) {
 
 // ---------------------------------------------------------------------------
 
+OrderImport::OrderImport(IOrderData& library) : m_dll(library) {}
+OrderImport::~OrderImport() = default;
+
 void OrderImport::checkBeforeLoop() {
   const bool sales = isSalesMode(m_s.mode);
   if (m_classAccounts.empty())
@@ -230,6 +233,7 @@ ImportOutcome OrderImport::run(const ImportSettings& settings, app::ProgressRepo
   m_s = settings;
   m_out = ImportOutcome{};
   m_pending.clear();
+  m_customerAccounts.clear();
   ImportNextAccountNo = 0;
   if (m_s.useCollective) {
     db::Query q(m_s.dataDir);
@@ -241,6 +245,9 @@ ImportOutcome OrderImport::run(const ImportSettings& settings, app::ProgressRepo
   m_paymentAccounts = paymentAccounts(m_s.dataDir);
   if (!db::tableExists(m_s.dataDir, kImportLogTable)) db::createTable(m_s.dataDir, importLogDef());
 
+  // One query for the whole run: the statements share its connection.
+  m_q = std::make_unique<db::Query>(m_s.dataDir);
+  m_insertStatement = posting::insertStatement(posting::kBatchTable);
   RunLock lock(m_s.invoicingDir);
   if (m_dll.DllPathIni(m_s.invoicingDir) <= 0) throw SilentAbort();
   checkBeforeLoop();
@@ -260,6 +267,7 @@ ImportOutcome OrderImport::run(const ImportSettings& settings, app::ProgressRepo
       if (!group) {
         group = std::make_unique<db::Transaction>(m_s.dataDir);
         m_group = group.get();
+        m_groupNumbered = false;
       }
       processOrder(i);
       if (m_pending.size() >= kGroupSize) {
@@ -335,7 +343,7 @@ bool OrderImport::remarkFromLog(std::int32_t rec, const std::string& number, Kin
   const auto it = m_log.find({rec, number, static_cast<int>(kind)});
   if (it == m_log.end()) return false;
   const LogEntry entry = it->second;
-  db::Query q(m_s.dataDir);
+  db::Query& q = *m_q;
   bool rowsThere = false;
   for (const char* table : {posting::kBatchTable, posting::kJournalTable}) {
     rowsThere = rowsThere ||
@@ -389,7 +397,12 @@ static std::optional<std::string> readAmounts(IOrderData& dll, std::int32_t rec,
 }
 
 void OrderImport::startUnitNumbers() {
-  db::Query q(m_s.dataDir);
+  // Inside a group only this run writes the year's tables (the group's
+  // transaction holds the write lock from its first row on), so the maxima
+  // are read once per group.
+  if (m_groupNumbered) return;
+  m_groupNumbered = true;
+  db::Query& q = *m_q;
   ImportNextDocumentNo = std::max(ImportNextDocumentNo, posting::NextDocumentNumber(q));
   ImportNextBuchNr = std::max(ImportNextBuchNr, posting::NextBuchNr(q, posting::kBatchTable));
 }
@@ -426,6 +439,7 @@ void OrderImport::bookSale(std::int32_t rec, std::int32_t customerRec, const std
     ++m_out.sales;
   } catch (...) {
     std::tie(ImportNextDocumentNo, ImportNextBuchNr, ImportNextAccountNo) = saved;
+    m_customerAccounts.clear();
     throw;
   }
 }
@@ -484,6 +498,7 @@ void OrderImport::bookPayment(std::int32_t rec, std::int32_t customerRec, const 
     ++m_out.payments;
   } catch (...) {
     std::tie(ImportNextDocumentNo, ImportNextBuchNr, ImportNextAccountNo) = saved;
+    m_customerAccounts.clear();
     throw;
   }
 }
@@ -500,7 +515,7 @@ void OrderImport::settleSale(std::int32_t rec, const std::string& number, std::i
     first = last = m_dll.DllGetOrderBookNo1();
   }
   if (last <= 0) return;
-  db::Query q(m_s.dataDir);
+  db::Query& q = *m_q;
   for (const char* table : {posting::kBatchTable, posting::kJournalTable})
     execute(q,
             std::string("UPDATE ") + table +
@@ -509,7 +524,7 @@ void OrderImport::settleSale(std::int32_t rec, const std::string& number, std::i
 }
 
 void OrderImport::writeLog(std::int32_t rec, const std::string& number, Kind kind, const LogEntry& entry) {
-  db::Query q(m_s.dataDir);
+  db::Query& q = *m_q;
   execute(q, "INSERT OR REPLACE INTO FAKT_LOG (Verzeichnis, Modus, Satz, Auftrag, Art, VonNr, BisNr) "
              "VALUES (?, ?, ?, ?, ?, ?, ?)",
           {text(m_s.invoicingDir), integer(m_s.mode), integer(rec), text(number), integer(static_cast<int>(kind)),
@@ -517,7 +532,7 @@ void OrderImport::writeLog(std::int32_t rec, const std::string& number, Kind kin
 }
 
 std::int32_t OrderImport::newAccountNumber(std::int32_t accountClass) {
-  db::Query q(m_s.dataDir);
+  db::Query& q = *m_q;
   if (ImportNextAccountNo == 0) {
     ImportNextAccountNo = accountClass == 4 ? kFirstDebtor : kFirstCreditor;
     firstRow(q, "SELECT MAX(Kontonummer) As Summe FROM KONTEN WHERE Ebene0 = ?", {integer(accountClass)},
@@ -536,11 +551,18 @@ std::int32_t OrderImport::ImportCustomerAccount(std::int32_t customerRec) {
   if (m_s.useCollective) return m_s.collectiveAccount;
   const std::int32_t accountClass = isSalesMode(m_s.mode) ? 4 : 5;
   const std::string customer = app::TrimStr(m_dll.DllGetData("{KUNDEN.NUMMER}"));
+  if (const auto known = m_customerAccounts.find(customer); known != m_customerAccounts.end()) return known->second;
+  const std::int32_t account = lookUpOrCreateAccount(customer, accountClass);
+  if (!customer.empty()) m_customerAccounts[customer] = account;
+  return account;
+}
+
+std::int32_t OrderImport::lookUpOrCreateAccount(const std::string& customer, std::int32_t accountClass) {
   // Kundennummer is a number field; a customer number that is no number
   // matches no address.
   const double customerValue = app::StrToRealLoose(customer);
   const bool numeric = !customer.empty() && (customerValue != 0 || customer.find_first_not_of("0.,") == std::string::npos);
-  db::Query q(m_s.dataDir);
+  db::Query& q = *m_q;
   if (numeric) {
     std::int32_t account = 0;
     if (firstRow(q,
@@ -608,10 +630,7 @@ void OrderImport::AppendImportPosting(Kind kind, std::int32_t accountA, std::int
   if (kind == Kind::Sale) row.Offen = cut(m_dll.DllGetData("{AUFTRAG.NUMMER}"), 20);
 
   const auto values = posting::postingValues(row);
-  db::Query q(m_s.dataDir);
-  q.setSql(posting::insertStatement(posting::kBatchTable));
-  q.setParams({values.begin(), values.end()});
-  q.execute();
+  execute(*m_q, m_insertStatement, {values.begin(), values.end()});
   ++ImportNextBuchNr;
   ++ImportNextDocumentNo;
 }

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -23,6 +24,7 @@ namespace bex::app {
 class ProgressReporter;
 }
 namespace bex::db {
+class Query;
 class Transaction;
 }
 
@@ -106,7 +108,8 @@ struct ImportOutcome {
 // that opening and restart from the tables with the next one.
 class OrderImport {
  public:
-  explicit OrderImport(IOrderData& library) : m_dll(library) {}
+  explicit OrderImport(IOrderData& library);
+  ~OrderImport();
 
   // The run. Throws bex::Error with the message the user sees when the run is
   // refused before any order (collective account, lists and maps, lock,
@@ -141,6 +144,7 @@ class OrderImport {
   void bookSale(std::int32_t rec, std::int32_t customerRec, const std::string& number, Mark& mark);
   void bookPayment(std::int32_t rec, std::int32_t customerRec, const std::string& number, Mark& mark);
   std::int32_t ImportCustomerAccount(std::int32_t customerRec);
+  std::int32_t lookUpOrCreateAccount(const std::string& customer, std::int32_t accountClass);
   std::int32_t newAccountNumber(std::int32_t accountClass);
   void AppendImportPosting(Kind kind, std::int32_t accountA, std::int32_t accountB, std::int32_t taxAccount,
                            int classes, double gross, double tax, std::int32_t date);
@@ -157,6 +161,11 @@ class OrderImport {
   std::map<LogKey, LogEntry> m_log;
   std::vector<Mark> m_pending;
   db::Transaction* m_group = nullptr;
+  std::unique_ptr<db::Query> m_q;
+  bool m_groupNumbered = false;
+  // Customer number -> account, for this run: each customer is looked up once.
+  std::map<std::string, std::int32_t> m_customerAccounts;
+  std::string m_insertStatement;
   ImportOutcome m_out;
   std::string m_orderText;  // the texts of the current order for the posting texts
   std::string m_customerNumber;

@@ -89,6 +89,51 @@ void BM_Import_Library(benchmark::State& state) {
   state.counters["rows"] = rows;
 }
 
+// The library calls the run makes per order, without any table work: what
+// the library itself costs of the import.
+void BM_Import_LibraryCallsOnly(benchmark::State& state) {
+  int run = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const Bench b = freshBench(200 + ++run);
+    MerxOrderData merx;
+    merx.DllIni(b.folder());
+    state.ResumeTiming();
+    merx.DllPathIni(b.folder());
+    merx.DllOpenAll(0);
+    const std::int32_t n = merx.DllFindOrders();
+    for (std::int32_t i = 0; i < n; ++i) {
+      std::int32_t customer = 0;
+      merx.DllLoadOrder(i, customer);
+      merx.DllOrderStatus();
+      merx.DllOrderStatus2();
+      merx.DllGetData("{AUFTRAG.NUMMER}");
+      merx.DllGetData("{AUFTRAG.DATUM}");
+      merx.DllGetData("{AUFTRAG.BEARDATUM}");
+      merx.DllLoadCustomer(customer);
+      benchmark::DoNotOptimize(merx.DllImportValues(i));
+      merx.DllGetData("{KUNDEN.NUMMER}");
+      for (int row = 0; row < 2; ++row) {
+        merx.DllGetData("{AUFTRAG.RECHNUNGSNUMMER}");
+        merx.DllGetData("{KUNDEN.NUMMER}");
+        merx.DllGetData("{AUFTRAG.NUMMER}");
+        merx.DllGetData("{AUFTRAG.NUMMER}");
+      }
+    }
+    for (std::int32_t i = 0; i < n; ++i) {
+      std::int32_t customer = 0;
+      merx.DllLoadOrder(i, customer);
+      merx.DllSetOrderStatus2(merx.DllSetBit(merx.DllOrderStatus2(), kSaleBooked));
+      merx.DllSetOrderBookNo1(i + 1);
+      merx.DllSaveOrder(i);
+    }
+    merx.DllCloseAll();
+    state.PauseTiming();
+    fs::remove_all(b.root);
+    state.ResumeTiming();
+  }
+}
+
 // The baseline: the same number of batch rows, inserted with one prepared
 // statement in one transaction.
 void BM_Import_PlainSqlite(benchmark::State& state) {
@@ -136,6 +181,7 @@ void BM_Import_PlainSqlite(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Import_Library)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Import_LibraryCallsOnly)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Import_PlainSqlite)->Unit(benchmark::kMillisecond)->Iterations(2);
 }  // namespace
 
