@@ -1,6 +1,7 @@
 // The program's list of form registrations. Each subsystem that brings forms
 // adds its registration function here, and its forms target to bex_vodi.
 #include "app/forms/form_registry.h"
+#include "evaluation/forms/evaluation_forms.h"
 #include "exchange/forms/exchange_forms.h"
 #include "masterdata/forms/accounts_forms.h"
 #include "masterdata/forms/clients_forms.h"
@@ -15,5 +16,6 @@ void registerProgramForms(FormRegistry& registry) {
   bex::masterdata::registerAccountForms(registry);
   bex::posting::registerPostingForms(registry);
   bex::exchange::registerExchangeForms(registry);
+  bex::evaluation::registerEvaluationForms(registry);
 }
 }  // namespace bex::app

@@ -9,6 +9,7 @@
 #include "app/forms/form_registry.h"
 #include "app/forms/hauptfenster.h"
 #include "app/program_dir.h"
+#include "evaluation/program_files.h"
 #include "platform/base/error.h"
 #include "platform/intl/regional_settings.h"
 #include "platform/ui/message_service.h"
@@ -37,8 +38,9 @@ void prepareProgramDirectory(const std::string& programDir) {
 #else
   // Seeding: bex::masterdata::installTemplates(programDir, installedDataDirectory())
   // runs here as soon as the template target bex_templates is part of the build.
-  (void)installedDataDirectory;
 #endif
+  bex::evaluation::installTextTemplates(programDir, installedDataDirectory());
+  bex::evaluation::installProgramFiles(programDir, installedDataDirectory() + "/reports");
   bex::intl::loadFromProgramDir(programDir);
 }
 

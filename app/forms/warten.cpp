@@ -45,11 +45,19 @@ void TWarten::start(const std::string& title) {
   show();
   raise();
   QCoreApplication::processEvents();
+  m_sinceMessages.start();
 }
 
 bool TWarten::advance(int percent) {
-  Wait->setValue(std::clamp(percent, 0, 100));
-  QCoreApplication::processEvents();
+  // Messages run when the gauge moves or a few milliseconds passed, so a cancel
+  // is seen at once and the window repaints, at little cost per call.
+  constexpr qint64 kMessageIntervalMs = 30;
+  const int shown = std::clamp(percent, 0, 100);
+  if (shown != Wait->value() || !m_sinceMessages.isValid() || m_sinceMessages.elapsed() >= kMessageIntervalMs) {
+    Wait->setValue(shown);
+    QCoreApplication::processEvents();
+    m_sinceMessages.start();
+  }
   return WaitCancelled;
 }
 

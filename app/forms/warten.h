@@ -4,6 +4,7 @@
 // The window stays open after a cancel until its caller ends the run. While
 // it is up, the other windows take no input, but events keep flowing.
 #include <QDialog>
+#include <QElapsedTimer>
 
 #include "app/progress.h"
 
@@ -31,6 +32,8 @@ class TWarten : public QDialog, public ProgressReporter {
 
  private:
   void BitBtn1Click();
+  // Since messages last ran: a loop over a million rows calls advance a million times.
+  QElapsedTimer m_sinceMessages;
 };
 
 // The one progress window of the run; nullptr before it is created.

@@ -1,0 +1,141 @@
+#include "evaluation/report_values.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "app/context.h"
+#include "app/numbers.h"
+#include "app/strings.h"
+#include "evaluation/evaluation_state.h"
+#include "evaluation/program_files.h"
+#include "platform/base/error.h"
+#include "platform/db/field.h"
+#include "platform/db/number_text.h"
+#include "platform/db/table.h"
+#include "platform/intl/code_page.h"
+
+namespace bex::evaluation {
+namespace {
+constexpr int kMaxLine = 255;
+const std::string kFill(46, ' ');
+
+std::string upperAscii(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+std::string rightAligned(const std::string& text, int width) {
+  const int length = app::CharLength(text);
+  return length >= width ? text : std::string(static_cast<std::size_t>(width - length), ' ') + text;
+}
+
+// "UST." + box + "N"/"S": the box is the text from the fifth character up to the last one.
+std::string vatValue(const std::string& n, const EvaluationState& state) {
+  const std::string boxText = app::MidStrRange(n, 5, app::CharLength(n) - 1);
+  const std::int32_t box = app::StrToIntLoose(boxText);
+  // StrToIntLoose reads "X" as 0 too; only a written number names a box.
+  if (box == 0 && !db::parseIntegerText(boxText)) return {};
+  if (box < 0 || box > 100) return {};
+  const auto k = static_cast<std::size_t>(box);
+  std::string value = n.back() == 'S' ? rightAligned(app::FormatReal(state.VatTax[k], 2), 10)
+                                      : rightAligned(app::FormatReal(state.VatBase[k], 0), 10);
+  if (state.SuppressZero && app::StrToRealLoose(app::TrimStr(value)) == 0) value.clear();
+  return value;
+}
+
+std::string clientColumn(const std::string& column, const ClientSource& client) {
+  db::Table clients(client.programDir, "MANDANT");
+  clients.open();
+  const db::Field& field = clients.fieldByName(column);
+  if (!clients.findKey(db::Value{std::int64_t{client.clientNo}})) return {};
+  return field.displayText();
+}
+
+bool isUtf8(const std::string& s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    std::size_t extra = 0;
+    if (c < 0x80) extra = 0;
+    else if (c >= 0xC2 && c <= 0xDF) extra = 1;
+    else if (c >= 0xE0 && c <= 0xEF) extra = 2;
+    else if (c >= 0xF0 && c <= 0xF4) extra = 3;
+    else return false;
+    if (extra > 0 && i + extra >= s.size()) return false;
+    for (std::size_t k = 1; k <= extra; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    i += extra + 1;
+  }
+  return true;
+}
+
+std::string readTemplateFile(const std::string& path, const std::string& fileName) {
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  std::string bytes;
+  if (file) {
+    char buffer[8192];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) bytes.append(buffer, n);
+  }
+  if (!file || std::ferror(file.get())) throw Error("Die Vorlage " + fileName + " kann nicht gelesen werden.");
+  if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) bytes.erase(0, 3);
+  // Templates written on Windows hold Windows-1252 bytes.
+  return isUtf8(bytes) ? bytes : intl::toUtf8(bytes, intl::kWindows1252);
+}
+
+std::string expandPlaceholders(std::string line, const EvaluationState& state, const ClientSource& client) {
+  // p moves on by one character after each "{", also into an inserted value; the
+  // line never grows beyond 255 characters, so the walk ends.
+  for (int p = 1;; ++p) {
+    p = app::InStr(p, line, "{");
+    if (p == 0) return line;
+    const int q = app::InStr(p, line, "}");
+    if (q > 0) {
+      line = app::LeftStr(app::LeftStr(line, p - 1) + GetReportValue(app::MidStrRange(line, p + 1, q - 1), state, client) +
+                              app::MidStr(line, q + 1, 250),
+                          kMaxLine);
+    }
+  }
+}
+}  // namespace
+
+ClientSource currentClient() {
+  const app::TCurrentContext& context = app::CurrentContext();
+  return ClientSource{context.ProgramDir, context.ClientNo};
+}
+
+std::string GetReportValue(std::string_view name, const EvaluationState& state, const ClientSource& client) {
+  std::string n = upperAscii(app::TrimStr(name));
+  int width = 0;
+  if (const int p = app::InStrRev(1, n, "."); p > 0) {
+    width = app::StrToIntLoose(app::MidStr(n, p + 1, 250));
+    if (width != 0) n = app::LeftStr(n, p - 1);
+  }
+  std::string value;
+  if (app::InStr(1, n, "UST.") > 0) value = vatValue(n, state);
+  else if (app::InStr(1, n, "FIRMA.") > 0) value = clientColumn(app::MidStr(n, 7, 250), client);
+  else if (n == "ZEITRAUM") value = state.PeriodText;
+  else if (n == "BERICHTIGT") value = std::to_string(state.CorrectedFlag);
+  if (width > 0) value = app::LeftStr(value + kFill, width);
+  else if (width < 0) value = app::RightStr(kFill + value, -width);
+  return value;
+}
+
+void LoadTemplateText(const std::string& fileName, std::vector<std::string>& lines, const EvaluationState& state,
+                      const ClientSource& client) {
+  lines.clear();
+  const auto path = findFileIgnoringCase(client.programDir, fileName);
+  if (!path) return;
+  const std::string text = readTemplateFile(*path, fileName);
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(expandPlaceholders(app::LeftStr(line, kMaxLine), state, client));
+    start = end + 1;
+  }
+}
+}  // namespace bex::evaluation

@@ -1,0 +1,44 @@
+# The profit-and-loss statement and the balance sheet: the hierarchy walk and the
+# statement texts (bex_statements, no Qt).
+bex_core_library(bex_statements
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/statement_text.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/statements.cpp
+  LIBS bex_evaluation bex_helpers bex_db)
+
+bex_add_gtest(bex_statements_test
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/statement_text_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/statements_test.cpp
+  LIBS bex_statements bex_clients bex_templates)
+if(TARGET bex_statements_test)
+  target_compile_definitions(bex_statements_test PRIVATE BEX_TEST_DATA_DIR="${BEX_DATA_DIR}")
+endif()
+
+# The two statement forms on their shared base, and the evaluation forms'
+# registration (bex_statements_forms).
+bex_form_library(bex_statements_forms
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/forms/statement_form.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/forms/bilanz.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/forms/gv_rech.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/forms/statement_forms.cpp
+  LIBS bex_statements bex_evaluation_forms bex_app_forms bex_printer_text)
+# The evaluation forms' registration adds the statement forms.
+if(TARGET bex_report_forms)
+  target_link_libraries(bex_report_forms PUBLIC bex_statements_forms)
+endif()
+
+bex_add_qtest(bex_statements_forms_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/forms/statement_forms_test.cpp
+  LIBS bex_statements_forms)
+if(TARGET bex_statements_forms_test)
+  target_compile_definitions(bex_statements_forms_test PRIVATE BEX_TEST_DATA_DIR="${BEX_DATA_DIR}")
+endif()
+
+bex_add_benchmark(bex_statements_bench
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/statements_bench.cpp
+  LIBS bex_statements bex_clients bex_templates SQLite::SQLite3)
+if(TARGET bex_statements_bench)
+  target_compile_definitions(bex_statements_bench PRIVATE BEX_TEST_DATA_DIR="${BEX_DATA_DIR}")
+endif()

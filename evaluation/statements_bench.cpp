@@ -1,0 +1,160 @@
+// The two statements over a year of 1,000,000 postings on the shipped SKR 03
+// chart, beside one plain sqlite3 scan of the same journal that adds each
+// posting's shares into per-account sums. Run a Release build.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+
+#include "app/progress.h"
+#include "evaluation/evaluation_state.h"
+#include "evaluation/evaluation_test_support.h"
+#include "evaluation/statements.h"
+
+namespace {
+using namespace bex::evaluation;
+namespace t = bex::evaluation::testing;
+
+constexpr int kPostings = 1000000;
+constexpr std::int32_t kFirstDay = 729025;  // 1 January 1997
+
+class NoProgress : public bex::app::ProgressReporter {
+ public:
+  void start(const std::string&) override { bex::app::WaitCancelled = false; }
+  bool advance(int) override { return false; }
+  void end() override {}
+};
+class NoErrors : public bex::app::ErrorList {
+ public:
+  void clear() override {}
+  void addLine(const std::string&) override {}
+  void show() override {}
+};
+
+void check(int rc, sqlite3* db) {
+  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db));
+}
+
+std::string databaseFile(const std::string& dir) { return dir + "/bex-vodi.sqlite"; }
+
+// Sales at 19 % and 7 %, purchases with input tax, tax-free supplies,
+// payments; cent amounts spread over the year; a fixed seed.
+void generateJournal(const std::string& yearDir) {
+  sqlite3* db = nullptr;
+  check(sqlite3_open(databaseFile(yearDir).c_str(), &db), db);
+  check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
+  sqlite3_stmt* insert = nullptr;
+  check(sqlite3_prepare_v2(db,
+                           "INSERT INTO \"BUCHUNG\" (\"BuchNr\", \"Buchungsnummer\", \"Datum\", \"Buchungstext\", "
+                           "\"Soll\", \"Haben\", \"MwSt\", \"Brutto\", \"Netto\", \"USTSollKonto\", "
+                           "\"USTHabenKonto\", \"USTBetrag\", \"Splittnummer\") "
+                           "VALUES (?, ?, ?, 'Buchung', ?, ?, 0, ?, ?, ?, ?, ?, 0)",
+                           -1, &insert, nullptr),
+        db);
+  std::mt19937 random(19970101);
+  std::uniform_int_distribution<int> cents(100, 500000);
+  std::uniform_int_distribution<int> kind(0, 5);
+  for (int i = 0; i < kPostings; ++i) {
+    const double net = cents(random) / 100.0;
+    int soll = 0, haben = 0, ustSoll = 0, ustHaben = 0;
+    double brutto = net, tax = 0;
+    switch (kind(random)) {
+      case 0: soll = t::kDebitor; haben = t::kErloese19; ustHaben = t::kUmsatzsteuer19; tax = std::round(net * 19) / 100; break;
+      case 1: soll = t::kKasse; haben = 8300; ustHaben = t::kUmsatzsteuer7; tax = std::round(net * 7) / 100; break;
+      case 2: soll = t::kWareneingang; haben = t::kKreditor; ustSoll = t::kVorsteuer19; tax = std::round(net * 19) / 100; break;
+      case 3: soll = t::kDebitor; haben = t::kSteuerfrei; break;
+      case 4: soll = 1200; haben = t::kDebitor; break;
+      default: soll = t::kKreditor; haben = 1200; break;
+    }
+    brutto = net + tax;
+    sqlite3_bind_int(insert, 1, i + 1);
+    sqlite3_bind_double(insert, 2, i + 1);
+    sqlite3_bind_int(insert, 3, kFirstDay + static_cast<int>(static_cast<long long>(i) * 365 / kPostings));
+    sqlite3_bind_int(insert, 4, soll);
+    sqlite3_bind_int(insert, 5, haben);
+    sqlite3_bind_double(insert, 6, brutto);
+    sqlite3_bind_double(insert, 7, net);
+    sqlite3_bind_int(insert, 8, ustSoll);
+    sqlite3_bind_int(insert, 9, ustHaben);
+    sqlite3_bind_double(insert, 10, tax);
+    check(sqlite3_step(insert), db);
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+  check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+  sqlite3_close(db);
+}
+
+t::EvaluationFixture& books() {
+  static std::unique_ptr<t::EvaluationFixture> fixture = [] {
+    auto f = std::make_unique<t::EvaluationFixture>();
+    generateJournal(f->yearDir());
+    return f;
+  }();
+  return *fixture;
+}
+
+void BM_PlainSqliteShares(benchmark::State& state) {
+  const std::string dir = books().yearDir();
+  for (auto _ : state) {
+    sqlite3* db = nullptr;
+    check(sqlite3_open(databaseFile(dir).c_str(), &db), db);
+    sqlite3_stmt* scan = nullptr;
+    check(sqlite3_prepare_v2(db,
+                             "SELECT \"Soll\", \"Haben\", \"Brutto\", \"Netto\", \"USTSollKonto\", "
+                             "\"USTHabenKonto\", \"USTBetrag\" FROM \"BUCHUNG\"",
+                             -1, &scan, nullptr),
+          db);
+    std::unordered_map<int, double> sums;
+    while (sqlite3_step(scan) == SQLITE_ROW) {
+      const int ustSoll = sqlite3_column_int(scan, 4);
+      const int ustHaben = sqlite3_column_int(scan, 5);
+      const double tax = sqlite3_column_double(scan, 6);
+      sums[sqlite3_column_int(scan, 0)] += ustSoll > 0 ? sqlite3_column_double(scan, 3) : sqlite3_column_double(scan, 2);
+      sums[sqlite3_column_int(scan, 1)] -= ustHaben > 0 ? sqlite3_column_double(scan, 3) : sqlite3_column_double(scan, 2);
+      if (ustSoll > 0) sums[ustSoll] += tax;
+      if (ustHaben > 0) sums[ustHaben] -= tax;
+    }
+    sqlite3_finalize(scan);
+    sqlite3_close(db);
+    benchmark::DoNotOptimize(sums);
+  }
+}
+BENCHMARK(BM_PlainSqliteShares)->Unit(benchmark::kMillisecond);
+
+template <bool ProfitAndLoss>
+void BM_Recalc(benchmark::State& state) {
+  EvaluationState evaluation;
+  NoProgress progress;
+  NoErrors errors;
+  StatementRun run{books().yearDir(), {books().programDir(), 1}, evaluation, progress, errors, {}};
+  for (auto _ : state) {
+    const StatementText text = ProfitAndLoss
+                                   ? RecalcProfitAndLoss(wholeYearPeriod(1997), {3, {false, true}}, run)
+                                   : RecalcBalanceSheet(1997, {3, {false, true}}, run);
+    if (!text.complete) state.SkipWithError("statement incomplete");
+    benchmark::DoNotOptimize(text);
+  }
+}
+BENCHMARK(BM_Recalc<true>)->Name("BM_RecalcProfitAndLoss")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Recalc<false>)->Name("BM_RecalcBalanceSheet")->Unit(benchmark::kMillisecond);
+
+// The text alone, from the balances the last run left: the walk's share.
+void BM_BuildBalanceSheetText(benchmark::State& state) {
+  EvaluationState evaluation;
+  NoProgress progress;
+  NoErrors errors;
+  StatementRun run{books().yearDir(), {books().programDir(), 1}, evaluation, progress, errors, {}};
+  RecalcBalanceSheet(1997, {3, {false, true}}, run);
+  for (auto _ : state) benchmark::DoNotOptimize(BuildBalanceSheetText({3, {false, true}}, run));
+}
+BENCHMARK(BM_BuildBalanceSheetText)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
