@@ -221,6 +221,36 @@ void BM_PlainMax(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainMax)->Unit(benchmark::kMicrosecond);
 
+// What opening the dialog form's list does: the journal in document order,
+// standing on its last row, the rows of one screen read for painting.
+void BM_JournalListLastScreen(benchmark::State& state) {
+  std::vector<std::string> listed(kPostingFields.begin(), kPostingFields.begin() + kListedFieldCount);
+  for (auto _ : state) {
+    db::Table list(year().dir, kJournalTable);
+    list.setFieldNames(listed);
+    list.setIndexFieldNames("Buchungsnummer");
+    list.open();
+    list.last();
+    const int last = list.recordCount();
+    for (int r = last; r > last - 30; --r)
+      for (int c = 1; c < kListedFieldCount; ++c) benchmark::DoNotOptimize(list.valueAt(r, c));
+  }
+}
+BENCHMARK(BM_JournalListLastScreen)->Unit(benchmark::kMillisecond);
+
+void BM_PlainListLastScreen(benchmark::State& state) {
+  for (auto _ : state) {
+    Plain p(year().file);
+    sqlite3_stmt* st = p.prepare(
+        "SELECT Buchungsnummer, Datum, Buchungstext, Soll, Haben, MwSt, Brutto, Netto, USTSollKonto, USTHabenKonto, "
+        "USTBetrag FROM BUCHUNG ORDER BY Buchungsnummer DESC, BuchNr DESC LIMIT 30");
+    while (sqlite3_step(st) == SQLITE_ROW)
+      for (int c = 0; c < 11; ++c) benchmark::DoNotOptimize(sqlite3_column_double(st, c));
+    sqlite3_finalize(st);
+  }
+}
+BENCHMARK(BM_PlainListLastScreen)->Unit(benchmark::kMillisecond);
+
 void fillBatch(benchmark::State& state) {
   state.PauseTiming();
   Plain p(year().file);

@@ -262,6 +262,15 @@ TEST_F(PostingCheckTest, AccountLookupsLeaveTheAccountRow) {
   EXPECT_EQ(rates.fieldByName("MwSt").asFloat(), 0);
 }
 
+TEST_F(PostingCheckTest, RateOfATaxAccountRecoversImportedRows) {
+  EXPECT_EQ(RateIndexForTaxAccount(query, rates, 1576), 3);
+  EXPECT_EQ(rates.fieldByName("MwSt_Satz").asInteger(), 3);
+  EXPECT_EQ(RateIndexForTaxAccount(query, rates, 0), 0);
+  EXPECT_EQ(rates.fieldByName("MwSt_Satz").asInteger(), 0);
+  EXPECT_FALSE(RateIndexForTaxAccount(query, rates, 4711).has_value());
+  EXPECT_EQ(rates.fieldByName("MwSt_Satz").asInteger(), 0);
+}
+
 // Cash book of account 1200.
 CashEntry cash(const char* expense, const char* income, const char* counter, int rate) {
   CashEntry e;

@@ -29,7 +29,7 @@ void PostingCursor::post() {
     CheckResult result = CheckResult::Store;
     try {
       result = check(row);
-    } catch (const Error&) {
+    } catch (...) {
       writeChangedFields(*this, entered, row);
       throw;
     }

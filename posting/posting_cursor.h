@@ -20,8 +20,8 @@ class PostingCursor : public db::Table {
   std::function<CheckResult(TPostingRow& row)> check;
 
   // In edit or insert state: runs check. Drop: the row is cancelled and the
-  // post ends by bex::SilentAbort. A refusal is thrown with the computed
-  // values written into the fields. Stored: the cursor stands on the stored
+  // post ends by bex::SilentAbort. A refusal (or a silent abort of the check)
+  // is thrown with the computed values written into the fields. Stored: the cursor stands on the stored
   // row (a new one may have got another BuchNr), browsing, and afterPost runs.
   void post() override;
   // Deletes the current row by its BuchNr (kRowChanged when it is gone); a

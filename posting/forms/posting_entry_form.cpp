@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -64,20 +65,6 @@ constexpr SortChoice kSortChoices[] = {{"nach Belegnummer", "Buchungsnummer"},
                                        {"nach Sollkonto", "Soll"},
                                        {"nach Buchungstext", "Buchungstext"}};
 
-std::vector<bex::ui::GridColumn> listColumns() {
-  std::vector<bex::ui::GridColumn> columns;
-  for (auto [field, title] : {std::pair{"Buchungsnummer", "Belegnummer"}, {"Datum", "Datum"},
-                              {"Buchungstext", "Buchungstext"}, {"Soll", "Soll"}, {"Haben", "Haben"},
-                              {"Brutto", "Brutto"}, {"Netto", "Netto"}, {"USTSollKonto", "St.-Soll"},
-                              {"USTHabenKonto", "St.-Haben"}, {"USTBetrag", "USt-Betrag"}}) {
-    bex::ui::GridColumn c;
-    c.fieldName = field;
-    c.title = title;
-    columns.push_back(c);
-  }
-  return columns;
-}
-
 bool isEnter(QEvent* event) {
   if (event->type() != QEvent::KeyPress) return false;
   const int key = static_cast<QKeyEvent*>(event)->key();
@@ -119,7 +106,17 @@ TPostingEntryForm::TPostingEntryForm(QWidget* parent, const char* objectName, co
   Tbl_Buchung.afterInsert = [this](db::Table& t) {
     t.fieldByName("BuchNr").setInteger(NextBuchNr(Qu_Suche, t.tableName()));
   };
-  Tbl_Buchung.check = [this](TPostingRow& row) { return Tbl_BuchTextBeforePost(row); };
+  Tbl_Buchung.check = [this](TPostingRow& row) {
+    try {
+      return Tbl_BuchTextBeforePost(row);
+    } catch (const Error& e) {
+      if (m_storing) throw;
+      // A navigator or a move stored the row: the refusal is a plain message as
+      // on the save paths, shown once Qt's own handling of the click is over.
+      QTimer::singleShot(0, this, [text = std::string(e.what())] { bex::ui::messages().showMessage(text); });
+      throw SilentAbort();
+    }
+  };
   Tbl_Buchung.afterCancel = [this](db::Table&) { EntryTouched = false; };
   DS_Buchung = new bex::ui::DataSource(&Tbl_Buchung, this);
   DS_BuchText = new bex::ui::DataSource(&Tbl_BuchText, this);
@@ -219,7 +216,7 @@ void TPostingEntryForm::build(const char* caption) {
 
   DBGrid1 = named(new bex::ui::DBGrid(this), "DBGrid1");
   DBGrid1->setDataSource(DS_Buchung);
-  DBGrid1->setColumns(listColumns());
+  DBGrid1->setColumns(postingListColumns(false));
   DBGrid1->setReadOnly(true);
   DBGrid1->setWholeRowSelection(true);
   DBGrid1->setFocusPolicy(Qt::ClickFocus);
@@ -238,6 +235,8 @@ void TPostingEntryForm::build(const char* caption) {
 
   for (QWidget* w : std::initializer_list<QWidget*>{DateEdit1, DBEdit3, TSoll, THaben, DBLookupCombo4, Betrag, CB_MwSt})
     w->installEventFilter(this);
+  // An editable combo takes its keys in its own line edit.
+  if (QLineEdit* edit = DBLookupCombo4->lineEdit()) edit->installEventFilter(this);
   connect(DBEdit1, &QLineEdit::textChanged, this, [this] { DBEdit1Change(); });
   connect(DB_Betrag, &QLineEdit::textChanged, this, [this] {
     Betrag->setText(QString::fromStdString(app::FormatReal(app::StrToRealLoose(text(*DB_Betrag)), 2)));
@@ -309,7 +308,14 @@ void TPostingEntryForm::EditIfBrowsing() {
 
 void TPostingEntryForm::touchEntry() {
   try {
+    const bool wasBrowsing = !EntryTouched && Tbl_Buchung.state() == db::DatasetState::Browse;
     EditIfBrowsing();
+    // The date, amount and rate are not bound: without this a move away would
+    // cancel the edit as unchanged and drop what was typed into them.
+    if (wasBrowsing && Tbl_Buchung.state() == db::DatasetState::Edit) {
+      db::Field& datum = Tbl_Buchung.fieldByName("Datum");
+      datum.setValue(datum.value());
+    }
   } catch (...) {
     bex::ui::reportLater(this, std::current_exception());
   }
@@ -342,6 +348,11 @@ CheckResult TPostingEntryForm::Tbl_BuchTextBeforePost(TPostingRow& row) {
 }
 
 bool TPostingEntryForm::storeRow() {
+  m_storing = true;
+  const struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{m_storing};
   try {
     DS_Buchung->updateRecord();
     if (Tbl_Buchung.state() == db::DatasetState::Browse) Tbl_Buchung.edit();
@@ -490,21 +501,14 @@ void TPostingEntryForm::setEntryPanelAtBottom(bool atBottom) {
   m_layout->insertWidget(atBottom ? m_layout->count() : 0, Panel1);
 }
 
-void TPostingEntryForm::focusNextInChain(QWidget* from) {
-  QWidget* next = from->nextInFocusChain();
-  while (next && next != from && (!next->isEnabled() || !next->isVisibleTo(this) || !(next->focusPolicy() & Qt::TabFocus)))
-    next = next->nextInFocusChain();
-  if (next) next->setFocus(Qt::TabFocusReason);
-}
-
 bool TPostingEntryForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Betrag && isEnter(event)) {
     BetragKeyPress();
     return true;
   }
   if (isEnter(event) && (watched == DateEdit1 || watched == DBEdit3 || watched == TSoll || watched == THaben ||
-                         watched == DBLookupCombo4)) {
-    focusNextInChain(static_cast<QWidget*>(watched));
+                         watched == DBLookupCombo4 || watched == DBLookupCombo4->lineEdit())) {
+    focusNextChild();
     return true;
   }
   if (leaves(event) && !m_closing) {

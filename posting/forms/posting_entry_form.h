@@ -138,7 +138,6 @@ class TPostingEntryForm : public QDialog, public bex::app::PostingLayout {
 
  private:
   void build(const char* caption);
-  void focusNextInChain(QWidget* from);
   CheckResult Tbl_BuchTextBeforePost(TPostingRow& row);
   void accountLabel(bex::ui::DBEdit& edit, QLabel& label, const char* unknown);
   void accountExit(bex::ui::DBEdit& edit);
@@ -146,6 +145,7 @@ class TPostingEntryForm : public QDialog, public bex::app::PostingLayout {
   CheckVariant m_variant;
   AccountColumns m_columns;
   bool m_closing = false;
+  bool m_storing = false;  // storeRow shows the refusals itself
 };
 
 }  // namespace bex::posting

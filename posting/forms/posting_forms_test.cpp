@@ -14,7 +14,9 @@
 #include "app/forms/form_registry.h"
 #include "app/forms/hauptfenster.h"
 #include "masterdata/forms/accounts_forms.h"
+#include "masterdata/forms/konten_suche.h"
 #include "masterdata/forms/rates_forms_test_support.h"
+#include "platform/db/day_number.h"
 #include "platform/db/field.h"
 #include "platform/ui/date_edit.h"
 #include "platform/ui/db_edit.h"
@@ -206,7 +208,16 @@ class PostingFormsTest : public QObject {
 
   void enterInTheAmountAsksAndStoresOnlyOnYes() {
     run<TDia_Buch>("Dia_Buch", diaBuch(), [&](TDia_Buch& f) {
-      pressEnter(f.DBEdit3);
+      f.activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(&f));
+      // Enter leads through document number, debit, credit and text to the amount.
+      f.DBEdit3->setFocus();
+      for (QWidget* next : std::initializer_list<QWidget*>{f.TSoll, f.THaben, f.DBLookupCombo4, f.Betrag}) {
+        // The keys of an editable combo arrive in its line edit.
+        QWidget* w = QApplication::focusWidget();
+        pressEnter(w == f.DBLookupCombo4 ? f.DBLookupCombo4->lineEdit() : w);
+        QCOMPARE(QApplication::focusWidget(), next);
+      }
       enter(f, "10000", "8400", "Erlös", "50", 0);
       m_messages->answers = {false};
       pressEnter(f.Betrag);
@@ -278,9 +289,15 @@ class PostingFormsTest : public QObject {
       QCOMPARE(f.Tbl_Buchung.state(), bex::db::DatasetState::Edit);
       f.DBNavigator2->click(bex::ui::DBNavigator::Button::Post);
       QCOMPARE(f.Tbl_Buchung.state(), bex::db::DatasetState::Edit);
+      QCoreApplication::processEvents();
+      QCOMPARE(m_messages->texts(Kind::Message), std::vector<std::string>{bex::posting::kNoAmount});
       f.Betrag->setText("238");
       f.DBNavigator2->click(bex::ui::DBNavigator::Button::Post);
       QCOMPARE(f.Tbl_Buchung.state(), bex::db::DatasetState::Browse);
+      // Only the plain date changed: moving on stores it all the same.
+      f.DateEdit1->setText("15.01.1997");
+      f.BetragExit();
+      f.Tbl_Buchung.next();
       f.accept();
     });
     const auto batch = rows(dir(), "STAPEL");
@@ -288,7 +305,46 @@ class PostingFormsTest : public QObject {
     QCOMPARE(batch[1].Brutto, 238.0);
     QCOMPARE(batch[1].Netto, 200.0);
     QCOMPARE(batch[1].USTHabenKonto, 1776);
-    QCOMPARE(m_messages->texts(Kind::Stop).size(), std::size_t{1});
+    QCOMPARE(batch[1].Datum, bex::db::toDayNumber(bex::intl::CivilDate{1997, 1, 15}));
+    QVERIFY(m_messages->texts(Kind::Stop).empty());
+  }
+
+  void accountPickerOpensOverTheFormAndFillsTheField() {
+    QWidget* parentWhileShown = nullptr;
+    m_messages->modalHandlers["Konten_suche"] = [&](QDialog& picker) {
+      parentWhileShown = picker.parentWidget();
+      bex::masterdata::ChosenAccountText = "8400";
+      return int(QDialog::Accepted);
+    };
+    run<TDia_Buch>("Dia_Buch", diaBuch(), [&](TDia_Buch& f) {
+      f.SpeedButton2->click();
+      QCOMPARE(f.THaben->text(), QString("8400"));
+      QCOMPARE(parentWhileShown, static_cast<QWidget*>(&f));
+      f.accept();
+    });
+    QCOMPARE(bex::masterdata::Konten_suche->parentWidget(), static_cast<QWidget*>(m_main.get()));
+  }
+
+  void batchRowWithTaxButNoRateKeyShowsTheRateOfItsTaxAccount() {
+    TPostingRow imported;
+    imported.BuchNr = 1;
+    imported.Buchungsnummer = 1;
+    imported.Soll = 10000;
+    imported.Haben = 8400;
+    imported.Brutto = 119;
+    imported.Netto = 100;
+    imported.USTBetrag = 19;
+    imported.USTHabenKonto = 1776;
+    bex::posting::insertPosting(dir(), "STAPEL", imported);
+    run<TBuchen>("Buchen", buchen(), [](TBuchen& f) {
+      // A new row takes the rate without tax account.
+      QCOMPARE(f.CB_MwSt->currentIndex(), 0);
+      f.Tbl_Buchung.cancel();
+      f.Tbl_Buchung.first();
+      QCOMPARE(f.CB_MwSt->currentIndex(), 1);
+      QCOMPARE(f.LB_Betrag->text(), QString("100.00"));
+      f.accept();
+    });
   }
 
   void bookingOutOneRowThenTheRest() {

@@ -42,7 +42,7 @@ TStapelwandel::TStapelwandel(QWidget* parent) : QDialog(parent) {
   DBGrid1 = new bex::ui::DBGrid(this);
   DBGrid1->setObjectName("DBGrid1");
   DBGrid1->setDataSource(DS_Stapel);
-  DBGrid1->setHiddenFields({"BuchNr"});
+  DBGrid1->setColumns(postingListColumns(true));
   DBGrid1->setReadOnly(true);
   DBGrid1->setWholeRowSelection(true);
   BitBtn3 = button(this, "BitBtn3", "&nur aktuellen Datensatz buchen");
