@@ -19,6 +19,7 @@
 #include "exchange/forms/verzeichnis.h"
 #include "masterdata/forms/konten_suche.h"
 #include "platform/base/error.h"
+#include "exchange/forms/guarded.h"
 #include "platform/ui/message_service.h"
 
 namespace bex::exchange {
@@ -128,8 +129,8 @@ TFakt_Im_Form::TFakt_Im_Form(QWidget* parent) : QDialog(parent), library(std::ma
     const std::string chosen = chooseAccount();
     if (!chosen.empty()) field->setText(QString::fromStdString(chosen));
   };
-  connect(KundenListe, &QPushButton::clicked, this, [=] { pick(TKunden); });
-  connect(LieferrantListe, &QPushButton::clicked, this, [=] { pick(TLieferrant); });
+  connect(KundenListe, &QPushButton::clicked, this, guarded([=] { pick(TKunden); }));
+  connect(LieferrantListe, &QPushButton::clicked, this, guarded([=] { pick(TLieferrant); }));
   connect(TMWST, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (m_filling || index < 0) return;
     m_filling = true;
@@ -150,21 +151,15 @@ TFakt_Im_Form::TFakt_Im_Form(QWidget* parent) : QDialog(parent), library(std::ma
     if (!m_filling && TZArt->currentIndex() >= 0 && index >= 0)
       app::CurrentContext().PaymentAccountMap[static_cast<std::size_t>(TZArt->currentIndex())] = index;
   });
-  connect(DirButton, &QPushButton::clicked, this, [this] {
+  connect(DirButton, &QPushButton::clicked, this, guarded([this] {
     const auto [ok, dir] = chooseDirectory(ImportDataDir);
     if (!ok) return;
     ImportDataDir = dir;
     DirButton->setText(QString::fromStdString(dir));
     // The folder's settings (and version) are read before its VAT texts.
     if (library->DllPathIni(ImportDataDir) > 0) FillRateCombo();
-  });
-  connect(BitBtn1, &QPushButton::clicked, this, [this] {
-    try {
-      BitBtn1Click();
-    } catch (...) {
-      ui::reportCurrentException();
-    }
-  });
+  }));
+  connect(BitBtn1, &QPushButton::clicked, this, guarded([this] { BitBtn1Click(); }));
   connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
