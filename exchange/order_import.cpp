@@ -232,6 +232,7 @@ void OrderImport::loadLog() {
 ImportOutcome OrderImport::run(const ImportSettings& settings, app::ProgressReporter& progress) {
   m_s = settings;
   m_out = ImportOutcome{};
+  m_reachedOrders = false;
   m_pending.clear();
   m_customerAccounts.clear();
   ImportNextAccountNo = 0;
@@ -260,6 +261,7 @@ ImportOutcome OrderImport::run(const ImportSettings& settings, app::ProgressRepo
     return m_out;
   }
 
+  m_reachedOrders = true;
   app::ProgressScope scope(progress, "Datenimport ...");
   std::unique_ptr<db::Transaction> group;
   try {

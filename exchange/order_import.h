@@ -119,6 +119,10 @@ class OrderImport {
   // closed on every path once it was opened.
   ImportOutcome run(const ImportSettings& settings, app::ProgressReporter& progress);
 
+  // True once the last run got past its checks into the orders: a failure
+  // after that is an error of the run, before it a refusal of its settings.
+  bool reachedOrders() const { return m_reachedOrders; }
+
   std::int32_t ImportNextDocumentNo = 0;
   std::int32_t ImportNextBuchNr = 0;
 
@@ -163,6 +167,7 @@ class OrderImport {
   db::Transaction* m_group = nullptr;
   std::unique_ptr<db::Query> m_q;
   bool m_groupNumbered = false;
+  bool m_reachedOrders = false;
   // Customer number -> account, for this run: each customer is looked up once.
   std::map<std::string, std::int32_t> m_customerAccounts;
   std::string m_insertStatement;

@@ -237,6 +237,12 @@ void TFakt_Im_Form::BitBtn1Click() {
     out = m_import->run(s, *reporter);
   } catch (const SilentAbort&) {
     return;
+  } catch (const Error& e) {
+    // A refused setting is the user's to mend in the open dialog; a failure
+    // while booking goes to the error report.
+    if (m_import->reachedOrders()) throw;
+    ui::messages().showMessage(e.what());
+    return;
   }
   if (out.noOrders) ui::messages().showMessage(kNoOrders);
   if (!out.listed.empty() && list) {

@@ -119,6 +119,7 @@ class FaktImFormTest : public QObject {
     QVERIFY(form.isVisible());
     QCOMPARE(QString::fromStdString(messages.entries.back().text),
              QString::fromUtf8(bex::exchange::kCollectiveMissing));
+    QVERIFY(messages.entries.back().kind == RecordingMessageService::Kind::Message);
     form.close();
     QCOMPARE(bex::app::CurrentContext().UseCollectiveAccounts, 1);
     QCOMPARE(bex::app::CurrentContext().CollectiveCustomerAccount, 4711);
