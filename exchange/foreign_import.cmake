@@ -3,8 +3,11 @@ set(BEX_FOREIGN_IMPORT_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 bex_core_library(bex_foreign_import SOURCES ${BEX_FOREIGN_IMPORT_DIR}/foreign_import.cpp
   LIBS bex_posting bex_db bex_intl bex_helpers)
+# The tests write their Paradox tables with pxlib's own writer.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(PXLIB REQUIRED IMPORTED_TARGET pxlib)
 bex_add_gtest(bex_foreign_import_test SOURCES ${BEX_FOREIGN_IMPORT_DIR}/foreign_import_test.cpp
-  LIBS bex_foreign_import bex_clients bex_templates)
+  LIBS bex_foreign_import bex_clients bex_templates PkgConfig::PXLIB)
 if(TARGET bex_foreign_import_test)
   target_compile_definitions(bex_foreign_import_test PRIVATE BEX_TEST_DATA_DIR="${BEX_DATA_DIR}")
 endif()

@@ -1,12 +1,21 @@
 #include "exchange/foreign_import.h"
 
 #include <gtest/gtest.h>
+// pxlib's header declares its functions without C linkage.
+extern "C" {
+#include <paradox.h>
+}
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 
 #include "exchange/dbase_test_file.h"
 #include "masterdata/accounts_test_support.h"
 #include "platform/base/error.h"
 #include "platform/base/test_files.h"
 #include "platform/db/dbase_table.h"
+#include "platform/db/foreign_table.h"
 #include "platform/db/day_number.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
@@ -126,6 +135,43 @@ TEST_F(ForeignImportTest, AChartTakesItsLevelsByDefaultAndRefusesDuplicates) {
   } catch (const Error& e) {
     EXPECT_STREQ(e.what(), "Zeile 1, Feld Kontonummer, Wert '4711': die Nummer ist schon vergeben");
   }
+}
+
+// A chart written by pxlib's own writer, texts in Windows-1252.
+void writeParadoxChart(const std::string& path, const std::vector<std::pair<int, const char*>>& rows) {
+  pxdoc_t* doc = PX_new();
+  auto* fields = static_cast<pxfield_t*>(std::malloc(2 * sizeof(pxfield_t)));  // the library frees it
+  fields[0] = {strdup("Nummer"), pxfLong, 4, 0};
+  fields[1] = {strdup("Bezeichnung"), pxfAlpha, 30, 0};
+  ASSERT_GE(PX_create_file(doc, fields, 2, path.c_str(), pxfFileTypNonIndexDB), 0);
+  PX_set_value(doc, "codepage", 1252.0f);
+  std::vector<char> record(static_cast<std::size_t>(PX_get_recordsize(doc)));
+  for (const auto& [number, name] : rows) {
+    std::fill(record.begin(), record.end(), 0);
+    PX_put_data_long(doc, record.data(), 4, number);
+    PX_put_data_alpha(doc, record.data() + 4, 30, const_cast<char*>(name));
+    ASSERT_GE(PX_put_record(doc, record.data()), 0);
+  }
+  PX_close(doc);
+  PX_delete(doc);
+}
+
+TEST_F(ForeignImportTest, AParadoxChartComesInWithItsUmlauts) {
+  writeParadoxChart(dir.path() + "/ALTKONT.DB", {{4711, "Geb\xFChren"}, {4712, "Zinsertr\xE4ge"}});
+  const auto t = openForeignTable(dir.path() + "/altkont.db", true);
+  EXPECT_EQ(importForeignRows(year.yearDir(), false, *t,
+                              {{"Kontonummer", false, "Nummer"}, {"Kontobezeichnung", false, "Bezeichnung"}}),
+            2);
+  EXPECT_EQ(column("SELECT Kontobezeichnung FROM KONTEN WHERE Kontonummer IN (4711, 4712) ORDER BY Kontonummer"),
+            (std::vector<std::string>{"Gebühren", "Zinserträge"}));
+}
+
+TEST_F(ForeignImportTest, GarbageIsRefusedByTheReaderBeforeAnythingIsWritten) {
+  std::ofstream(dir.path() + "/KAPUTT.DBF", std::ios::binary) << std::string("\x03garbage", 9);
+  EXPECT_THROW(openForeignTable(dir.path() + "/KAPUTT.DBF", false), Error);
+  std::ofstream(dir.path() + "/KAPUTT.DB", std::ios::binary) << std::string(300, '\x7f');
+  EXPECT_THROW(openForeignTable(dir.path() + "/KAPUTT.DB", true), Error);
+  EXPECT_EQ(count("STAPEL"), 0);
 }
 
 TEST_F(ForeignImportTest, NoMappingDoesNothing) {
