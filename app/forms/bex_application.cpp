@@ -1,9 +1,16 @@
 #include "app/forms/bex_application.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+
 #include "platform/ui/message_service.h"
 
 namespace bex::app {
-BexApplication::BexApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+BexApplication::BexApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  if (m_qtTexts.load(QLocale(QLocale::German, QLocale::Germany), "qtbase", "_",
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    installTranslator(&m_qtTexts);
+}
 
 bool BexApplication::notify(QObject* receiver, QEvent* event) {
   try {

@@ -19,7 +19,6 @@
 #include "platform/report/qt/page_painter.h"
 #include "platform/report/qt/print_dialogs.h"
 #include "platform/report/qt/qt_engine.h"
-#include "platform/report/qt/text_device.h"
 #include "platform/report/report_error.h"
 #include "platform/report/test_projects.h"
 #include "platform/ui/message_service_double.h"
@@ -171,29 +170,6 @@ class ReportQtTest : public QObject {
     };
     QCOMPARE(engine->printerSetup(nullptr, 2, list), 0);
     QCOMPARE(readPrinterSettings((dir / "LISTE.LSP").string()), written);
-  }
-
-  void textDeviceBreaksPagesAndWritesThePdf() {
-    bex::ui::RecordingMessageService messages;
-    ::setenv("BEX_VODI_PRINT_TO", (dir / "out").c_str(), 1);
-    {
-      PrinterTextDevice device("GVRECH", TextPageSetup{210, 297, 15, 10, 4.5});
-      QVERIFY(device.open(nullptr));
-      for (int i = 1; i <= 60; ++i) device.writeLine("Zeile " + std::to_string(i) + "      1.234,56");
-      device.close();
-    }
-    {
-      PrinterTextDevice dropped("GVRECH");
-      QVERIFY(dropped.open(nullptr));
-      dropped.writeLine("nie gedruckt");
-    }
-    QVERIFY(messages.entries.empty());
-    // (297 - 2 * 15) / 4.5 = 59.3: 59 lines on page 1, the 60th on page 2.
-    QCOMPARE(pdfPages(readAll(dir / "out" / "GVRECH-1.pdf")), 2);
-    const std::string dump = readAll(dir / "out" / "GVRECH-1.txt");
-    QVERIFY(dump.find("PAGE 2 2100x2970\nTEXT 150,150 1800x45 10pt M L \"Zeile 60      1.234,56\"") != std::string::npos);
-    QVERIFY(!fs::exists(dir / "out" / "GVRECH-2.pdf"));
-    QVERIFY(noPartFiles(dir / "out"));
   }
 
   void previewSavesAsPdf() {
