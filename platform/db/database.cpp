@@ -7,7 +7,7 @@
 
 namespace bex::db {
 namespace {
-const char* const kFileName = "bex-vodi.sqlite";
+const char* const kFileName = Database::kFile;
 
 // Never destroyed: a table object that outlives main still closes its database through it.
 std::map<std::string, std::weak_ptr<Database>>& registry() {

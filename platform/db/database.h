@@ -43,6 +43,8 @@ class Statement;
 
 class Database {
  public:
+  // The file of a directory's database.
+  static constexpr const char* kFile = "bex-vodi.sqlite";
   // The shared database of a directory. create=false: bex::Error when the
   // directory name is empty, the directory or its database file is missing.
   static std::shared_ptr<Database> open(const std::string& directory, bool create = false);
