@@ -116,6 +116,8 @@ void UserQuery::open(const std::string& directory, const std::string& statement,
     std::string msg = c->db ? sqlite3_errmsg(c->db) : sqlite3_errstr(rc);
     throw Error("Die Datenbank im Verzeichnis '" + directory + "' lässt sich nicht öffnen: " + msg);
   }
+  // Text indexes are built in German order; a connection without it cannot read them.
+  registerGermanCollation(c->db);
   sqlite3_busy_timeout(c->db, 2000);
   sqlite3_limit(c->db, SQLITE_LIMIT_ATTACHED, 0);
   sqlite3_db_config(c->db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);

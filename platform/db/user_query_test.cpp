@@ -90,6 +90,21 @@ TEST_F(UserQueryTest, SelectsShowFieldsAsTheyShow) {
   EXPECT_TRUE(q.atEnd());
 }
 
+// The year's text indexes sort in German order, which a query may walk.
+TEST_F(UserQueryTest, NamesSortInGermanOrderThroughTheirIndex) {
+  createTable(dir, TableDef{"KONTEN",
+                            {fieldDef("Kontonummer", FieldType::Integer), fieldDef("Kontoname", FieldType::Text, 50)},
+                            {primaryIndex({"Kontonummer"}), secondaryIndex("Kontoname", {"Kontoname"})}});
+  appendRows(dir, "KONTEN", {{std::int64_t{1}, std::string("Zinsen")},
+                             {std::int64_t{2}, std::string("Ähnliche Rechte und Werte")},
+                             {std::int64_t{3}, std::string("Bank")}});
+  UserQuery q;
+  q.open(dir, "SELECT Kontoname FROM KONTEN WHERE Kontoname > '' ORDER BY Kontoname COLLATE GERMAN");
+  ASSERT_EQ(q.rowCount(), 3);
+  EXPECT_EQ(q.displayText(0, 0), "Ähnliche Rechte und Werte");
+  EXPECT_EQ(q.displayText(2, 0), "Zinsen");
+}
+
 TEST_F(UserQueryTest, FetchesInChunksUpToTheCap) {
   UserQuery q;
   q.open(dir, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n) SELECT i FROM n");
