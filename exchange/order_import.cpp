@@ -183,11 +183,7 @@ std::vector<ImportAccount> classAccounts(const std::string& dataDir, std::int32_
 
 std::vector<ImportAccount> paymentAccounts(const std::string& dataDir) { return accountsWhere(dataDir, "EBENE2=17"); }
 
-void commitDurably(db::Transaction& transaction) {
-  // The year databases run with the rollback journal and synchronous=FULL, so
-  // a commit is on disk when it returns.
-  transaction.commit();
-}
+void commitDurably(db::Transaction& transaction) { transaction.commitDurably(); }
 
 // ---------------------------------------------------------------------------
 

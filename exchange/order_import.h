@@ -177,8 +177,8 @@ class OrderImport {
   std::string m_invoiceNumber;
 };
 
-// Makes a commit durable before a side effect outside the database; the one
-// place that changes when the engine offers its full-sync commit.
+// The commit before orders are marked: on the disk when it returns, so that a
+// crash after marking never finds a marked order without its rows.
 void commitDurably(db::Transaction& transaction);
 
 }  // namespace bex::exchange
