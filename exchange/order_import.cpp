@@ -139,18 +139,15 @@ db::TableDef importLogDef() {
 }
 
 std::vector<ImportAccount> accountsWhere(const std::string& dataDir, const std::string& condition) {
+  // The tax account as TaxAccountOfRate gives it: the Steuerkonto of the rate, 0 without one.
   db::Query q(dataDir);
-  q.setSql("SELECT Kontonummer, Kontobezeichnung, Steuersatz FROM KONTEN WHERE " + condition +
-           " ORDER BY Kontonummer");
+  q.setSql("SELECT k.Kontonummer, k.Kontobezeichnung, m.Steuerkonto FROM KONTEN k "
+           "LEFT JOIN MWST m ON m.MwSt_Satz = k.Steuersatz WHERE k." + condition + " ORDER BY k.Kontonummer");
   q.open();
   std::vector<ImportAccount> out;
-  std::vector<std::string> rates;
-  for (q.first(); !q.eof(); q.next()) {
-    out.push_back({q.fieldByName("Kontonummer").asInteger(), q.fieldByName("Kontobezeichnung").asText(), 0});
-    rates.push_back(q.fieldByName("Steuersatz").asText());
-  }
+  for (q.first(); !q.eof(); q.next())
+    out.push_back({q.field(0).asInteger(), q.field(1).asText(), q.field(2).isNull() ? 0 : q.field(2).asInteger()});
   q.close();
-  for (std::size_t i = 0; i < out.size(); ++i) out[i].taxAccount = TaxAccountOfRate(dataDir, rates[i]);
   return out;
 }
 
