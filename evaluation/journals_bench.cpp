@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 
+#include "platform/db/engine.h"
 #include "app/progress.h"
 #include "evaluation/balances.h"
 #include "evaluation/evaluation_state.h"
@@ -46,6 +47,7 @@ class NoErrors : public app::ErrorList {
 void fillJournal(const std::string& yearDir, int count) {
   sqlite3* db = nullptr;
   sqlite3_open((yearDir + "/bex-vodi.sqlite").c_str(), &db);
+  bex::db::registerGermanOrder(db);
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
   sqlite3_stmt* st = nullptr;
   sqlite3_prepare_v2(db,
@@ -142,6 +144,7 @@ void BM_PlainSqliteFirstChunk(benchmark::State& state) {
   for (auto _ : state) {
     sqlite3* db = nullptr;
     sqlite3_open_v2((dir + "/bex-vodi.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    bex::db::registerGermanOrder(db);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "SELECT * FROM BUCHUNG", -1, &st, nullptr);
     int rows = 0;

@@ -51,6 +51,8 @@ void registerGermanCollation(sqlite3* db) {
   if (rc != SQLITE_OK) throwEngineError(db, rc, "Die deutsche Sortierfolge lässt sich nicht einrichten");
 }
 
+void registerGermanOrder(sqlite3* connection) { registerGermanCollation(connection); }
+
 void startEngine() {
   if (const int rc = sqlite3_initialize(); rc != SQLITE_OK)
     throw EngineError(rc, std::string("Die Datenbank-Engine startet nicht: ") + sqlite3_errstr(rc));

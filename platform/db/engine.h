@@ -8,6 +8,8 @@
 
 #include "platform/base/error.h"
 
+struct sqlite3;
+
 namespace bex::db {
 // A failure of the engine itself, carrying SQLite's extended result code so
 // that callers tell kinds apart by code, never by searching the message.
@@ -37,4 +39,9 @@ void createDatabase(const std::string& directory);
 // read lock is held while the program waits for the user. The program calls it
 // when its event loop goes idle. Never throws.
 void releaseLiveScans() noexcept;
+
+// For plain sqlite3 connections beside the engine (the benchmarks' baselines):
+// the German order the engine's text indexes are built in, without which such
+// a connection cannot read or write those tables. Throws EngineError.
+void registerGermanOrder(sqlite3* connection);
 }  // namespace bex::db
