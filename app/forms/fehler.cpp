@@ -6,6 +6,8 @@
 #include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 #include "app/forms/dialog_placement.h"
@@ -40,7 +42,16 @@ TFehler::TFehler(QWidget* parent)
 
 void TFehler::clear() { Error->clear(); }
 
-void TFehler::addLine(const std::string& line) { Error->appendPlainText(QString::fromStdString(line)); }
+void TFehler::addLine(const std::string& line) {
+  Error->appendPlainText(QString::fromStdString(line));
+  // The list follows its newest line down, but each line is read from its
+  // start: the cursor the view keeps visible stands at the line's beginning.
+  QTextCursor at = Error->textCursor();
+  at.movePosition(QTextCursor::End);
+  at.movePosition(QTextCursor::StartOfBlock);
+  Error->setTextCursor(at);
+  Error->horizontalScrollBar()->setValue(0);
+}
 
 void TFehler::show() {
   QWidget* modal = QApplication::activeModalWidget();

@@ -2,6 +2,7 @@
 
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QDialog>
 #include <QPointer>
 #include <QTimer>
@@ -31,6 +32,12 @@ class FehlerTest : public QObject {
     QVERIFY(fehler.isVisible());
     QCOMPARE(fehler.Error->toPlainText(),
              QString::fromUtf8("Saldenliste\n===========\nKonto 4711: keine Kontenart zugeordnet"));
+
+    errors.clear();
+    for (int i = 0; i < 40; ++i) errors.addLine("Auftrag 50" + std::to_string(i) + ": " + std::string(300, 'x'));
+    errors.show();
+    QTest::qWait(50);
+    QCOMPARE(fehler.Error->horizontalScrollBar()->value(), 0);
 
     QTest::mouseClick(fehler.BitBtn1, Qt::LeftButton);
     QVERIFY(!fehler.isVisible());
