@@ -2,6 +2,7 @@
 
 #include "app/numbers.h"
 #include "platform/db/query.h"
+#include "posting/posting_sql.h"
 
 namespace bex::posting {
 
@@ -23,10 +24,13 @@ CashRowFields CashRowFieldsOf(const TPostingRow& row, std::int32_t account) {
   return {};
 }
 
-CashStoreMode CashStoreModeFor(bool inserting, std::int32_t cursorBuchNr, std::int32_t shownBuchNr) {
-  if (inserting) return CashStoreMode::Insert;
-  if (shownBuchNr > 0 && cursorBuchNr == shownBuchNr) return CashStoreMode::EditShown;
-  return CashStoreMode::AsNewRow;
+CashStoreMode CashStoreModeFor(bool inserting, std::int32_t shownBuchNr, bool shownExists) {
+  if (shownBuchNr > 0) return shownExists ? CashStoreMode::EditShown : CashStoreMode::ShownGone;
+  return inserting ? CashStoreMode::Insert : CashStoreMode::AsNewRow;
+}
+
+bool PostingExists(db::Query& query, std::string_view table, std::int32_t buchNr) {
+  return countWithBuchNr(query, table, buchNr) == 1;
 }
 
 }  // namespace bex::posting

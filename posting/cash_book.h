@@ -39,11 +39,15 @@ CashRowFields CashRowFieldsOf(const TPostingRow& row, std::int32_t account);
 
 enum class CashStoreMode {
   Insert,     // the pending new row is stored
-  EditShown,  // the shown row is rewritten
-  AsNewRow,   // the cursor left the shown row: the entry becomes a new row
+  EditShown,  // the row the fields show is rewritten (the cursor is put on it first)
+  AsNewRow,   // the fields show no stored row and none is pending: the entry becomes a new row
+  ShownGone,  // the row the fields show was booked out or deleted meanwhile: nothing is stored
 };
-// inserting: the cursor holds a pending new row; cursorBuchNr: the row it stands
-// on otherwise (0 for none); shownBuchNr: the row the book shows (-1: none).
-CashStoreMode CashStoreModeFor(bool inserting, std::int32_t cursorBuchNr, std::int32_t shownBuchNr);
+// shownBuchNr: the stored row whose values the entry fields show (-1: none);
+// shownExists: whether the batch still holds it; inserting: a new row is pending.
+CashStoreMode CashStoreModeFor(bool inserting, std::int32_t shownBuchNr, bool shownExists);
+
+// Whether table still holds a row of that BuchNr; the query is closed afterwards.
+bool PostingExists(db::Query& query, std::string_view table, std::int32_t buchNr);
 
 }  // namespace bex::posting

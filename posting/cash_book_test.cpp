@@ -61,13 +61,18 @@ TEST(CashBookList, ListsTheBookAccountsRowsOnlyInTheChosenOrder) {
 TEST(CashBookStore, OnlyTheShownRowIsEverRewritten) {
   struct Case {
     bool inserting;
-    std::int32_t cursor, shown;
+    std::int32_t shown;
+    bool exists;
     CashStoreMode mode;
   };
-  for (const Case& c : {Case{true, 0, -1, CashStoreMode::Insert}, Case{true, 5, 5, CashStoreMode::Insert},
-                        Case{false, 5, 5, CashStoreMode::EditShown}, Case{false, 4, 5, CashStoreMode::AsNewRow},
-                        Case{false, 0, -1, CashStoreMode::AsNewRow}, Case{false, 3, -1, CashStoreMode::AsNewRow}})
-    EXPECT_EQ(CashStoreModeFor(c.inserting, c.cursor, c.shown), c.mode) << c.cursor << " " << c.shown;
+  for (const Case& c : {Case{true, -1, false, CashStoreMode::Insert}, Case{false, 5, true, CashStoreMode::EditShown},
+                        Case{false, 5, false, CashStoreMode::ShownGone}, Case{false, -1, false, CashStoreMode::AsNewRow}})
+    EXPECT_EQ(CashStoreModeFor(c.inserting, c.shown, c.exists), c.mode) << c.shown;
+  PostingYear year;
+  year.add(kBatchTable, cashRow(3, 4400, 1000, 1));
+  db::Query q(year.dir());
+  EXPECT_TRUE(PostingExists(q, kBatchTable, 3));
+  EXPECT_FALSE(PostingExists(q, kBatchTable, 4));
 }
 
 TEST(PostingTemplate, CopiesByPositionWithAFreshDocumentNumber) {

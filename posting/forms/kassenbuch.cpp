@@ -374,6 +374,7 @@ void TKassenbuch::clearEntry() {
   TKonto->clear();
   DateEdit1->setText(QString());
   m_loading = false;
+  m_loadedBuchNr = -1;
 }
 
 void TKassenbuch::StartNewPosting() {
@@ -406,6 +407,7 @@ void TKassenbuch::RowLoading() {
     TEinnahme->setText(QString::fromStdString(f.TEinnahme));
     TAusgabe->setText(QString::fromStdString(f.TAusgabe));
     TKonto->setText(QString::fromStdString(f.TKonto));
+    m_loadedBuchNr = row.BuchNr;
   } catch (...) {
     m_loading = false;
     bex::ui::reportLater(this, std::current_exception());
@@ -449,19 +451,26 @@ bool TKassenbuch::storeEntry() {
   try {
     DS_Buchung->updateRecord();
     const bool inserting = Tbl_Buchung.state() == db::DatasetState::Insert;
-    const std::int32_t cursorBuchNr =
-        inserting || Tbl_Buchung.isEmpty() ? 0 : Tbl_Buchung.fieldByName("BuchNr").asInteger();
-    switch (CashStoreModeFor(inserting, cursorBuchNr, CashBookShownBuchNr)) {
+    const bool exists = m_loadedBuchNr > 0 && PostingExists(Qu_Suche, kBatchTable, m_loadedBuchNr);
+    switch (CashStoreModeFor(inserting, m_loadedBuchNr, exists)) {
       case CashStoreMode::Insert:
         break;
+      case CashStoreMode::ShownGone:
+        throw Error(kRowChanged);
       case CashStoreMode::EditShown:
-        if (Tbl_Buchung.state() == db::DatasetState::Browse) Tbl_Buchung.edit();
+        if (Tbl_Buchung.state() == db::DatasetState::Browse ||
+            Tbl_Buchung.fieldByName("BuchNr").asInteger() != m_loadedBuchNr) {
+          Tbl_Buchung.cancel();
+          Tbl_Buchung.refresh();
+          if (!Tbl_Buchung.locate("BuchNr", db::Value{std::int64_t{m_loadedBuchNr}})) throw Error(kRowChanged);
+          Tbl_Buchung.edit();
+          Tbl_Buchung.fieldByName("Buchungstext").setText(m_storing.Buchungstext);
+        }
         break;
       case CashStoreMode::AsNewRow: {
-        const std::string typedText = m_storing.Buchungstext;
         if (Tbl_Buchung.state() != db::DatasetState::Browse) Tbl_Buchung.cancel();
         Tbl_Buchung.append();
-        Tbl_Buchung.fieldByName("Buchungstext").setText(typedText);
+        Tbl_Buchung.fieldByName("Buchungstext").setText(m_storing.Buchungstext);
         break;
       }
     }
@@ -470,7 +479,7 @@ bool TKassenbuch::storeEntry() {
     return true;
   } catch (const SilentAbort&) {
   } catch (const Error& e) {
-    const bool gone = std::string(e.what()) == kRowChanged;
+    const bool gone = std::string(e.what()) == kRowChanged || std::string(e.what()).find("inzwischen gelöscht") != std::string::npos;
     bex::ui::messages().showMessage(e.what());
     if (gone) {
       // The shown row was booked out or deleted meanwhile: nothing is written elsewhere.
@@ -478,6 +487,7 @@ bool TKassenbuch::storeEntry() {
         Tbl_Buchung.cancel();
         Tbl_Buchung.refresh();
         CashBookShownBuchNr = -1;
+        reloadList();
         StartNewPosting();
       } catch (...) {
         bex::ui::reportCurrentException();
