@@ -1,8 +1,8 @@
 #include "app/engine_start.h"
 
-#include <sqlite3.h>
-
 #include <string>
+
+#include "platform/db/engine.h"
 
 namespace bex::app {
 EngineStartError::EngineStartError(int code)
@@ -11,11 +11,10 @@ EngineStartError::EngineStartError(int code)
       m_code(code) {}
 
 void startDatabaseEngine() {
-  if (int rc = sqlite3_initialize(); rc != SQLITE_OK) throw EngineStartError(rc);
-  sqlite3* probe = nullptr;
-  int rc = sqlite3_open_v2(":memory:", &probe, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  if (rc == SQLITE_OK) rc = sqlite3_exec(probe, "SELECT 1", nullptr, nullptr, nullptr);
-  sqlite3_close(probe);
-  if (rc != SQLITE_OK) throw EngineStartError(rc);
+  try {
+    bex::db::startEngine();
+  } catch (const bex::db::EngineError& e) {
+    throw EngineStartError(e.code());
+  }
 }
 }  // namespace bex::app

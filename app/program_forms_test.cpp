@@ -20,7 +20,8 @@ class ProgramFormsTest : public QObject {
     bex::app::THauptfenster main(forms);
     forms.createForms(main);
     for (const char* form : {"TMandant_be", "TMwSt_Ein", "TKontenbearbeitung", "TExport_Form", "TGV_Form",
-                             "TBilanz_Form", "TDruckerausgabe", "TDia_Buch", "TBuchen", "TStapelwandel"})
+                             "TBilanz_Form", "TDruckerausgabe", "TDia_Buch", "TBuchen", "TStapelwandel", "TKonto_Journal",
+                             "TBuch_Journal", "TSQL_Abfrage", "TUSt_Voranmeldung", "TSaldenliste"})
       QVERIFY2(forms.form(form), form);
     QVERIFY(messages.entries.empty());
   }

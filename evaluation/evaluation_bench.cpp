@@ -12,6 +12,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/db/engine.h"
 #include "app/progress.h"
 #include "evaluation/balances.h"
 #include "evaluation/evaluation_state.h"
@@ -54,6 +55,7 @@ void check(int rc, sqlite3* db) {
 void fillJournal(const std::string& yearDir) {
   sqlite3* db = nullptr;
   sqlite3_open((yearDir + "/bex-vodi.sqlite").c_str(), &db);
+  bex::db::registerGermanOrder(db);
   check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
   sqlite3_stmt* st = nullptr;
   check(sqlite3_prepare_v2(db,
@@ -128,6 +130,7 @@ void BM_PlainSqliteScan(benchmark::State& state) {
   for (auto _ : state) {
     sqlite3* db = nullptr;
     sqlite3_open_v2((dir + "/bex-vodi.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    bex::db::registerGermanOrder(db);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db,
                        "SELECT BuchNr, Buchungsnummer, Soll, Haben, Brutto, Netto, USTSollKonto, USTHabenKonto,"
@@ -213,6 +216,7 @@ void BM_BalancesOnALargeChart(benchmark::State& state) {
     masterdata::createFirstYearTables(root.string(), year, masterdata::ChartChoice::Skr03);
     sqlite3* db = nullptr;
     sqlite3_open((year + "/bex-vodi.sqlite").c_str(), &db);
+    bex::db::registerGermanOrder(db);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     for (int i = 0; i < 20000; ++i)
       sqlite3_exec(db,
@@ -235,6 +239,7 @@ void BM_BalancesOnALargeChart(benchmark::State& state) {
     state.PauseTiming();
     sqlite3* db = nullptr;
     sqlite3_open((dir + "/bex-vodi.sqlite").c_str(), &db);
+    bex::db::registerGermanOrder(db);
     sqlite3_exec(db, state.range(0) ? "UPDATE KONTEN SET Anfangsbestand = 1" : "UPDATE KONTEN SET Anfangsbestand = 0",
                  nullptr, nullptr, nullptr);
     sqlite3_close(db);

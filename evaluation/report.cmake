@@ -22,7 +22,6 @@ bex_form_library(bex_report_forms
   SOURCES
     ${BEX_REPORT_EVAL_DIR}/forms/druckeinstellung.cpp
     ${BEX_REPORT_EVAL_DIR}/forms/druckerausgabe.cpp
-    ${BEX_REPORT_EVAL_DIR}/forms/evaluation_forms.cpp
   LIBS bex_report_data bex_report bex_app_forms)
 
 bex_add_qtest(bex_report_forms_test SOURCES ${BEX_REPORT_EVAL_DIR}/forms/report_forms_test.cpp

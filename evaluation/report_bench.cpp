@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/db/engine.h"
 #include "app/context.h"
 #include "evaluation/report_data_layer.h"
 #include "masterdata/templates.h"
@@ -36,6 +37,7 @@ struct Fixture {
     db::createTableLike(programDir, "BUCHUNG", year, "BUCHUNG");
     sqlite3* db = nullptr;
     sqlite3_open((year + "/bex-vodi.sqlite").c_str(), &db);
+    bex::db::registerGermanOrder(db);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db,
@@ -116,6 +118,7 @@ void BM_PlainSqliteStepLoop(benchmark::State& state) {
   Fixture& f = fixture();
   sqlite3* db = nullptr;
   sqlite3_open((f.year + "/bex-vodi.sqlite").c_str(), &db);
+  bex::db::registerGermanOrder(db);
   for (auto _ : state) {
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db,

@@ -15,8 +15,7 @@ if(TARGET bex_statements_test)
   target_compile_definitions(bex_statements_test PRIVATE BEX_TEST_DATA_DIR="${BEX_DATA_DIR}")
 endif()
 
-# The two statement forms on their shared base, and the evaluation forms'
-# registration (bex_statements_forms).
+# The two statement forms on their shared base (bex_statements_forms).
 bex_form_library(bex_statements_forms
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/forms/statement_form.cpp

@@ -11,6 +11,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/db/engine.h"
 #include "app/progress.h"
 #include "evaluation/evaluation_state.h"
 #include "evaluation/evaluation_test_support.h"
@@ -47,6 +48,7 @@ std::string databaseFile(const std::string& dir) { return dir + "/bex-vodi.sqlit
 void generateJournal(const std::string& yearDir) {
   sqlite3* db = nullptr;
   check(sqlite3_open(databaseFile(yearDir).c_str(), &db), db);
+  bex::db::registerGermanOrder(db);
   check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
   sqlite3_stmt* insert = nullptr;
   check(sqlite3_prepare_v2(db,
@@ -104,6 +106,7 @@ void BM_PlainSqliteShares(benchmark::State& state) {
   for (auto _ : state) {
     sqlite3* db = nullptr;
     check(sqlite3_open(databaseFile(dir).c_str(), &db), db);
+    bex::db::registerGermanOrder(db);
     sqlite3_stmt* scan = nullptr;
     check(sqlite3_prepare_v2(db,
                              "SELECT \"Soll\", \"Haben\", \"Brutto\", \"Netto\", \"USTSollKonto\", "

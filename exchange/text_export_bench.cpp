@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/db/engine.h"
 #include "exchange/text_export.h"
 #include "masterdata/templates.h"
 #include "platform/db/structure.h"
@@ -69,6 +70,7 @@ void BM_Export_PlainSqlite(benchmark::State& state) {
   const std::string dir = journalDir();
   sqlite3* db = nullptr;
   sqlite3_open_v2((dir + "/bex-vodi.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  bex::db::registerGermanOrder(db);
   for (auto _ : state) {
     std::FILE* out = std::fopen((dir + "/plain.txt").c_str(), "wb");
     sqlite3_stmt* stmt = nullptr;

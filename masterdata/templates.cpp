@@ -12,8 +12,9 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/base/ascii.h"
 #include "platform/base/error.h"
-#include "platform/db/database.h"
+#include "platform/db/engine.h"
 #include "platform/db/field.h"
 #include "platform/db/structure.h"
 #include "platform/db/table.h"
@@ -131,7 +132,7 @@ std::vector<db::TableDef> readSchema(const std::string& dataDir) {
   std::vector<db::TableDef> tables;
   auto tableNamed = [&](const std::string& name) -> db::TableDef* {
     for (auto& t : tables) {
-      if (db::equalsIgnoreCase(t.name, name)) return &t;
+      if (equalsIgnoreCaseAscii(t.name, name)) return &t;
     }
     return nullptr;
   };
@@ -242,7 +243,7 @@ void installTemplates(const std::string& programDir, const std::string& dataDir)
   // Every row is read and checked before the first write.
   for (auto& t : missing) t.rows = readRows(dataDir, t.def);
 
-  const auto database = db::Database::open(programDir, /*create=*/true);
+  db::createDatabase(programDir);
   db::Transaction transaction(programDir);
   for (const auto& t : missing) {
     try {

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/db/engine.h"
 #include "platform/db/query.h"
 #include "platform/db/structure.h"
 #include "platform/db/table.h"
@@ -31,6 +32,7 @@ class Plain {
  public:
   explicit Plain(const std::string& file) {
     if (sqlite3_open(file.c_str(), &m_db) != SQLITE_OK) throw std::runtime_error("open");
+    bex::db::registerGermanOrder(m_db);
     exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL");
   }
   ~Plain() { sqlite3_close(m_db); }

@@ -3,6 +3,7 @@
 // loop: one that reaches it is shown as its message in a stop box "Bex-Vodi",
 // the silent abort shows nothing, and the loop goes on.
 #include <QApplication>
+#include <QTranslator>
 
 namespace bex::app {
 class BexApplication : public QApplication {
@@ -10,5 +11,8 @@ class BexApplication : public QApplication {
  public:
   BexApplication(int& argc, char** argv);
   bool notify(QObject* receiver, QEvent* event) override;
+
+ private:
+  QTranslator m_qtTexts;  // Qt's own dialogs (file choice, printer set-up) in German
 };
 }  // namespace bex::app

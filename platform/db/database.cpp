@@ -3,19 +3,18 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/base/ascii.h"
 #include "platform/base/error.h"
 
 namespace bex::db {
 namespace {
-const char* const kFileName = "bex-vodi.sqlite";
+const char* const kFileName = Database::kFile;
 
 // Never destroyed: a table object that outlives main still closes its database through it.
 std::map<std::string, std::weak_ptr<Database>>& registry() {
   static auto* r = new std::map<std::string, std::weak_ptr<Database>>;
   return *r;
 }
-
-char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 const char* typeName(FieldType t) {
   switch (t) {
@@ -79,12 +78,7 @@ std::string canonicalTableName(const std::string& name) {
   return n;
 }
 
-bool equalsIgnoreCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (upperAscii(a[i]) != upperAscii(b[i])) return false;
-  return true;
-}
+bool equalsIgnoreCase(const std::string& a, const std::string& b) { return equalsIgnoreCaseAscii(a, b); }
 
 std::string quoteIdentifier(const std::string& name) {
   std::string out = "\"";
@@ -97,15 +91,17 @@ std::string quoteIdentifier(const std::string& name) {
 }
 
 void throwEngineError(sqlite3* db, int rc, const std::string& context) {
+  const int code = db ? sqlite3_extended_errcode(db) : rc;
   std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-  if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+  if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED)
     msg = "Die Datenbank ist gesperrt (" + msg + ")";
-  throw Error(context.empty() ? msg : context + ": " + msg);
+  throw EngineError(code, context.empty() ? msg : context + ": " + msg);
 }
 
 Database::Database(sqlite3* db, std::string path) : m_db(db), m_path(std::move(path)) {}
 
 Database::~Database() {
+  for (LiveScan* scan : std::vector<LiveScan*>(m_scans)) scan->park();
   m_statements.clear();
   sqlite3_close_v2(m_db);
   auto& r = registry();
@@ -150,8 +146,13 @@ std::shared_ptr<Database> Database::open(const std::string& directory, bool crea
   }
   sqlite3_extended_result_codes(raw, 1);
   sqlite3_busy_timeout(raw, 2000);
+  registerGermanCollation(raw);
   std::shared_ptr<Database> db(new Database(raw, file));
-  db->exec("PRAGMA case_sensitive_like = ON; PRAGMA temp_store = MEMORY");
+  // WAL: readers of other program instances go on while one writes; NORMAL: a
+  // commit is atomic without waiting for the disk (commitDurably waits).
+  db->exec(
+      "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA journal_size_limit = 4194304;"
+      " PRAGMA case_sensitive_like = ON; PRAGMA temp_store = MEMORY");
   db->ensureMetaTables();
   r[file] = db;
   byGivenName()[directory] = db;
@@ -166,14 +167,58 @@ std::shared_ptr<Database> Database::openIfExists(const std::string& directory) {
   return open(directory, false);
 }
 
+std::vector<std::shared_ptr<Database>> Database::openDatabases() {
+  std::vector<std::shared_ptr<Database>> out;
+  for (const auto& [path, weak] : registry())
+    if (auto db = weak.lock()) out.push_back(std::move(db));
+  return out;
+}
+
 void Database::exec(const std::string& sql) {
   char* err = nullptr;
   const int rc = sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &err);
   if (rc != SQLITE_OK) {
     std::string msg = err ? err : sqlite3_errstr(rc);
     sqlite3_free(err);
-    throw Error(msg);
+    const int code = sqlite3_extended_errcode(m_db);
+    if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED) msg = "Die Datenbank ist gesperrt (" + msg + ")";
+    throw EngineError(code, msg);
   }
+}
+
+void Database::sync() {
+  sqlite3_file* wal = nullptr;
+  if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &wal) != SQLITE_OK || !wal || !wal->pMethods)
+    return;
+  if (const int rc = wal->pMethods->xSync(wal, SQLITE_SYNC_FULL); rc != SQLITE_OK)
+    throw EngineError(rc, std::string("Die Datenbank lässt sich nicht auf die Platte schreiben: ") + sqlite3_errstr(rc));
+}
+
+void Database::touchAll() {
+  ++m_global;
+  m_defCache.clear();
+  m_counters.clear();
+}
+
+void Database::addScan(LiveScan* scan) { m_scans.push_back(scan); }
+
+void Database::removeScan(LiveScan* scan) {
+  for (auto it = m_scans.begin(); it != m_scans.end(); ++it)
+    if (*it == scan) {
+      m_scans.erase(it);
+      return;
+    }
+}
+
+// park() removes the scan from the list, so the loops work on copies.
+void Database::parkScans(const std::string& canonicalName, const LiveScan* keep) {
+  if (m_scans.empty()) return;
+  for (LiveScan* scan : std::vector<LiveScan*>(m_scans))
+    if (scan != keep && scan->scannedTable() == canonicalName) scan->park();
+}
+
+void Database::parkAllScans() {
+  for (LiveScan* scan : std::vector<LiveScan*>(m_scans)) scan->park();
 }
 
 void Database::ensureMetaTables() {
@@ -187,12 +232,12 @@ void Database::ensureMetaTables() {
       " last INTEGER NOT NULL, PRIMARY KEY(tbl, field)) STRICT;");
 }
 
-std::optional<TableDef> Database::tableDef(const std::string& canonicalName) {
-  if (auto it = m_defCache.find(canonicalName); it != m_defCache.end()) return it->second;
+const TableDef* Database::tableDef(const std::string& canonicalName) {
+  if (auto it = m_defCache.find(canonicalName); it != m_defCache.end()) return it->second.get();
   {
     Statement s(*this, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?");
     s.bind(1, canonicalName);
-    if (!s.step()) return std::nullopt;
+    if (!s.step()) return nullptr;
   }
   TableDef def;
   def.name = canonicalName;
@@ -209,7 +254,7 @@ std::optional<TableDef> Database::tableDef(const std::string& canonicalName) {
       def.fields.push_back(std::move(f));
     }
   }
-  if (def.fields.empty()) return std::nullopt;
+  if (def.fields.empty()) return nullptr;
   {
     Statement s(*this, "SELECT name, fields, kind FROM \"_bex_indexes\" WHERE tbl = ? ORDER BY pos");
     s.bind(1, canonicalName);
@@ -223,11 +268,10 @@ std::optional<TableDef> Database::tableDef(const std::string& canonicalName) {
       def.indexes.push_back(std::move(ix));
     }
   }
-  m_defCache[canonicalName] = def;
-  return def;
+  auto& slot = m_defCache[canonicalName];
+  slot = std::make_unique<TableDef>(std::move(def));
+  return slot.get();
 }
-
-bool Database::hasTable(const std::string& canonicalName) { return tableDef(canonicalName).has_value(); }
 
 std::shared_ptr<TableVersion> Database::version(const std::string& canonicalName) {
   auto& v = m_versions[canonicalName];
@@ -246,26 +290,45 @@ Statement& Database::cached(const std::string& sql) {
 
 std::string Database::nextSavepointName() { return "bex_sp_" + std::to_string(++m_savepoints); }
 
+void Database::refreshCounters() {
+  // data_version changes when another connection commits; it also opens the
+  // snapshot that the caller's write then has to stay on.
+  Statement& s = cached("PRAGMA data_version");
+  const std::int64_t v = s.step() ? s.columnInt(0) : -1;
+  s.reset();
+  if (v != m_countersDataVersion) {
+    m_counters.clear();
+    m_countersDataVersion = v;
+  }
+}
+
 std::int64_t Database::nextAutoIncrement(const std::string& canonicalName, const std::string& field) {
-  std::int64_t last = 0;
-  {
-    Statement& s = cached("SELECT last FROM \"_bex_counters\" WHERE tbl = ? AND field = ?");
-    s.bind(1, canonicalName);
-    s.bind(2, field);
-    if (s.step()) last = std::get<std::int64_t>(s.column(0));
-    s.reset();
-  }
-  {
-    // Rows written with their own numbers (free SQL) may lie above the counter.
-    Statement& s = cached("SELECT MAX(" + quoteIdentifier(field) + ") FROM " + quoteIdentifier(canonicalName));
-    if (s.step()) {
-      const Value v = s.column(0);
-      if (const auto* i = std::get_if<std::int64_t>(&v); i && *i > last) last = *i;
+  refreshCounters();
+  const auto key = std::make_pair(canonicalName, field);
+  auto it = m_counters.find(key);
+  if (it == m_counters.end()) {
+    std::int64_t last = 0;
+    {
+      Statement& s = cached("SELECT last FROM \"_bex_counters\" WHERE tbl = ? AND field = ?");
+      s.bind(1, canonicalName);
+      s.bind(2, field);
+      if (s.step()) last = s.columnInt(0);
+      s.reset();
     }
-    s.reset();
+    {
+      // Rows written with their own numbers (free SQL) may lie above the counter.
+      Statement& s = cached("SELECT MAX(" + quoteIdentifier(field) + ") FROM " + quoteIdentifier(canonicalName));
+      if (s.step()) {
+        const Value v = s.column(0);
+        if (const auto* i = std::get_if<std::int64_t>(&v); i && *i > last) last = *i;
+      }
+      s.reset();
+    }
+    it = m_counters.emplace(key, last).first;
   }
-  noteAutoIncrement(canonicalName, field, last + 1);
-  return last + 1;
+  const std::int64_t next = it->second + 1;
+  noteAutoIncrement(canonicalName, field, next);
+  return next;
 }
 
 void Database::noteAutoIncrement(const std::string& canonicalName, const std::string& field, std::int64_t value) {
@@ -277,6 +340,8 @@ void Database::noteAutoIncrement(const std::string& canonicalName, const std::st
   s.bind(3, value);
   s.step();
   s.reset();
+  if (auto it = m_counters.find({canonicalName, field}); it != m_counters.end() && it->second < value)
+    it->second = value;
 }
 
 void Database::storeTableDef(const TableDef& def) {
@@ -302,6 +367,7 @@ void Database::storeTableDef(const TableDef& def) {
     }
   }
   m_defCache.erase(def.name);
+  m_counters.clear();
 }
 
 void Database::removeTableDef(const std::string& canonicalName) {
@@ -311,6 +377,7 @@ void Database::removeTableDef(const std::string& canonicalName) {
     s.step();
   }
   m_defCache.erase(canonicalName);
+  m_counters.clear();
 }
 
 Statement::Statement(Database& db, const std::string& sql) : m_db(db) {
@@ -320,16 +387,28 @@ Statement::Statement(Database& db, const std::string& sql) : m_db(db) {
 
 Statement::~Statement() { sqlite3_finalize(m_stmt); }
 
-void Statement::bind(int index, const Value& v) {
-  int rc = SQLITE_OK;
-  if (std::holds_alternative<std::monostate>(v)) rc = sqlite3_bind_null(m_stmt, index);
-  else if (const auto* i = std::get_if<std::int64_t>(&v)) rc = sqlite3_bind_int64(m_stmt, index, *i);
-  else if (const auto* d = std::get_if<double>(&v)) rc = sqlite3_bind_double(m_stmt, index, *d);
-  else {
-    const auto& s = std::get<std::string>(v);
-    rc = sqlite3_bind_text(m_stmt, index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+int bindValue(sqlite3_stmt* st, int index, const Value& v) {
+  if (std::holds_alternative<std::monostate>(v)) return sqlite3_bind_null(st, index);
+  if (const auto* i = std::get_if<std::int64_t>(&v)) return sqlite3_bind_int64(st, index, *i);
+  if (const auto* d = std::get_if<double>(&v)) return sqlite3_bind_double(st, index, *d);
+  const auto& s = std::get<std::string>(v);
+  return sqlite3_bind_text(st, index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+}
+
+Value columnValue(sqlite3_stmt* st, int i) {
+  switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER: return static_cast<std::int64_t>(sqlite3_column_int64(st, i));
+    case SQLITE_FLOAT: return sqlite3_column_double(st, i);
+    case SQLITE_NULL: return std::monostate{};
+    default: {
+      const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+      return std::string(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(st, i)));
+    }
   }
-  if (rc != SQLITE_OK) throwEngineError(m_db.handle(), rc, "");
+}
+
+void Statement::bind(int index, const Value& v) {
+  if (const int rc = bindValue(m_stmt, index, v); rc != SQLITE_OK) throwEngineError(m_db.handle(), rc, "");
 }
 
 void Statement::bindAll(const std::vector<Value>& values) {
@@ -344,7 +423,7 @@ bool Statement::step() {
   std::string msg = sqlite3_errmsg(m_db.handle());
   sqlite3_reset(m_stmt);
   if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED) msg = "Die Datenbank ist gesperrt (" + msg + ")";
-  throw Error(msg);
+  throw EngineError(code, msg);
 }
 
 void Statement::reset() {
@@ -354,14 +433,20 @@ void Statement::reset() {
 
 int Statement::columnCount() const { return sqlite3_column_count(m_stmt); }
 
-Value Statement::column(int i) const {
-  switch (sqlite3_column_type(m_stmt, i)) {
-    case SQLITE_INTEGER: return static_cast<std::int64_t>(sqlite3_column_int64(m_stmt, i));
-    case SQLITE_FLOAT: return sqlite3_column_double(m_stmt, i);
-    case SQLITE_NULL: return std::monostate{};
+Value Statement::column(int i) const { return columnValue(m_stmt, i); }
+
+void columnInto(sqlite3_stmt* st, int i, Value& v) {
+  // Through the value object: one checked API call per column, the rest are plain reads.
+  sqlite3_value* value = sqlite3_column_value(st, i);
+  switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER: v = static_cast<std::int64_t>(sqlite3_value_int64(value)); return;
+    case SQLITE_FLOAT: v = sqlite3_value_double(value); return;
+    case SQLITE_NULL: v = std::monostate{}; return;
     default: {
-      const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
-      return std::string(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, i)));
+      const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(value));
+      const auto n = static_cast<std::size_t>(sqlite3_value_bytes(value));
+      if (auto* s = std::get_if<std::string>(&v)) s->assign(p ? p : "", n);
+      else v = std::string(p ? p : "", n);
     }
   }
 }

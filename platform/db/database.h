@@ -1,13 +1,15 @@
 #pragma once
-// The database of one directory and the rules every part of the engine keeps:
+// The database of one directory and the rules every part of the engine keeps.
+// Internal to platform/db: callers outside use engine.h, Table, Query,
+// Transaction and structure.h, and never see SQLite.
 //
 //  1. Opening never creates. A table, a query or a transaction needs the
-//     directory's database to exist; only creating a table creates the file
-//     (in an existing directory). An empty directory name is refused.
+//     directory's database to exist; only creating a table (or createDatabase)
+//     creates the file, in an existing directory. An empty directory name is refused.
 //  2. One connection per database file, shared by every cursor and query on it
 //     through the registry below, so that cursors see each other's writes at once.
-//     Cursors keep no rows beyond the current one and re-read it when the table
-//     changed (the version counters below).
+//     A cursor re-reads its row when the table changed (the version counters).
+//     The connection closes with the last open dataset or transaction on it.
 //  3. A select without ORDER BY comes back in primary-key order: the engine
 //     appends the order to plain selects from one table, and cursors always sort
 //     by (order fields, primary key, rowid).
@@ -15,8 +17,16 @@
 //     class as 64-bit integers or doubles and formatted by the engine, so a float
 //     maximum of 41 reads as "41", never "41.0".
 //  5. Writes that belong together commit together: every multi-statement write of
-//     the engine runs in a savepoint, and Transaction nests the same way.
+//     the engine runs in a savepoint, and Transaction nests the same way. The
+//     files run in WAL mode with synchronous=NORMAL: a crash may lose the last
+//     commits but never leaves one half-done; Transaction::commitDurably syncs.
 //  6. Identifiers are always quoted; values enter SQL only as bound parameters.
+//  7. One thread uses the engine. Connections are opened without SQLite's mutex,
+//     and the registries below are unguarded.
+//  8. A cursor's forward scan is a live statement (a LiveScan). Every write
+//     first parks the live scans it could disturb; structure changes and free
+//     SQL park them all (SQLite refuses DROP while a statement runs), and
+//     releaseLiveScans parks every one so no read lock outlasts a user's pause.
 //
 // The structure of each table (field order and types, sizes, required flags,
 // display formats, indexes) is kept in two tables of the database itself, so a
@@ -30,6 +40,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/db/engine.h"
 #include "platform/db/table_def.h"
 #include "platform/db/value.h"
 
@@ -41,13 +52,26 @@ struct TableVersion {
 
 class Statement;
 
+// A live statement of a cursor over one table; parked before writes that could disturb it.
+class LiveScan {
+ public:
+  virtual ~LiveScan() = default;
+  // Keeps what the cursor needs to go on (the key of its row) and resets the statement.
+  virtual void park() = 0;
+  virtual const std::string& scannedTable() const = 0;
+};
+
 class Database {
  public:
+  // The file of a directory's database.
+  static constexpr const char* kFile = "bex-vodi.sqlite";
   // The shared database of a directory. create=false: bex::Error when the
   // directory name is empty, the directory or its database file is missing.
   static std::shared_ptr<Database> open(const std::string& directory, bool create = false);
   // Nothing when the directory has no database (never throws for a missing one).
   static std::shared_ptr<Database> openIfExists(const std::string& directory);
+  // Every open database, for releaseLiveScans.
+  static std::vector<std::shared_ptr<Database>> openDatabases();
   ~Database();
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
@@ -55,21 +79,19 @@ class Database {
   sqlite3* handle() const { return m_db; }
   const std::string& path() const { return m_path; }
 
-  // Runs statements without results; bex::Error with the engine's message.
+  // Runs statements without results; EngineError with the engine's message.
   void exec(const std::string& sql);
 
-  // The stored structure of a table (canonical name), or nothing when it does not exist.
-  std::optional<TableDef> tableDef(const std::string& canonicalName);
-  bool hasTable(const std::string& canonicalName);
+  // The stored structure of a table (canonical name), or nullptr when it does not
+  // exist. Valid until the next structure change or free statement on this database.
+  const TableDef* tableDef(const std::string& canonicalName);
+  bool hasTable(const std::string& canonicalName) { return tableDef(canonicalName) != nullptr; }
 
   std::shared_ptr<TableVersion> version(const std::string& canonicalName);
   std::uint64_t globalVersion() const { return m_global; }
   // After a write to one table / to unknown tables (free SQL, rollback).
   void touch(const std::string& canonicalName);
-  void touchAll() {
-    ++m_global;
-    m_defCache.clear();
-  }
+  void touchAll();
 
   // A prepared statement kept for the life of the connection, reset and unbound;
   // the caller finishes with it before asking for the same text again.
@@ -77,28 +99,56 @@ class Database {
 
   // Savepoint names unique on this connection.
   std::string nextSavepointName();
+  // True outside any transaction.
+  bool autocommit() const { return sqlite3_get_autocommit(m_db) != 0; }
+  // Makes the commits so far durable (syncs the write-ahead log); EngineError on failure.
+  void sync();
+  // A durable commit was asked for inside an outer transaction: the outer commit syncs.
+  void requestSync() { m_syncPending = true; }
+  bool takeSyncRequest() {
+    const bool r = m_syncPending;
+    m_syncPending = false;
+    return r;
+  }
 
   // Next number of an auto-increment field; remembers it (inside the caller's savepoint).
   std::int64_t nextAutoIncrement(const std::string& canonicalName, const std::string& field);
   // Keeps the counter at least at value (rows written with their own numbers).
   void noteAutoIncrement(const std::string& canonicalName, const std::string& field, std::int64_t value);
+  // After a rollback of the caller's savepoint: the cached counters may be ahead.
+  void forgetCounters() { m_counters.clear(); }
 
   // Writes structure rows; the caller holds a savepoint.
   void storeTableDef(const TableDef& canonicalDef);
   void removeTableDef(const std::string& canonicalName);
 
+  void addScan(LiveScan* scan);
+  void removeScan(LiveScan* scan);
+  // Parks the live scans of one table except `keep` (the writer's own scan that a write leaves valid).
+  void parkScans(const std::string& canonicalName, const LiveScan* keep = nullptr);
+  void parkAllScans();
+
  private:
   Database(sqlite3* db, std::string path);
   void ensureMetaTables();
+  // Drops the cached counters when another connection committed since they were read.
+  void refreshCounters();
 
   sqlite3* m_db;
   std::string m_path;
   std::map<std::string, std::shared_ptr<TableVersion>> m_versions;
   std::uint64_t m_global = 0;
   std::uint64_t m_savepoints = 0;
-  std::map<std::string, TableDef> m_defCache;
+  bool m_syncPending = false;
+  std::map<std::string, std::unique_ptr<TableDef>> m_defCache;
   std::map<std::string, std::unique_ptr<Statement>> m_statements;
+  std::map<std::pair<std::string, std::string>, std::int64_t> m_counters;
+  std::int64_t m_countersDataVersion = -1;
+  std::vector<LiveScan*> m_scans;
 };
+
+// Column i of the current row of st into v, reusing v's text storage.
+void columnInto(sqlite3_stmt* st, int i, Value& v);
 
 // A prepared statement; reset and rebound for reuse.
 class Statement {
@@ -110,11 +160,14 @@ class Statement {
 
   void bind(int index, const Value& v);  // 1-based
   void bindAll(const std::vector<Value>& values);
-  // True while a row is there; bex::Error on failure.
+  // True while a row is there; EngineError on failure.
   bool step();
   void reset();
   int columnCount() const;
   Value column(int i) const;
+  // Decodes column i into v, reusing v's text storage.
+  void columnInto(int i, Value& v) const { bex::db::columnInto(m_stmt, i, v); }
+  std::int64_t columnInt(int i) const { return sqlite3_column_int64(m_stmt, i); }
   sqlite3_stmt* handle() const { return m_stmt; }
 
  private:
@@ -122,11 +175,19 @@ class Statement {
   sqlite3_stmt* m_stmt = nullptr;
 };
 
+// Binds v to parameter index of st; the SQLite result code.
+int bindValue(sqlite3_stmt* st, int index, const Value& v);
+// Column i of the current row of st as a Value.
+Value columnValue(sqlite3_stmt* st, int i);
+
 // Table names: ".DB" dropped, upper-cased ASCII ("konten.db" -> "KONTEN").
 // bex::Error for an empty name or one holding a path separator or a quote.
 std::string canonicalTableName(const std::string& name);
 bool equalsIgnoreCase(const std::string& a, const std::string& b);
 std::string quoteIdentifier(const std::string& name);
-// The engine's message for the last failure, German where it is ours.
+// The engine's error for the last failure on db, German where it is ours.
 [[noreturn]] void throwEngineError(sqlite3* db, int rc, const std::string& context);
+
+// Registers the collation GERMAN on a connection (the file may be opened by the engine only).
+void registerGermanCollation(sqlite3* db);
 }  // namespace bex::db

@@ -20,10 +20,8 @@ void Dataset::setDirectory(const std::string& directory) {
   m_directory = directory;
 }
 
-Field& Dataset::field(int index) const {
-  if (index < 0 || index >= fieldCount())
-    throw Error("Feldnummer " + std::to_string(index) + " außerhalb des Bereichs (" + describe() + ").");
-  return *m_fields[static_cast<std::size_t>(index)];
+void Dataset::fieldOutOfRange(int index) const {
+  throw Error("Feldnummer " + std::to_string(index) + " außerhalb des Bereichs (" + describe() + ").");
 }
 
 Field* Dataset::findField(const std::string& name) const {
@@ -94,6 +92,8 @@ void Dataset::finishOpen(std::vector<std::unique_ptr<Field>> fields) {
 }
 
 void Dataset::finishClose() {
+  // The connection closes with the last dataset on it, and with it the log files beside the database.
+  m_db.reset();
   clearFields();
   setModified(false);
   setBofEof(true, true);
@@ -101,9 +101,7 @@ void Dataset::finishClose() {
   notifyRowChanged();
 }
 
-void Dataset::requireOpen() const {
-  if (!isOpen()) throw Error("Die " + describe() + " ist nicht geöffnet.");
-}
+void Dataset::notOpen() const { throw Error("Die " + describe() + " ist nicht geöffnet."); }
 
 void Dataset::setState(DatasetState s) {
   if (m_state == s) return;

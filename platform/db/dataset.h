@@ -79,7 +79,10 @@ class Dataset {
 
   int fieldCount() const { return static_cast<int>(m_fields.size()); }
   // Position from 0; throws bex::Error when out of range.
-  Field& field(int index) const;
+  Field& field(int index) const {
+    if (static_cast<std::size_t>(index) < m_fields.size()) return *m_fields[static_cast<std::size_t>(index)];
+    fieldOutOfRange(index);
+  }
   // Case-insensitive. fieldByName throws bex::Error "Feld '<name>' nicht gefunden.";
   // findField returns nullptr.
   Field& fieldByName(const std::string& name) const;
@@ -98,8 +101,7 @@ class Dataset {
   // Posts a modified row (cancels an unmodified one), then re-reads the rows.
   virtual void refresh() = 0;
 
-  // The database the dataset works on (for Transaction); kept after close until the
-  // directory changes; empty before the first open.
+  // The database the dataset works on (for Transaction); empty while closed.
   std::shared_ptr<Database> database() const { return m_db; }
 
   void addListener(DatasetListener* listener);
@@ -123,7 +125,9 @@ class Dataset {
   // inactive; listeners hear of it.
   void finishClose();
   // bex::Error "Die <describe()> ist nicht geöffnet." while closed.
-  void requireOpen() const;
+  void requireOpen() const {
+    if (m_state == DatasetState::Inactive) notOpen();
+  }
   void setState(DatasetState s);
   void setModified(bool m) { m_modified = m; }
   void setBofEof(bool bof, bool eof) { m_bof = bof; m_eof = eof; }
@@ -138,6 +142,9 @@ class Dataset {
   std::shared_ptr<Database> m_db;
 
  private:
+  [[noreturn]] void fieldOutOfRange(int index) const;
+  [[noreturn]] void notOpen() const;
+
   std::string m_directory;
   DatasetState m_state = DatasetState::Inactive;
   bool m_modified = false;

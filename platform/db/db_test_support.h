@@ -1,41 +1,18 @@
 #pragma once
 // A fresh directory per test, removed afterwards, and small helpers to build
 // fixture tables in it.
-#include <unistd.h>
-
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/base/error.h"
+#include "platform/base/test_files.h"
 #include "platform/db/structure.h"
 #include "platform/db/table.h"
 
 namespace bex::db::testing {
-class TempDir {
- public:
-  TempDir() {
-    static int counter = 0;
-    m_path = std::filesystem::temp_directory_path() /
-             ("bex_db_test_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
-    std::filesystem::remove_all(m_path);
-    std::filesystem::create_directories(m_path);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(m_path, ec);
-  }
-  std::string path() const { return m_path.string(); }
-  std::string sub(const std::string& name) const {
-    auto p = m_path / name;
-    std::filesystem::create_directories(p);
-    return p.string();
-  }
-
- private:
-  std::filesystem::path m_path;
-};
+using bex::testing::TempDir;
 
 inline FieldDef fieldDef(std::string name, FieldType type, int size = 0, bool required = false,
                          std::string format = {}) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/base/ascii.h"
 #include "platform/base/error.h"
 #include "platform/db/day_number.h"
 #include "platform/db/number_text.h"
@@ -18,12 +19,6 @@ const char* const kFalse = "False";
 [[noreturn]] void badDate(const std::string& t) { throw Error("'" + t + "' ist kein gültiges Datum"); }
 
 char decimalSeparator() { return bex::intl::settings().decimalSeparator; }
-
-std::string lowerAscii(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
 
 bool isBlank(const std::string& s) { return s.find_first_not_of(" \t") == std::string::npos; }
 
@@ -95,7 +90,7 @@ Value convertForField(const FieldDef& def, const Value& v) {
       if (const auto* d = std::get_if<double>(&v)) return static_cast<std::int64_t>(*d != 0.0);
       const auto& s = std::get<std::string>(v);
       if (isBlank(s)) return std::monostate{};
-      const std::string l = lowerAscii(s);
+      const std::string l = toLowerAscii(s);
       if (l == "true" || l == "wahr" || l == "1") return std::int64_t{1};
       if (l == "false" || l == "falsch" || l == "0") return std::int64_t{0};
       throw Error("'" + s + "' ist kein gültiger Boolescher Wert");

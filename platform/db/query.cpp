@@ -1,16 +1,19 @@
 #include "platform/db/query.h"
 
-#include <cctype>
+#include <algorithm>
+#include <limits>
 
+#include "platform/base/ascii.h"
 #include "platform/base/error.h"
 #include "platform/db/database.h"
 
 namespace bex::db {
 namespace {
 
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool isWordChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+         static_cast<unsigned char>(c) >= 0x80;
 }
 
 struct Token {
@@ -27,7 +30,7 @@ std::vector<Token> tokenize(const std::string& sql) {
   int depth = 0;
   for (std::size_t i = 0; i < sql.size();) {
     const char c = sql[i];
-    if (std::isspace(static_cast<unsigned char>(c))) {
+    if (isSpace(c)) {
       ++i;
     } else if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
       while (i < sql.size() && sql[i] != '\n') ++i;
@@ -59,11 +62,9 @@ std::vector<Token> tokenize(const std::string& sql) {
       }
       ++i;
       out.push_back({name, true, true, depth, i});
-    } else if (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || static_cast<unsigned char>(c) >= 0x80) {
+    } else if (isWordChar(c)) {
       std::string w;
-      while (i < sql.size() && (std::isalnum(static_cast<unsigned char>(sql[i])) || sql[i] == '_' ||
-                                sql[i] == '$' || static_cast<unsigned char>(sql[i]) >= 0x80))
-        w += sql[i++];
+      while (i < sql.size() && (isWordChar(sql[i]) || sql[i] == '$')) w += sql[i++];
       out.push_back({w, true, false, depth, i});
     } else {
       if (c == '(') ++depth;
@@ -75,7 +76,7 @@ std::vector<Token> tokenize(const std::string& sql) {
   return out;
 }
 
-bool isKeyword(const Token& t, const char* kw) { return t.word && !t.quoted && upper(t.text) == kw; }
+bool isKeyword(const Token& t, const char* kw) { return t.word && !t.quoted && toUpperAscii(t.text) == kw; }
 
 // The table of a plain "SELECT list FROM table [alias] [WHERE condition]" that
 // sets no order of its own and aggregates nothing; empty otherwise.
@@ -130,7 +131,7 @@ class Prepared {
     if (rc != SQLITE_OK) throwEngineError(db.handle(), rc, "Fehler in der Abfrage");
     if (!m_stmt) throw Error("Fehler in der Abfrage: keine Anweisung angegeben.");
     for (; tail && *tail; ++tail)
-      if (!std::isspace(static_cast<unsigned char>(*tail)) && *tail != ';') {
+      if (!isSpace(*tail) && *tail != ';') {
         sqlite3_finalize(m_stmt);
         throw Error("Fehler in der Abfrage: nur eine Anweisung ist erlaubt.");
       }
@@ -145,15 +146,7 @@ class Prepared {
 void bindParameters(Database& db, sqlite3_stmt* st, const std::vector<Value>& positional,
                     const std::map<std::string, Value>& named) {
   auto bindOne = [&](int index, const Value& v) {
-    int rc = SQLITE_OK;
-    if (isNull(v)) rc = sqlite3_bind_null(st, index);
-    else if (const auto* i = std::get_if<std::int64_t>(&v)) rc = sqlite3_bind_int64(st, index, *i);
-    else if (const auto* d = std::get_if<double>(&v)) rc = sqlite3_bind_double(st, index, *d);
-    else {
-      const auto& s = std::get<std::string>(v);
-      rc = sqlite3_bind_text(st, index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-    }
-    if (rc != SQLITE_OK) throwEngineError(db.handle(), rc, "Fehler in der Abfrage");
+    if (const int rc = bindValue(st, index, v); rc != SQLITE_OK) throwEngineError(db.handle(), rc, "Fehler in der Abfrage");
   };
   const int count = sqlite3_bind_parameter_count(st);
   for (int i = 1; i <= count && static_cast<std::size_t>(i) <= positional.size(); ++i)
@@ -169,17 +162,6 @@ void bindParameters(Database& db, sqlite3_stmt* st, const std::vector<Value>& po
   }
 }
 
-Value columnValue(sqlite3_stmt* st, int i) {
-  switch (sqlite3_column_type(st, i)) {
-    case SQLITE_INTEGER: return static_cast<std::int64_t>(sqlite3_column_int64(st, i));
-    case SQLITE_FLOAT: return sqlite3_column_double(st, i);
-    case SQLITE_NULL: return std::monostate{};
-    default: {
-      const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-      return std::string(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(st, i)));
-    }
-  }
-}
 }  // namespace
 
 Query::Query() = default;
@@ -201,6 +183,85 @@ void Query::setParam(const std::string& name, const Value& value) {
   m_named[!name.empty() && (name[0] == ':' || name[0] == '@' || name[0] == '$') ? name.substr(1) : name] = value;
 }
 
+// The statement a forward-only query steps, parked like a cursor's scan.
+struct Query::Stream final : LiveScan {
+  Database* db = nullptr;
+  std::unique_ptr<Prepared> st;
+  std::string sql;
+  std::vector<Value> positional;
+  std::map<std::string, Value> named;
+  std::vector<Value> row;  // the current row; kept when the statement runs out
+  int pos = 0;             // 1-based number of the current row; 0 before the first
+  bool live = false;
+  bool atEnd = false;
+  int count = -1;
+
+  ~Stream() override { park(); }
+  const std::string& scannedTable() const override {
+    static const std::string none;  // parked only with all scans: it knows no key to resume from
+    return none;
+  }
+  void park() override {
+    if (!live) return;
+    sqlite3_reset(st->get());
+    live = false;
+    db->removeScan(this);
+  }
+  void restart() {
+    park();
+    sqlite3_reset(st->get());
+    live = true;
+    db->addScan(this);
+    pos = 0;
+    atEnd = false;
+  }
+  // One row on; false at the end, where the last row stays current.
+  bool step() {
+    if (!live) resume();
+    if (atEnd) return false;
+    const int rc = sqlite3_step(st->get());
+    if (rc == SQLITE_ROW) {
+      const int columns = sqlite3_column_count(st->get());
+      row.resize(static_cast<std::size_t>(columns));
+      for (int i = 0; i < columns; ++i) columnInto(st->get(), i, row[static_cast<std::size_t>(i)]);
+      ++pos;
+      return true;
+    }
+    atEnd = true;
+    park();
+    if (rc != SQLITE_DONE) throwEngineError(db->handle(), rc, "Fehler in der Abfrage");
+    return false;
+  }
+  // After a park: runs the statement again up to the row it stood on.
+  void resume() {
+    if (atEnd) return;
+    const int at = pos;
+    restart();
+    while (pos < at && step()) {
+    }
+  }
+  void stepTo(int target) {
+    if (target < pos) restart();
+    while (pos < target && step()) {
+    }
+  }
+  int rowCount() {
+    if (count < 0) {
+      Prepared c(*db, "SELECT COUNT(*) FROM (" + sql + ")");
+      bindParameters(*db, c.get(), positional, named);
+      const int rc = sqlite3_step(c.get());
+      if (rc != SQLITE_ROW) throwEngineError(db->handle(), rc, "Fehler in der Abfrage");
+      count = sqlite3_column_int(c.get(), 0);
+    }
+    return count;
+  }
+};
+
+void Query::setForwardOnly(bool forwardOnly) {
+  if (isOpen()) throw Error("Die Leseart kann nur bei geschlossener Abfrage geändert werden.");
+  m_forwardOnly = forwardOnly;
+}
+
 void Query::open() {
   if (isOpen()) return;
   auto db = Database::open(directory());
@@ -212,7 +273,7 @@ void Query::open() {
       canon = canonicalTableName(table);
     } catch (const Error&) {
     }
-    if (auto def = canon.empty() ? std::nullopt : db->tableDef(canon)) {
+    if (const TableDef* def = canon.empty() ? nullptr : db->tableDef(canon)) {
       std::string order;
       for (const auto& ix : def->indexes)
         if (ix.primary)
@@ -220,31 +281,44 @@ void Query::open() {
       sql = withoutTail(sql) + " ORDER BY " + (order.empty() ? "rowid" : order);
     }
   }
-  Prepared st(*db, sql);
-  const int columns = sqlite3_column_count(st.get());
-  if (columns == 0 || !sqlite3_stmt_readonly(st.get()))
+  auto st = std::make_unique<Prepared>(*db, sql);
+  const int columns = sqlite3_column_count(st->get());
+  if (columns == 0 || !sqlite3_stmt_readonly(st->get()))
     throw Error("Fehler in der Abfrage: die Anweisung liefert keine Ergebnismenge.");
-  bindParameters(*db, st.get(), m_positional, m_named);
+  bindParameters(*db, st->get(), m_positional, m_named);
   std::vector<std::vector<Value>> rows;
-  for (;;) {
-    const int rc = sqlite3_step(st.get());
-    if (rc == SQLITE_DONE) break;
-    if (rc != SQLITE_ROW) throwEngineError(db->handle(), rc, "Fehler in der Abfrage");
-    std::vector<Value> row;
-    row.reserve(static_cast<std::size_t>(columns));
-    for (int i = 0; i < columns; ++i) row.push_back(columnValue(st.get(), i));
-    rows.push_back(std::move(row));
+  std::unique_ptr<Stream> stream;
+  if (m_forwardOnly) {
+    stream = std::make_unique<Stream>();
+    stream->db = db.get();
+    stream->st = std::move(st);
+    stream->sql = withoutTail(sql);
+    stream->positional = m_positional;
+    stream->named = m_named;
+    stream->restart();
+    if (stream->step()) rows.push_back(stream->row);  // only to tell the types of computed columns
+  } else {
+    for (;;) {
+      const int rc = sqlite3_step(st->get());
+      if (rc == SQLITE_DONE) break;
+      if (rc != SQLITE_ROW) throwEngineError(db->handle(), rc, "Fehler in der Abfrage");
+      std::vector<Value> row;
+      row.reserve(static_cast<std::size_t>(columns));
+      for (int i = 0; i < columns; ++i) row.push_back(columnValue(st->get(), i));
+      rows.push_back(std::move(row));
+    }
   }
+  sqlite3_stmt* described = stream ? stream->st->get() : st->get();
   std::vector<std::unique_ptr<Field>> fields;
   for (int i = 0; i < columns; ++i) {
     FieldDef def;
-    def.name = sqlite3_column_name(st.get(), i);
+    def.name = sqlite3_column_name(described, i);
     bool known = false;
-    const char* originTable = sqlite3_column_table_name(st.get(), i);
-    const char* originColumn = sqlite3_column_origin_name(st.get(), i);
+    const char* originTable = sqlite3_column_table_name(described, i);
+    const char* originColumn = sqlite3_column_origin_name(described, i);
     if (originTable && originColumn) {
-      std::string canon = upper(originTable);
-      if (auto tdef = db->tableDef(canon))
+      std::string canon = toUpperAscii(originTable);
+      if (const TableDef* tdef = db->tableDef(canon))
         for (const auto& f : tdef->fields)
           if (equalsIgnoreCase(f.name, originColumn)) {
             const std::string name = def.name;
@@ -264,12 +338,100 @@ void Query::open() {
     fields.push_back(std::make_unique<Field>(*this, i, def, i));
   }
   m_db = db;
+  if (stream) rows.clear();
+  m_stream = std::move(stream);
   showRows(std::move(rows), std::move(fields));
+}
+
+void Query::close() {
+  m_stream.reset();
+  RowSetDataset::close();
+}
+
+const Value& Query::currentValue(int column) const {
+  if (!m_stream) return RowSetDataset::currentValue(column);
+  static const Value none;
+  const auto& row = m_stream->row;
+  return m_stream->pos > 0 && column >= 0 && column < static_cast<int>(row.size()) ? row[static_cast<std::size_t>(column)]
+                                                                                   : none;
+}
+
+void Query::first() {
+  if (!m_stream) return RowSetDataset::first();
+  requireOpen();
+  Stream& s = *m_stream;
+  // Standing on the first row already (as after open): running again would sort again.
+  bool any = s.pos == 1 && (s.live || s.atEnd);
+  if (!any) {
+    s.restart();
+    any = s.step();
+  }
+  setBofEof(true, !any);
+  notifyRowChanged();
+}
+
+void Query::last() {
+  if (!m_stream) return RowSetDataset::last();
+  requireOpen();
+  m_stream->stepTo(std::numeric_limits<int>::max());
+  setBofEof(m_stream->pos == 0, true);
+  notifyRowChanged();
+}
+
+void Query::next() { moveBy(1); }
+void Query::prior() { moveBy(-1); }
+
+int Query::moveBy(int n) {
+  if (!m_stream) return RowSetDataset::moveBy(n);
+  requireOpen();
+  Stream& s = *m_stream;
+  const int from = s.pos;
+  bool bof = n == 0 && this->bof(), eof = n == 0 && this->eof();
+  if (n > 0) {
+    for (int i = 0; i < n && !eof; ++i) eof = !s.step();
+  } else if (n < 0) {
+    const long long target = static_cast<long long>(from) + n;
+    bof = target < 1;
+    s.stepTo(static_cast<int>(std::max<long long>(target, 1)));
+  }
+  if (s.pos == 0) bof = eof = true;
+  setBofEof(bof, eof);
+  notifyRowChanged();
+  return s.pos - from;
+}
+
+void Query::moveTo(int recNo) {
+  if (!m_stream) return RowSetDataset::moveTo(recNo);
+  requireOpen();
+  m_stream->stepTo(std::max(recNo, 1));
+  setBofEof(m_stream->pos == 0, m_stream->pos == 0);
+  notifyRowChanged();
+}
+
+int Query::recordCount() {
+  if (!m_stream) return RowSetDataset::recordCount();
+  requireOpen();
+  return m_stream->rowCount();
+}
+
+int Query::recNo() {
+  if (!m_stream) return RowSetDataset::recNo();
+  requireOpen();
+  return m_stream->pos;
+}
+
+Value Query::valueAt(int recNo, int fieldIndex) {
+  if (!m_stream) return RowSetDataset::valueAt(recNo, fieldIndex);
+  requireOpen();
+  const Field& f = field(fieldIndex);
+  return recNo == m_stream->pos ? f.value() : Value{};
 }
 
 int Query::execute() {
   if (isOpen()) throw Error("Die Abfrage ist geöffnet.");
   auto db = Database::open(directory());
+  // Free SQL may drop or rewrite any table: no scan may run beneath it.
+  db->parkAllScans();
   Prepared st(*db, m_sql);
   bindParameters(*db, st.get(), m_positional, m_named);
   int rc;

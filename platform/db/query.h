@@ -4,7 +4,17 @@
 // "41"); a plain select from one table without ORDER BY comes back in primary-key
 // order; LIKE compares case-sensitively. Values from outside go in as parameters
 // ("?" by position or ":name"), never into the statement text.
+//
+// Two ways to read. By default open() reads every row into memory: random
+// access, a stable snapshot. setForwardOnly(true) streams instead, for loops
+// over a year of postings: open() reads only the first row, next() steps the
+// statement, recordCount() counts in a statement of its own (for a gauge,
+// asked before the loop), nothing else is held. Moving back runs the
+// statement again from the start; valueAt() knows only the current row. Rows
+// written meanwhile to the tables read may or may not show; a structure
+// change or releaseLiveScans() pauses the read, which then resumes at its row.
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +33,9 @@ class Query : public RowSetDataset {
   // Parameters for the next open/execute, replacing earlier ones.
   void setParams(std::vector<Value> byPosition);
   void setParam(const std::string& name, const Value& value);  // name with or without ':'
+  // May change only while closed.
+  void setForwardOnly(bool forwardOnly);
+  bool forwardOnly() const { return m_forwardOnly; }
 
   // Runs the statement and keeps its rows (a snapshot until the next open); the
   // cursor stands on the first. bex::Error with the engine's message when the
@@ -33,12 +46,27 @@ class Query : public RowSetDataset {
   // the query stays closed. Returns the number of rows changed.
   int execute();
 
+  void close() override;
+  void first() override;
+  void last() override;
+  void next() override;
+  void prior() override;
+  int moveBy(int n) override;
+  void moveTo(int recNo) override;
+  int recordCount() override;
+  int recNo() override;
+  Value valueAt(int recNo, int fieldIndex) override;
+
  protected:
+  const Value& currentValue(int column) const override;
   void storeValue(int column, Value v) override;
   std::string describe() const override;
 
  private:
+  struct Stream;
   std::string m_sql;
+  bool m_forwardOnly = false;
+  std::unique_ptr<Stream> m_stream;
   std::vector<Value> m_positional;
   std::map<std::string, Value> m_named;
 };

@@ -8,7 +8,10 @@
 #include "platform/base/error.h"
 #include "platform/db/db_test_support.h"
 #include "platform/db/dbase_table.h"
+#include "platform/db/engine.h"
+#include "platform/db/structure.h"
 #include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "platform/intl/regional_settings.h"
 
 namespace bex::db {
@@ -300,6 +303,69 @@ TEST_F(QueryTest, ExecuteChangesRowsThatOpenCursorsSee) {
   q.setParams({std::int64_t{1200}, std::int64_t{1}});
   EXPECT_EQ(q.execute(), 1);
   EXPECT_EQ(t.fieldByName("Soll").asInteger(), 1200);
+}
+// A forward-only read gives what the snapshot gives, in the same order and
+// positions, without holding the rows, and steps aside for structure changes.
+TEST_F(QueryTest, ForwardOnlyReadsWhatTheSnapshotReads) {
+  constexpr int kRows = 300;
+  {
+    Table t(dir.path(), "BUCHUNG");
+    t.open();
+    Transaction tx(dir.path());
+    for (int i = 1; i <= kRows; ++i) {
+      t.append();
+      t.field(0).setInteger(i);
+      t.field(2).setDate(729025 + i % 40);
+      t.field(7).setFloat(i * 1.5);
+      t.post();
+    }
+    tx.commit();
+  }
+  const std::string sql = "SELECT BuchNr, Brutto, Datum * 2 AS Doppelt FROM BUCHUNG WHERE Datum > ? ORDER BY Datum, BuchNr";
+  Query snapshot(dir.path());
+  snapshot.setSql(sql);
+  snapshot.setParams({std::int64_t{729030}});
+  snapshot.open();
+  Query forward(dir.path());
+  forward.setSql(sql);
+  forward.setParams({std::int64_t{729030}});
+  forward.setForwardOnly(true);
+  forward.open();
+  EXPECT_EQ(forward.recordCount(), snapshot.recordCount());
+  EXPECT_EQ(forward.field(2).type(), FieldType::Integer);
+  struct Step {
+    const char* label;
+    std::function<void(Dataset&)> move;
+  } steps[] = {
+      {"open", [](Dataset&) {}},
+      {"100 times next", [](Dataset& d) { for (int i = 0; i < 100; ++i) d.next(); }},
+      {"drop another table", [this](Dataset&) { dropTable(dir.path(), "STAPEL"); }},
+      {"next after the drop", [](Dataset& d) { d.next(); }},
+      {"released", [](Dataset& d) { releaseLiveScans(); d.next(); }},
+      {"prior", [](Dataset& d) { d.prior(); }},
+      {"moveBy -50", [](Dataset& d) { d.moveBy(-50); }},
+      {"moveTo 200", [](Dataset& d) { d.moveTo(200); }},
+      {"run past the end", [](Dataset& d) { for (int i = 0; i < 400; ++i) d.next(); }},
+      {"last", [](Dataset& d) { d.last(); }},
+      {"first", [](Dataset& d) { d.first(); }},
+      {"moveBy -3 at the start", [](Dataset& d) { d.moveBy(-3); }},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.label);
+    s.move(forward);
+    if (std::string(s.label).rfind("drop", 0) != 0) s.move(snapshot);
+    EXPECT_EQ(forward.recNo(), snapshot.recNo());
+    EXPECT_EQ(forward.bof(), snapshot.bof());
+    EXPECT_EQ(forward.eof(), snapshot.eof());
+    for (int f = 0; f < 3; ++f) EXPECT_EQ(forward.field(f).asText(), snapshot.field(f).asText()) << "field " << f;
+  }
+  Query empty(dir.path());
+  empty.setSql("SELECT BuchNr FROM BUCHUNG WHERE BuchNr < 0");
+  empty.setForwardOnly(true);
+  empty.open();
+  EXPECT_TRUE(empty.bof() && empty.eof());
+  EXPECT_EQ(empty.recordCount(), 0);
+  EXPECT_TRUE(empty.field(0).isNull());
 }
 }  // namespace
 }  // namespace bex::db

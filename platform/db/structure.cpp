@@ -58,9 +58,17 @@ TableDef normalized(const TableDef& in) {
   return def;
 }
 
+// An index column; texts in German order, so that cursors ordered by a text field read the index.
+std::string indexColumn(const TableDef& def, const std::string& name) {
+  for (const auto& f : def.fields)
+    if (f.name == name && f.type == FieldType::Text) return quoteIdentifier(name) + " COLLATE GERMAN";
+  return quoteIdentifier(name);
+}
+
 // Replaces the table inside the caller's savepoint.
 void createIn(Database& db, const TableDef& def) {
   const std::string t = quoteIdentifier(def.name);
+  db.parkAllScans();
   db.exec("DROP TABLE IF EXISTS " + t);
   std::string ddl = "CREATE TABLE " + t + " (";
   for (std::size_t i = 0; i < def.fields.size(); ++i) {
@@ -79,7 +87,7 @@ void createIn(Database& db, const TableDef& def) {
     if (ix.primary) continue;
     std::string sql = std::string(ix.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") +
                       quoteIdentifier(def.name + "_" + ix.name) + " ON " + t + " (";
-    for (std::size_t k = 0; k < ix.fields.size(); ++k) sql += (k ? ", " : "") + quoteIdentifier(ix.fields[k]);
+    for (std::size_t k = 0; k < ix.fields.size(); ++k) sql += (k ? ", " : "") + indexColumn(def, ix.fields[k]);
     db.exec(sql + ")");
   }
   db.storeTableDef(def);
@@ -96,14 +104,15 @@ auto inSavepoint(Database& db, F work) {
     db.exec("RELEASE " + sp);
     return result;
   } catch (...) {
-    db.exec("ROLLBACK TO " + sp + "; RELEASE " + sp);
+    db.parkAllScans();
     db.touchAll();
+    db.exec("ROLLBACK TO " + sp + "; RELEASE " + sp);
     throw;
   }
 }
 
 TableDef sourceDef(Database& db, const std::string& directory, const std::string& name) {
-  auto def = db.tableDef(canonicalTableName(name));
+  const TableDef* def = db.tableDef(canonicalTableName(name));
   if (!def) missingTable(directory, name);
   return *def;
 }
@@ -141,6 +150,7 @@ int moveRows(Database& srcDb, const TableDef& src, Database& dstDb, const TableD
       where += (k ? " AND " : "") + quoteIdentifier(dst.fields[keys[k]].name) + " IS ?";
     update = std::make_unique<Statement>(dstDb, "UPDATE " + quoteIdentifier(dst.name) + " SET " + set + " WHERE " + where);
   }
+  dstDb.parkScans(dst.name);
   int moved = 0;
   while (read.step()) {
     std::vector<Value> row(n);
@@ -222,7 +232,7 @@ int batchMove(const std::string& sourceDirectory, const std::string& sourceTable
       ddef.name = dname;
       createIn(*dst, ddef);
     } else {
-      auto existing = dst->tableDef(dname);
+      const TableDef* existing = dst->tableDef(dname);
       if (!existing) missingTable(destDirectory, destTable);
       ddef = *existing;
     }
@@ -235,6 +245,7 @@ void dropTable(const std::string& directory, const std::string& tableName) {
   const std::string canon = canonicalTableName(tableName);
   if (!db->hasTable(canon)) missingTable(directory, tableName);
   inSavepoint(*db, [&] {
+    db->parkAllScans();
     db->exec("DROP TABLE " + quoteIdentifier(canon));
     db->removeTableDef(canon);
     db->touch(canon);

@@ -1,65 +1,20 @@
 #include "platform/db/table.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <limits>
+#include <map>
 #include <system_error>
-#include <unordered_map>
+#include <tuple>
 
 #include "platform/base/error.h"
 #include "platform/db/database.h"
 #include "platform/db/field_value.h"
 
 namespace bex::db {
-struct TableState {
-  std::string canon;
-  TableDef def;
-  std::shared_ptr<TableVersion> version;
-  std::vector<std::string> orderFields;  // as stored, the current order's fields then the key's
-  std::string orderBy;                   // " ORDER BY ..., rowid"
-
-  // The rowids in the current order, loaded when the table changed since.
-  std::vector<std::int64_t> rowids;
-  std::unordered_map<std::int64_t, int> posOf;
-  bool listValid = false;
-  std::uint64_t listVersion = 0;
-
-  bool hasRow = false;
-  std::int64_t rowid = 0;
-  int pos = -1;  // index into rowids; -1 = find it from rowid at the next list load
-  std::vector<Value> buffer;
-  std::vector<bool> dirty;  // fields written since edit(): an update stores only these
-  std::uint64_t bufferVersion = 0;
-
-  bool hadRowBeforeInsert = false;
-  std::int64_t rowidBeforeInsert = 0;
-  int posBeforeInsert = -1;
-
-  // Rows read ahead in the current order, valid while no write happened since
-  // (the version counters see every write on the connection). A scan then costs
-  // one statement per window instead of one per row.
-  std::unordered_map<std::int64_t, std::vector<Value>> window;
-  std::uint64_t windowVersion = ~std::uint64_t{0};
-
-  // The last row valueAt read, so that painting a grid reads each row once, not once per cell.
-  std::int64_t otherRowid = 0;
-  std::uint64_t otherVersion = ~std::uint64_t{0};
-  std::vector<Value> otherRow;
-
-  std::unique_ptr<Statement> readRow;
-  std::unique_ptr<Statement> readOther;
-  std::unique_ptr<Statement> readWindow;
-  std::unique_ptr<Statement> insertRow;
-
-  std::uint64_t currentVersion(const Database& db) const { return version->n + db.globalVersion(); }
-};
-
 namespace {
 const Value kNull{};
-constexpr int kWindow = 64;
-
-bool isKeyViolation(const std::string& msg) {
-  return msg.find("UNIQUE constraint failed") != std::string::npos ||
-         msg.find("PRIMARY KEY") != std::string::npos;
-}
+constexpr std::uint64_t kNever = ~std::uint64_t{0};
 
 std::vector<std::string> splitNames(const std::string& s) {
   std::vector<std::string> out;
@@ -78,10 +33,10 @@ std::vector<std::string> splitNames(const std::string& s) {
   return out;
 }
 
-const FieldDef* findDef(const TableDef& def, const std::string& name) {
-  for (const auto& f : def.fields)
-    if (equalsIgnoreCase(f.name, name)) return &f;
-  return nullptr;
+int findColumn(const TableDef& def, const std::string& name) {
+  for (std::size_t i = 0; i < def.fields.size(); ++i)
+    if (equalsIgnoreCase(def.fields[i].name, name)) return static_cast<int>(i);
+  return -1;
 }
 
 std::string columnList(const TableDef& def) {
@@ -92,7 +47,381 @@ std::string columnList(const TableDef& def) {
   }
   return out;
 }
+
+// Types the table stores as INTEGER: a single primary key of these is SQLite's rowid.
+bool storedAsInteger(FieldType t) { return t != FieldType::Float && t != FieldType::Money && t != FieldType::Text; }
+
+// A value below every stored value of the type, standing in for NULL in "part > ?":
+// NULL sorts first, so "after NULL" means "any value".
+Value belowAll(FieldType t) {
+  if (t == FieldType::Text) return std::string();
+  if (t == FieldType::Float || t == FieldType::Money) return -std::numeric_limits<double>::infinity();
+  return std::numeric_limits<std::int64_t>::min();
+}
+
+// One part of the cursor's order: a field, or the rowid that ends the ties.
+struct OrderPart {
+  int column = -1;  // index into the table's fields; -1 = rowid
+  std::string sql;  // "\"Name\" COLLATE GERMAN", "\"Nr\"", "rowid"
+};
+
+struct Order {
+  std::vector<OrderPart> parts;
+  std::string orderBy;  // " ORDER BY ..."
+};
+
+// The order fields as given, then the primary key; ties end with the rowid
+// unless the key is the rowid itself. Text fields of the chosen order sort in German.
+Order computeOrder(const TableDef& def, const std::string& indexFieldNames) {
+  Order o;
+  auto add = [&](const std::string& n, bool chosen) {
+    const int c = findColumn(def, n);
+    if (c < 0) throw Error("Feld '" + n + "' nicht gefunden.");
+    for (const auto& have : o.parts)
+      if (have.column == c) return;
+    const auto& f = def.fields[static_cast<std::size_t>(c)];
+    o.parts.push_back({c, quoteIdentifier(f.name) + (chosen && f.type == FieldType::Text ? " COLLATE GERMAN" : "")});
+  };
+  for (const auto& n : splitNames(indexFieldNames)) add(n, true);
+  std::vector<int> key;
+  for (const auto& ix : def.indexes)
+    if (ix.primary)
+      for (const auto& n : ix.fields) {
+        add(n, false);
+        key.push_back(findColumn(def, n));
+      }
+  const bool keyIsRowid =
+      key.size() == 1 && storedAsInteger(def.fields[static_cast<std::size_t>(key[0])].type);
+  if (!keyIsRowid) o.parts.push_back({-1, "rowid"});
+  o.orderBy = " ORDER BY ";
+  for (std::size_t i = 0; i < o.parts.size(); ++i) o.orderBy += (i ? ", " : "") + o.parts[i].sql;
+  return o;
+}
 }  // namespace
+
+struct TableState final : LiveScan {
+  Database* db = nullptr;
+  std::string canon;
+  TableDef def;
+  std::shared_ptr<TableVersion> version;
+  std::string fromTable;  // "SELECT rowid, <columns> FROM <table>"
+  Order order;
+  int rowidKeyColumn = -1;  // the single integer primary key, which SQLite numbers when empty
+
+  // The current row. Column i is in buffer when decoded[i] == gen; a step of the
+  // scan only bumps gen, so a field is decoded when it is read.
+  bool hasRow = false;
+  std::int64_t rowid = 0;
+  std::vector<Value> buffer;
+  std::vector<std::uint64_t> decoded;
+  std::uint64_t gen = 1;
+  std::uint64_t rowVersion = kNever;  // the table version the row was read at
+  std::vector<Value> key;             // stored values of the order parts
+  bool keyKnown = false;
+  std::vector<bool> dirty;  // fields written since edit(): an update stores only these
+  std::uint64_t editVersion = kNever;
+
+  int pos = -1;  // index of the current row in the order, valid at posVersion
+  std::uint64_t posVersion = kNever;
+  std::vector<std::int64_t> rowids;  // all rows in order, valid at listVersion
+  std::uint64_t listVersion = kNever;
+  int count = 0;
+  std::uint64_t countVersion = kNever;
+
+  // The live scan: positioned on the current row, its next step yields the next
+  // one. Started from the first row, or after a key by phases: phase k keeps
+  // the first k parts equal to seekKey and takes part k beyond it.
+  Statement* stream = nullptr;
+  int phase = -1;
+  std::vector<Value> seekKey;
+  std::unique_ptr<Statement> fromFirst;
+  std::vector<std::unique_ptr<Statement>> phases;
+
+  bool hadRowBeforeInsert = false;
+  std::int64_t rowidBeforeInsert = 0;
+  std::vector<Value> keyBeforeInsert;
+  int posBeforeInsert = -1;
+  std::uint64_t posVersionBeforeInsert = kNever;
+
+  // The last row valueAt read, so that painting a grid reads each row once, not once per cell.
+  std::int64_t otherRowid = 0;
+  std::uint64_t otherVersion = kNever;
+  std::vector<Value> otherRow;
+
+  std::unique_ptr<Statement> readRow;
+  std::unique_ptr<Statement> readOther;
+  std::unique_ptr<Statement> insertRow;
+  std::unique_ptr<Statement> deleteRow;
+  std::map<std::vector<bool>, std::unique_ptr<Statement>> updates;
+  // Searches by (column, in the order's collation, for NULL).
+  std::map<std::tuple<int, bool, bool>, std::unique_ptr<Statement>> finders;
+
+  ~TableState() override { dropStream(); }
+
+  std::uint64_t currentVersion() const { return version->n + db->globalVersion(); }
+  const std::string& scannedTable() const override { return canon; }
+
+  void park() override {
+    if (!stream) return;
+    ensureKey();
+    dropStream();
+  }
+
+  void dropStream() {
+    if (!stream) return;
+    stream->reset();
+    stream = nullptr;
+    db->removeScan(this);
+  }
+
+  // The order values of the current row, taken before its statement moves on.
+  void ensureKey() {
+    if (keyKnown || !hasRow) return;
+    if (!stream) {
+      readCurrent();
+      return;
+    }
+    key.resize(order.parts.size());
+    for (std::size_t i = 0; i < order.parts.size(); ++i) {
+      const int c = order.parts[i].column;
+      if (c < 0) {
+        key[i] = rowid;
+      } else {
+        const auto col = static_cast<std::size_t>(c);
+        if (decoded[col] != gen) {
+          stream->columnInto(c + 1, buffer[col]);
+          decoded[col] = gen;
+        }
+        key[i] = buffer[col];
+      }
+    }
+    keyKnown = true;
+  }
+
+  void keyFromBuffer() {
+    key.resize(order.parts.size());
+    for (std::size_t i = 0; i < order.parts.size(); ++i) {
+      const int c = order.parts[i].column;
+      key[i] = c < 0 ? Value(rowid) : buffer[static_cast<std::size_t>(c)];
+    }
+    keyKnown = true;
+  }
+
+  // The whole row from statement st (rowid first) into the buffer.
+  void takeRow(const Statement& st) {
+    ++gen;
+    rowid = st.columnInt(0);
+    for (std::size_t c = 0; c < buffer.size(); ++c) {
+      st.columnInto(static_cast<int>(c) + 1, buffer[c]);
+      decoded[c] = gen;
+    }
+    hasRow = true;
+    rowVersion = currentVersion();
+    keyFromBuffer();
+  }
+
+  // Reads the current row again; false when it is gone.
+  bool readCurrent() {
+    Statement& st = *readRow;
+    st.reset();
+    st.bind(1, rowid);
+    const bool found = st.step();
+    if (found) takeRow(st);
+    st.reset();
+    return found;
+  }
+
+  void decodeAll() {
+    for (std::size_t c = 0; c < buffer.size(); ++c)
+      if (decoded[c] != gen) {
+        stream->columnInto(static_cast<int>(c) + 1, buffer[c]);
+        decoded[c] = gen;
+      }
+  }
+
+  void startFromFirst() {
+    park();
+    if (!fromFirst) fromFirst = std::make_unique<Statement>(*db, fromTable + order.orderBy);
+    phase = -1;
+    stream = fromFirst.get();
+    db->addScan(this);
+  }
+
+  // A scan whose first step yields the first row after `after` in the order.
+  void startAfter(std::vector<Value> after) {
+    park();
+    seekKey = std::move(after);
+    db->addScan(this);
+    startPhase(static_cast<int>(order.parts.size()) - 1);
+  }
+
+  void startPhase(int k) {
+    if (phases.size() < order.parts.size()) phases.resize(order.parts.size());
+    auto& st = phases[static_cast<std::size_t>(k)];
+    if (!st) {
+      std::string where;
+      for (int j = 0; j < k; ++j) where += order.parts[static_cast<std::size_t>(j)].sql + " IS ? AND ";
+      where += order.parts[static_cast<std::size_t>(k)].sql + " > ?";
+      st = std::make_unique<Statement>(*db, fromTable + " WHERE " + where + order.orderBy);
+    }
+    if (stream && stream != st.get()) stream->reset();
+    st->reset();
+    for (int j = 0; j < k; ++j) st->bind(j + 1, seekKey[static_cast<std::size_t>(j)]);
+    const Value& bound = seekKey[static_cast<std::size_t>(k)];
+    const int c = order.parts[static_cast<std::size_t>(k)].column;
+    st->bind(k + 1, isNull(bound) ? belowAll(def.fields[static_cast<std::size_t>(c)].type) : bound);
+    stream = st.get();
+    phase = k;
+  }
+
+  // Steps the live scan onto the next row; false (and no scan) at the end.
+  bool stepStream() {
+    try {
+      for (;;) {
+        if (stream->step()) {
+          ++gen;
+          rowid = stream->columnInt(0);
+          hasRow = true;
+          keyKnown = false;
+          rowVersion = currentVersion();
+          return true;
+        }
+        if (phase <= 0) break;
+        startPhase(phase - 1);
+      }
+    } catch (...) {
+      dropStream();
+      throw;
+    }
+    // The current row stays the one before; its fields are read again by rowid.
+    dropStream();
+    return false;
+  }
+
+  void ensureList() {
+    const std::uint64_t v = currentVersion();
+    if (listVersion == v) return;
+    Statement st(*db, "SELECT rowid FROM " + quoteIdentifier(canon) + order.orderBy);
+    rowids.clear();
+    while (st.step()) rowids.push_back(st.columnInt(0));
+    listVersion = v;
+    count = static_cast<int>(rowids.size());
+    countVersion = v;
+  }
+
+  int rowCount() {
+    const std::uint64_t v = currentVersion();
+    if (countVersion != v) {
+      Statement& st = db->cached("SELECT count(*) FROM " + quoteIdentifier(canon));
+      count = st.step() ? static_cast<int>(st.columnInt(0)) : 0;
+      st.reset();
+      countVersion = v;
+    }
+    return count;
+  }
+
+  // Stands on position p of the list (valid index).
+  void standAt(int p) {
+    park();
+    rowid = rowids[static_cast<std::size_t>(p)];
+    if (!readCurrent()) throw Error("Der Datensatz wurde inzwischen gelöscht (Tabelle '" + canon + "').");
+    pos = p;
+    posVersion = currentVersion();
+  }
+
+  void standLast() {
+    ensureList();
+    if (rowids.empty()) {
+      park();
+      hasRow = false;
+      return;
+    }
+    standAt(static_cast<int>(rowids.size()) - 1);
+  }
+
+  // The current row went (deleted, or its insert rolled back): the first row
+  // after its key takes its place, else the new last row.
+  void adoptReplacement() {
+    const bool known = keyKnown;
+    const int oldPos = posVersion != kNever ? pos : -1;
+    park();
+    if (known) {
+      startAfter(key);
+      if (stepStream()) return;
+      standLast();
+      return;
+    }
+    ensureList();
+    if (rowids.empty()) {
+      hasRow = false;
+      return;
+    }
+    standAt(std::clamp(oldPos, 0, static_cast<int>(rowids.size()) - 1));
+  }
+
+  // Makes sure the current row still exists and its fields can be read.
+  void settleCurrent() {
+    if (!hasRow) return;
+    if (stream && rowVersion == currentVersion()) return;
+    if (!readCurrent()) adoptReplacement();
+  }
+
+  // Index of the current row in the list; -1 without a row.
+  int indexOfCurrent() {
+    if (!hasRow) return -1;
+    const std::uint64_t v = currentVersion();
+    if (posVersion == v && pos >= 0) return pos;
+    ensureList();
+    auto it = std::find(rowids.begin(), rowids.end(), rowid);
+    if (it == rowids.end()) {
+      adoptReplacement();
+      if (!hasRow) return -1;
+      it = std::find(rowids.begin(), rowids.end(), rowid);
+      if (it == rowids.end()) return -1;
+    }
+    pos = static_cast<int>(it - rowids.begin());
+    posVersion = v;
+    return pos;
+  }
+
+  Statement& updateFor(const std::vector<bool>& columns) {
+    auto& slot = updates[columns];
+    if (!slot) {
+      std::string set;
+      for (std::size_t i = 0; i < def.fields.size(); ++i)
+        if (columns[i]) set += (set.empty() ? "" : ", ") + quoteIdentifier(def.fields[i].name) + " = ?";
+      slot = std::make_unique<Statement>(*db, "UPDATE " + quoteIdentifier(canon) + " SET " + set + " WHERE rowid = ?");
+    }
+    return *slot;
+  }
+
+  void prepare() {
+    fromTable = "SELECT rowid, " + columnList(def) + " FROM " + quoteIdentifier(canon);
+    readRow = std::make_unique<Statement>(*db, fromTable + " WHERE rowid = ?");
+    readOther = std::make_unique<Statement>(*db, fromTable + " WHERE rowid = ?");
+    buffer.assign(def.fields.size(), Value{});
+    decoded.assign(def.fields.size(), 0);
+    dirty.assign(def.fields.size(), false);
+    rowidKeyColumn = -1;
+    for (const auto& ix : def.indexes)
+      if (ix.primary && ix.fields.size() == 1) {
+        const int c = findColumn(def, ix.fields[0]);
+        const FieldType t = def.fields[static_cast<std::size_t>(c)].type;
+        if (storedAsInteger(t) && t != FieldType::AutoIncrement) rowidKeyColumn = c;
+      }
+  }
+
+  void setOrder(Order o) {
+    park();
+    fromFirst.reset();
+    phases.clear();
+    finders.clear();
+    order = std::move(o);
+    listVersion = kNever;
+    posVersion = kNever;
+    keyKnown = false;
+  }
+};
 
 Table::Table() : m_s(std::make_unique<TableState>()) {}
 
@@ -120,48 +449,30 @@ void Table::setFieldNames(std::vector<std::string> names) {
   m_declared = std::move(names);
 }
 
-static void computeOrder(TableState& s, const std::string& indexFieldNames) {
-  std::vector<std::string> fields;
-  auto add = [&](const std::string& n) {
-    const FieldDef* f = findDef(s.def, n);
-    if (!f) throw Error("Feld '" + n + "' nicht gefunden.");
-    for (const auto& have : fields)
-      if (equalsIgnoreCase(have, f->name)) return;
-    fields.push_back(f->name);
-  };
-  for (const auto& n : splitNames(indexFieldNames)) add(n);
-  for (const auto& ix : s.def.indexes)
-    if (ix.primary)
-      for (const auto& n : ix.fields) add(n);
-  s.orderFields = fields;
-  s.orderBy = " ORDER BY ";
-  for (const auto& f : fields) s.orderBy += quoteIdentifier(f) + ", ";
-  s.orderBy += "rowid";
-}
-
 void Table::setIndexFieldNames(const std::string& names) {
   if (!isOpen()) {
     m_indexFieldNames = names;
     return;
   }
   checkBrowseMode();
-  TableState probe;
-  probe.def = m_s->def;
-  computeOrder(probe, names);
+  Order o = computeOrder(m_s->def, names);
   m_indexFieldNames = names;
-  m_s->orderFields = probe.orderFields;
-  m_s->orderBy = probe.orderBy;
-  m_s->listValid = false;
-  m_s->pos = -1;
+  auto& s = *m_s;
+  s.setOrder(std::move(o));
+  // The key in the new order comes from the whole row.
+  if (s.hasRow && !s.readCurrent()) s.adoptReplacement();
   notifyRowChanged();
 }
 
-TableDef Table::tableDef() const {
+const TableDef& Table::tableDef() const {
   if (isOpen()) return m_s->def;
   auto db = Database::openIfExists(directory());
   const std::string canon = canonicalTableName(m_tableName);
   if (db)
-    if (auto def = db->tableDef(canon)) return *def;
+    if (const TableDef* def = db->tableDef(canon)) {
+      m_closedDef = *def;
+      return m_closedDef;
+    }
   throw Error("Die Tabelle '" + m_tableName + "' gibt es im Verzeichnis '" + directory() + "' nicht.");
 }
 
@@ -173,37 +484,27 @@ void Table::open() {
   if (!std::filesystem::is_directory(directory(), ec))
     throw Error("Das Verzeichnis '" + directory() + "' gibt es nicht.");
   auto db = Database::openIfExists(directory());
-  std::optional<TableDef> def = db ? db->tableDef(canon) : std::nullopt;
+  const TableDef* def = db ? db->tableDef(canon) : nullptr;
   if (!def) throw Error("Die Tabelle '" + m_tableName + "' gibt es im Verzeichnis '" + directory() + "' nicht.");
 
   auto s = std::make_unique<TableState>();
+  s->db = db.get();
   s->canon = canon;
   s->def = *def;
   s->version = db->version(canon);
-  computeOrder(*s, m_indexFieldNames);
+  s->order = computeOrder(s->def, m_indexFieldNames);
   std::vector<std::unique_ptr<Field>> fields;
   if (m_declared.empty()) {
     for (std::size_t i = 0; i < s->def.fields.size(); ++i)
       fields.push_back(std::make_unique<Field>(*this, static_cast<int>(i), s->def.fields[i], static_cast<int>(i)));
   } else {
     for (std::size_t i = 0; i < m_declared.size(); ++i) {
-      int col = -1;
-      for (std::size_t c = 0; c < s->def.fields.size(); ++c)
-        if (equalsIgnoreCase(s->def.fields[c].name, m_declared[i])) col = static_cast<int>(c);
+      const int col = findColumn(s->def, m_declared[i]);
       if (col < 0) throw Error("Feld '" + m_declared[i] + "' nicht gefunden.");
       fields.push_back(std::make_unique<Field>(*this, static_cast<int>(i), s->def.fields[static_cast<std::size_t>(col)], col));
     }
   }
-  const std::string select = "SELECT " + columnList(s->def) + " FROM " + quoteIdentifier(canon) + " WHERE rowid = ?";
-  s->readRow = std::make_unique<Statement>(*db, select);
-  s->readOther = std::make_unique<Statement>(*db, select);
-  std::string marks;
-  for (int k = 0; k < kWindow; ++k) marks += k ? ", ?" : "?";
-  s->readWindow = std::make_unique<Statement>(
-      *db, "SELECT rowid, " + columnList(s->def) + " FROM " + quoteIdentifier(canon) + " WHERE rowid IN (" + marks + ")");
-  s->buffer.assign(s->def.fields.size(), Value{});
-  s->dirty.assign(s->def.fields.size(), false);
-
+  s->prepare();
   m_db = db;
   m_s = std::move(s);
   finishOpen(std::move(fields));
@@ -217,71 +518,25 @@ void Table::close() {
   finishClose();
 }
 
-namespace {
-// Reads the row into the buffer; false when it is gone.
-bool readInto(Statement& st, std::int64_t rowid, std::vector<Value>& buffer) {
-  st.reset();
-  st.bind(1, rowid);
-  const bool found = st.step();
-  if (found)
-    for (int i = 0; i < st.columnCount(); ++i) buffer[static_cast<std::size_t>(i)] = st.column(i);
-  st.reset();
-  return found;
-}
-}  // namespace
-
-// Loads the ordered rowids when the table changed and finds the current row in them.
-static void ensureList(TableState& s, Database& db) {
-  const std::uint64_t v = s.currentVersion(db);
-  if (s.listValid && s.listVersion == v && (s.pos >= 0 || !s.hasRow)) return;
-  if (!s.listValid || s.listVersion != v) {
-    Statement st(db, "SELECT rowid FROM " + quoteIdentifier(s.canon) + s.orderBy);
-    s.rowids.clear();
-    while (st.step()) s.rowids.push_back(std::get<std::int64_t>(st.column(0)));
-    s.posOf.clear();
-    s.posOf.reserve(s.rowids.size());
-    for (std::size_t i = 0; i < s.rowids.size(); ++i) s.posOf.emplace(s.rowids[i], static_cast<int>(i));
-    s.listValid = true;
-    s.listVersion = v;
-  }
-  if (!s.hasRow) {
-    s.pos = -1;
-    return;
-  }
-  if (auto it = s.posOf.find(s.rowid); it != s.posOf.end()) {
-    s.pos = it->second;
-    return;
-  }
-  // The current row was deleted meanwhile: stand on the row that took its place.
-  if (s.rowids.empty()) {
-    s.hasRow = false;
-    s.pos = -1;
-    return;
-  }
-  int p = s.pos < 0 ? 0 : s.pos;
-  if (p >= static_cast<int>(s.rowids.size())) p = static_cast<int>(s.rowids.size()) - 1;
-  s.pos = p;
-  s.rowid = s.rowids[static_cast<std::size_t>(p)];
-  s.bufferVersion = 0;
-}
-
 const Value& Table::currentValue(int column) const {
   requireOpen();
   auto& s = *m_s;
-  if (state() == DatasetState::Browse) {
-    if (!s.hasRow) return kNull;
-    const std::uint64_t v = s.currentVersion(*m_db);
-    if (s.bufferVersion != v) {
-      if (!readInto(*s.readRow, s.rowid, s.buffer)) {
-        // The row went (deleted elsewhere, or its insert rolled back): show the one in its place.
-        ensureList(s, *m_db);
-        if (!s.hasRow) return kNull;
-        if (!readInto(*s.readRow, s.rowid, s.buffer)) return kNull;
-      }
-      s.bufferVersion = v;
+  const auto col = static_cast<std::size_t>(column);
+  if (state() != DatasetState::Browse) return s.buffer[col];
+  if (!s.hasRow) return kNull;
+  if (s.rowVersion != s.currentVersion() || (s.decoded[col] != s.gen && !s.stream)) {
+    // Written since (here or elsewhere), or the scan was parked: read the row again.
+    s.park();
+    if (!s.readCurrent()) {
+      s.adoptReplacement();
+      if (!s.hasRow) return kNull;
     }
   }
-  return s.buffer[static_cast<std::size_t>(column)];
+  if (s.decoded[col] != s.gen) {
+    s.stream->columnInto(column + 1, s.buffer[col]);
+    s.decoded[col] = s.gen;
+  }
+  return s.buffer[col];
 }
 
 void Table::storeValue(int column, Value v) {
@@ -289,47 +544,9 @@ void Table::storeValue(int column, Value v) {
   m_s->dirty[static_cast<std::size_t>(column)] = true;
 }
 
-// Makes position p (valid index) the current row.
-static void fillWindow(TableState& s, std::uint64_t version, int p, bool backwards) {
-  s.window.clear();
-  s.windowVersion = version;
-  const int count = static_cast<int>(s.rowids.size());
-  int from = backwards ? p - kWindow + 1 : p;
-  if (from < 0) from = 0;
-  Statement& st = *s.readWindow;
-  st.reset();
-  for (int k = 0; k < kWindow; ++k) {
-    const int i = from + k;
-    if (i < count) st.bind(k + 1, s.rowids[static_cast<std::size_t>(i)]);
-  }
-  while (st.step()) {
-    std::vector<Value> row(s.def.fields.size());
-    for (std::size_t c = 0; c < row.size(); ++c) row[c] = st.column(static_cast<int>(c) + 1);
-    s.window.emplace(std::get<std::int64_t>(st.column(0)), std::move(row));
-  }
-  st.reset();
-}
-
-static void standOn(TableState& s, Database& db, int p, bool backwards = false) {
-  s.pos = p;
-  s.rowid = s.rowids[static_cast<std::size_t>(p)];
-  s.hasRow = true;
-  const std::uint64_t v = s.currentVersion(db);
-  if (s.windowVersion != v || s.window.find(s.rowid) == s.window.end()) fillWindow(s, v, p, backwards);
-  // Taken, not copied: a scan visits each row once; going back refills the window.
-  if (auto it = s.window.find(s.rowid); it != s.window.end()) {
-    s.buffer = std::move(it->second);
-    s.window.erase(it);
-  } else {
-    readInto(*s.readRow, s.rowid, s.buffer);
-  }
-  s.bufferVersion = v;
-}
-
-void Table::showListedRow() {
+void Table::showCurrentRow() {
   auto& s = *m_s;
-  ensureList(s, *m_db);
-  if (s.hasRow) standOn(s, *m_db, s.pos);
+  s.settleCurrent();
   setBofEof(!s.hasRow, !s.hasRow);
   notifyRowChanged();
 }
@@ -337,13 +554,15 @@ void Table::showListedRow() {
 void Table::first() {
   requireOpen();
   checkBrowseMode();
-  ensureList(*m_s, *m_db);
-  if (m_s->rowids.empty()) {
-    m_s->hasRow = false;
-    setBofEof(true, true);
-  } else {
-    standOn(*m_s, *m_db, 0);
+  auto& s = *m_s;
+  s.startFromFirst();
+  if (s.stepStream()) {
+    s.pos = 0;
+    s.posVersion = s.currentVersion();
     setBofEof(true, false);
+  } else {
+    s.hasRow = false;
+    setBofEof(true, true);
   }
   notifyRowChanged();
 }
@@ -351,48 +570,90 @@ void Table::first() {
 void Table::last() {
   requireOpen();
   checkBrowseMode();
-  ensureList(*m_s, *m_db);
-  if (m_s->rowids.empty()) {
-    m_s->hasRow = false;
-    setBofEof(true, true);
-  } else {
-    standOn(*m_s, *m_db, static_cast<int>(m_s->rowids.size()) - 1);
-    setBofEof(false, true);
-  }
+  auto& s = *m_s;
+  s.standLast();
+  setBofEof(!s.hasRow, true);
   notifyRowChanged();
 }
 
 int Table::moveBy(int n) {
   requireOpen();
   checkBrowseMode();
-  ensureList(*m_s, *m_db);
   auto& s = *m_s;
-  const int count = static_cast<int>(s.rowids.size());
-  if (count == 0) {
-    s.hasRow = false;
-    setBofEof(true, true);
-    notifyRowChanged();
-    return 0;
-  }
-  // A cursor that stood on no row (the table was empty) starts from the end it moves away from.
-  const int from = s.hasRow && s.pos >= 0 ? s.pos : (n < 0 ? count - 1 : 0);
-  long long target = static_cast<long long>(from) + (s.hasRow ? n : n - (n > 0 ? 1 : n < 0 ? -1 : 0));
+  const std::uint64_t v = s.currentVersion();
   bool bof = false, eof = false;
-  if (target < 0) {
-    target = 0;
-    bof = true;
-  } else if (target >= count) {
-    target = count - 1;
-    eof = true;
-  }
-  if (n == 0) {
+  int moved = 0;
+  if (n > 0) {
+    int remaining = n;
+    const bool hadRow = s.hasRow;
+    if (!hadRow) {
+      // A cursor that stood on no row (the table was empty) starts with the first.
+      s.startFromFirst();
+      if (!s.stepStream()) {
+        setBofEof(true, true);
+        notifyRowChanged();
+        return 0;
+      }
+      s.pos = 0;
+      s.posVersion = v;
+      --remaining;
+    } else if (!s.stream || s.rowVersion != v) {
+      s.ensureKey();
+      s.startAfter(s.key);
+    }
+    bool posKnown = s.posVersion == v && s.pos >= 0;
+    while (remaining > 0) {
+      const std::int64_t from = s.rowid;
+      if (!s.stream || !s.stepStream()) {
+        eof = true;
+        s.rowid = from;
+        if (!s.readCurrent()) {
+          s.standLast();  // knows its own position
+          posKnown = false;
+          moved = 0;
+        }
+        break;
+      }
+      ++moved;
+      --remaining;
+    }
+    if (posKnown) s.pos += moved;
+    else if (!eof) s.posVersion = kNever;
+  } else if (n == 0) {
     bof = this->bof();
     eof = this->eof();
+    if (s.hasRow) {
+      s.settleCurrent();
+    } else {
+      s.startFromFirst();
+      if (s.stepStream()) {
+        s.pos = 0;
+        s.posVersion = v;
+      } else {
+        s.hasRow = false;
+        bof = eof = true;
+      }
+    }
+  } else {
+    const int at = s.indexOfCurrent();
+    s.ensureList();
+    const int count = static_cast<int>(s.rowids.size());
+    if (count == 0) {
+      moveTo(1);  // no row: both ends
+      return 0;
+    }
+    const int from = s.hasRow && at >= 0 ? at : count - 1;
+    long long target = static_cast<long long>(from) + (s.hasRow ? n : n + 1);
+    if (target < 0) {
+      target = 0;
+      bof = true;
+    }
+    s.standAt(static_cast<int>(target));
+    moved = static_cast<int>(target) - from;
   }
-  standOn(s, *m_db, static_cast<int>(target), n < 0);
   setBofEof(bof, eof);
   notifyRowChanged();
-  return static_cast<int>(target) - from;
+  return moved;
 }
 
 void Table::next() { moveBy(1); }
@@ -401,16 +662,15 @@ void Table::prior() { moveBy(-1); }
 void Table::moveTo(int recNo) {
   requireOpen();
   checkBrowseMode();
-  ensureList(*m_s, *m_db);
-  const int count = static_cast<int>(m_s->rowids.size());
+  auto& s = *m_s;
+  s.ensureList();
+  const int count = static_cast<int>(s.rowids.size());
   if (count == 0) {
-    m_s->hasRow = false;
+    s.park();
+    s.hasRow = false;
     setBofEof(true, true);
   } else {
-    int p = recNo - 1;
-    if (p < 0) p = 0;
-    if (p >= count) p = count - 1;
-    standOn(*m_s, *m_db, p);
+    s.standAt(std::clamp(recNo - 1, 0, count - 1));
     setBofEof(false, false);
   }
   notifyRowChanged();
@@ -418,29 +678,33 @@ void Table::moveTo(int recNo) {
 
 int Table::recordCount() {
   requireOpen();
-  ensureList(*m_s, *m_db);
-  return static_cast<int>(m_s->rowids.size());
+  return m_s->rowCount();
 }
 
 int Table::recNo() {
   requireOpen();
   if (state() == DatasetState::Insert) return 0;
-  ensureList(*m_s, *m_db);
-  return m_s->hasRow && m_s->pos >= 0 ? m_s->pos + 1 : 0;
+  const int at = m_s->indexOfCurrent();
+  return at >= 0 ? at + 1 : 0;
 }
 
 Value Table::valueAt(int recNo, int fieldIndex) {
   requireOpen();
   const Field& f = field(fieldIndex);
-  ensureList(*m_s, *m_db);
   auto& s = *m_s;
+  s.ensureList();
   if (recNo < 1 || recNo > static_cast<int>(s.rowids.size())) return Value{};
   const std::int64_t rowid = s.rowids[static_cast<std::size_t>(recNo - 1)];
   if (s.hasRow && rowid == s.rowid && state() != DatasetState::Insert) return currentValue(f.m_column);
-  const std::uint64_t v = s.currentVersion(*m_db);
+  const std::uint64_t v = s.currentVersion();
   if (s.otherRowid != rowid || s.otherVersion != v) {
-    s.otherRow.assign(s.def.fields.size(), Value{});
-    if (!readInto(*s.readOther, rowid, s.otherRow)) return Value{};
+    Statement& st = *s.readOther;
+    st.reset();
+    st.bind(1, rowid);
+    if (!st.step()) return Value{};
+    s.otherRow.resize(s.def.fields.size());
+    for (std::size_t c = 0; c < s.otherRow.size(); ++c) st.columnInto(static_cast<int>(c) + 1, s.otherRow[c]);
+    st.reset();
     s.otherRowid = rowid;
     s.otherVersion = v;
   }
@@ -451,10 +715,14 @@ void Table::insert() {
   requireOpen();
   checkBrowseMode();
   auto& s = *m_s;
+  s.park();
   s.hadRowBeforeInsert = s.hasRow;
   s.rowidBeforeInsert = s.rowid;
+  s.keyBeforeInsert = s.key;
   s.posBeforeInsert = s.pos;
-  s.buffer.assign(s.def.fields.size(), Value{});
+  s.posVersionBeforeInsert = s.posVersion;
+  ++s.gen;
+  for (auto& v : s.buffer) v = std::monostate{};
   s.dirty.assign(s.def.fields.size(), false);
   setModified(false);
   setBofEof(false, false);
@@ -468,17 +736,28 @@ void Table::append() { insert(); }
 void Table::edit() {
   requireOpen();
   if (state() == DatasetState::Edit || state() == DatasetState::Insert) return;
-  if (!m_s->hasRow) {
-    ensureList(*m_s, *m_db);
-    if (m_s->rowids.empty()) {
+  auto& s = *m_s;
+  if (!s.hasRow) {
+    if (s.rowCount() == 0) {
       insert();
       return;
     }
-    standOn(*m_s, *m_db, 0);
+    s.startFromFirst();
+    if (s.stepStream()) {
+      s.pos = 0;
+      s.posVersion = s.currentVersion();
+    }
   }
-  if (!readInto(*m_s->readRow, m_s->rowid, m_s->buffer))
-    throw Error("Der Datensatz wurde inzwischen gelöscht (" + describe() + ").");
-  m_s->dirty.assign(m_s->def.fields.size(), false);
+  const std::uint64_t v = s.currentVersion();
+  if (s.stream && s.rowVersion == v) {
+    s.decodeAll();
+  } else {
+    s.park();
+    if (!s.readCurrent()) throw Error("Der Datensatz wurde inzwischen gelöscht (" + describe() + ").");
+  }
+  s.ensureKey();
+  s.editVersion = v;
+  s.dirty.assign(s.def.fields.size(), false);
   setModified(false);
   setState(DatasetState::Edit);
 }
@@ -496,77 +775,135 @@ void Table::post() {
     if (f.required && f.type != FieldType::AutoIncrement && isNull(s.buffer[i]))
       throw Error("Feld '" + f.name + "' muß einen Wert haben.");
   }
+  // SQLite would number an empty single integer key itself while the cursor shows it empty.
+  if (s.rowidKeyColumn >= 0 && isNull(s.buffer[static_cast<std::size_t>(s.rowidKeyColumn)]))
+    throw Error("Feld '" + s.def.fields[static_cast<std::size_t>(s.rowidKeyColumn)].name + "' muß einen Wert haben.");
   Database& db = *m_db;
+  const std::uint64_t before = s.currentVersion();
+  // Only the fields written here, so that what another cursor stored meanwhile in the others stays.
+  bool orderChanged = inserting;
+  bool anyDirty = inserting;
+  if (!inserting) {
+    for (std::size_t i = 0; i < s.dirty.size(); ++i) anyDirty = anyDirty || s.dirty[i];
+    for (std::size_t i = 0; i < s.order.parts.size(); ++i) {
+      const int c = s.order.parts[i].column;
+      if (c >= 0 && s.dirty[static_cast<std::size_t>(c)] && s.buffer[static_cast<std::size_t>(c)] != s.key[i])
+        orderChanged = true;
+    }
+  }
   // Outside a transaction the counter and the row commit together. Inside one a
   // refused row at most leaves a gap in the numbers; a savepoint per row would
   // double the writes of every bulk load. Posts do not nest (the hooks run outside).
-  const bool own = sqlite3_get_autocommit(db.handle()) != 0;
+  const bool own = db.autocommit();
   auto undo = [&db, own] {
+    db.forgetCounters();
     if (!own) return;
+    db.parkAllScans();
     db.cached("ROLLBACK TO bex_post").step();
     db.cached("RELEASE bex_post").step();
   };
-  if (own) db.cached("SAVEPOINT bex_post").step();
-  std::vector<Value> row = s.buffer;
-  try {
-    for (std::size_t i = 0; i < s.def.fields.size(); ++i) {
-      const auto& f = s.def.fields[i];
-      if (f.type != FieldType::AutoIncrement || !inserting) continue;
-      if (isNull(row[i])) row[i] = db.nextAutoIncrement(s.canon, f.name);
-      else db.noteAutoIncrement(s.canon, f.name, std::get<std::int64_t>(row[i]));
-    }
-    if (inserting) {
-      if (!s.insertRow) {
-        std::string marks;
-        for (std::size_t i = 0; i < s.def.fields.size(); ++i) marks += i ? ", ?" : "?";
-        s.insertRow = std::make_unique<Statement>(
-            db, "INSERT INTO " + quoteIdentifier(s.canon) + " (" + columnList(s.def) + ") VALUES (" + marks + ")");
+  std::vector<std::size_t> numbered;  // auto-increment fields this post filled
+  auto unnumber = [&] {
+    for (std::size_t i : numbered) s.buffer[i] = std::monostate{};
+    numbered.clear();
+  };
+  bool retried = false;
+  for (;;) {
+    try {
+      if (anyDirty) {
+        // A scan of this table must not run across rows that move; this cursor's
+        // own scan survives an update that keeps the row's place.
+        db.parkScans(s.canon, orderChanged ? nullptr : &s);
+        if (own) db.cached("SAVEPOINT bex_post").step();
       }
-      s.insertRow->reset();
-      s.insertRow->bindAll(row);
-      s.insertRow->step();
-      s.insertRow->reset();
-      s.rowid = sqlite3_last_insert_rowid(db.handle());
-    } else {
-      // Only the fields written here, so that what another cursor stored meanwhile in the others stays.
-      std::string set;
-      std::vector<Value> values;
-      values.reserve(s.def.fields.size() + 1);
-      for (std::size_t i = 0; i < s.def.fields.size(); ++i)
-        if (s.dirty[i]) {
-          if (!set.empty()) set += ", ";
-          set += quoteIdentifier(s.def.fields[i].name);
-          set += " = ?";
-          values.push_back(row[i]);
+      if (inserting) {
+        // Numbers go straight into the buffer; a refused row gets its empty fields back.
+        for (std::size_t i = 0; i < s.def.fields.size(); ++i) {
+          const auto& f = s.def.fields[i];
+          if (f.type != FieldType::AutoIncrement) continue;
+          if (isNull(s.buffer[i])) {
+            s.buffer[i] = db.nextAutoIncrement(s.canon, f.name);
+            numbered.push_back(i);
+          } else {
+            db.noteAutoIncrement(s.canon, f.name, std::get<std::int64_t>(s.buffer[i]));
+          }
         }
-      if (!set.empty()) {
-        Statement update(db, "UPDATE " + quoteIdentifier(s.canon) + " SET " + set + " WHERE rowid = ?");
-        values.emplace_back(std::int64_t{s.rowid});
-        update.bindAll(values);
+        if (!s.insertRow) {
+          std::string marks;
+          for (std::size_t i = 0; i < s.def.fields.size(); ++i) marks += i ? ", ?" : "?";
+          s.insertRow = std::make_unique<Statement>(
+              db, "INSERT INTO " + quoteIdentifier(s.canon) + " (" + columnList(s.def) + ") VALUES (" + marks + ")");
+        }
+        s.insertRow->reset();
+        s.insertRow->bindAll(s.buffer);
+        s.insertRow->step();
+        s.insertRow->reset();
+        s.rowid = sqlite3_last_insert_rowid(db.handle());
+      } else if (anyDirty) {
+        Statement& update = s.updateFor(s.dirty);
+        int k = 1;
+        for (std::size_t i = 0; i < s.def.fields.size(); ++i)
+          if (s.dirty[i]) update.bind(k++, s.buffer[i]);
+        update.bind(k, s.rowid);
         update.step();
+        update.reset();
         if (sqlite3_changes(db.handle()) == 0)
           throw Error("Der Datensatz wurde inzwischen gelöscht (" + describe() + ").");
       }
+      if (own && anyDirty) db.cached("RELEASE bex_post").step();
+      break;
+    } catch (const EngineError& e) {
+      undo();
+      unnumber();
+      // A live scan kept a snapshot that another program's commit has passed;
+      // with every scan parked the write starts from the newest state.
+      if (own && !retried && e.code() == SQLITE_BUSY_SNAPSHOT) {
+        retried = true;
+        continue;
+      }
+      if (e.isKeyViolation())
+        throw Error("Schlüsselverletzung: In der Tabelle '" + m_tableName +
+                    "' gibt es schon einen Datensatz mit diesem Schlüssel.");
+      throw Error("Der Datensatz lässt sich nicht speichern (" + describe() + "): " + e.what());
+    } catch (const Error& e) {
+      undo();
+      unnumber();
+      throw Error("Der Datensatz lässt sich nicht speichern (" + describe() + "): " + e.what());
+    } catch (...) {
+      undo();
+      unnumber();
+      throw;
     }
-    if (own) db.cached("RELEASE bex_post").step();
-  } catch (const Error& e) {
-    undo();
-    if (isKeyViolation(e.what()))
-      throw Error("Schlüsselverletzung: In der Tabelle '" + m_tableName +
-                  "' gibt es schon einen Datensatz mit diesem Schlüssel.");
-    throw Error("Der Datensatz lässt sich nicht speichern (" + describe() + "): " + e.what());
-  } catch (...) {
-    undo();
-    throw;
   }
-  db.touch(s.canon);
+  if (anyDirty) ++s.version->n;  // the cursor holds its table's counter: no lookup by name per row
+  const std::uint64_t after = s.currentVersion();
   s.hasRow = true;
-  s.pos = -1;
-  // A new row is stored as it stands in the buffer (values already in the fields'
-  // storage form); an updated one may carry other cursors' changes in the fields left alone.
-  if (inserting) s.buffer = std::move(row);
-  else readInto(*s.readRow, s.rowid, s.buffer);
-  s.bufferVersion = s.currentVersion(db);
+  if (inserting) {
+    // A new row is stored as it stands in the buffer (values already in the fields' storage form).
+    ++s.gen;
+    std::fill(s.decoded.begin(), s.decoded.end(), s.gen);
+    s.rowVersion = after;
+    s.keyFromBuffer();
+    s.posVersion = kNever;
+  } else if (s.editVersion != before || retried) {
+    // Another cursor or program wrote meanwhile: the fields left alone may carry its changes.
+    s.park();
+    if (!s.readCurrent()) s.adoptReplacement();
+    s.posVersion = kNever;
+  } else {
+    ++s.gen;
+    std::fill(s.decoded.begin(), s.decoded.end(), s.gen);
+    s.rowVersion = after;
+    if (orderChanged) {
+      s.keyFromBuffer();
+      s.posVersion = kNever;
+    } else {
+      // The rows kept their order: the list, the position and the scan stay valid.
+      if (s.posVersion == before) s.posVersion = after;
+      if (s.listVersion == before) s.listVersion = after;
+      if (s.countVersion == before) s.countVersion = after;
+    }
+  }
   setModified(false);
   setBofEof(false, false);
   setState(DatasetState::Browse);
@@ -578,14 +915,21 @@ void Table::cancel() {
   requireOpen();
   if (state() != DatasetState::Edit && state() != DatasetState::Insert) return;
   auto& s = *m_s;
+  ++s.gen;
   if (state() == DatasetState::Insert) {
     s.hasRow = s.hadRowBeforeInsert;
     s.rowid = s.rowidBeforeInsert;
+    s.key = s.keyBeforeInsert;
+    s.keyKnown = s.hasRow;
     s.pos = s.posBeforeInsert;
+    s.posVersion = s.posVersionBeforeInsert;
+    s.rowVersion = kNever;
+  } else if (!s.stream) {
+    s.rowVersion = kNever;
   }
   setModified(false);
   setState(DatasetState::Browse);
-  showListedRow();
+  showCurrentRow();
   if (afterCancel) afterCancel(*this);
 }
 
@@ -596,56 +940,97 @@ void Table::remove() {
     return;
   }
   auto& s = *m_s;
-  ensureList(s, *m_db);
+  if (s.hasRow && s.rowVersion != s.currentVersion()) s.settleCurrent();
   if (!s.hasRow) throw Error("Die " + describe() + " ist leer.");
-  {
-    Statement& st = m_db->cached("DELETE FROM " + quoteIdentifier(s.canon) + " WHERE rowid = ?");
-    st.bind(1, s.rowid);
-    st.step();
-    st.reset();
+  s.ensureKey();
+  Database& db = *m_db;
+  const std::uint64_t before = s.currentVersion();
+  // Deleting the row a scan stands on leaves the scan valid; other scans of the table are parked.
+  db.parkScans(s.canon, &s);
+  if (!s.deleteRow) s.deleteRow = std::make_unique<Statement>(db, "DELETE FROM " + quoteIdentifier(s.canon) + " WHERE rowid = ?");
+  for (bool retried = false;;) {
+    try {
+      s.deleteRow->reset();
+      s.deleteRow->bind(1, s.rowid);
+      s.deleteRow->step();
+      s.deleteRow->reset();
+      break;
+    } catch (const EngineError& e) {
+      // As in post: a snapshot older than another program's commit; start afresh once.
+      if (retried || !db.autocommit() || e.code() != SQLITE_BUSY_SNAPSHOT) throw;
+      retried = true;
+      db.parkAllScans();
+    }
   }
-  m_db->touch(s.canon);
-  const int oldPos = s.pos;
+  const bool deleted = sqlite3_changes(db.handle()) > 0;
+  ++s.version->n;
+  const std::uint64_t after = s.currentVersion();
+  const bool posKnown = s.posVersion == before && s.pos >= 0;
+  if (s.countVersion == before) {
+    s.count -= deleted ? 1 : 0;
+    s.countVersion = after;
+  }
   setModified(false);
   setState(DatasetState::Browse);
-  s.hasRow = true;  // gone: ensureList moves to the row that takes its place
-  s.pos = oldPos;
-  showListedRow();
+  // The following row takes the deleted one's place, or the new last one.
+  if (!s.stream) s.startAfter(s.key);
+  if (s.stepStream()) {
+    s.posVersion = posKnown ? after : kNever;
+  } else {
+    s.standLast();
+  }
+  setBofEof(!s.hasRow, !s.hasRow);
+  notifyRowChanged();
   if (afterDelete) afterDelete(*this);
 }
 
 void Table::refresh() {
   requireOpen();
   checkBrowseMode();
-  m_s->listValid = false;
-  showListedRow();
+  auto& s = *m_s;
+  s.park();
+  s.listVersion = kNever;
+  s.countVersion = kNever;
+  s.rowVersion = kNever;
+  showCurrentRow();
 }
 
-static bool findFirst(Table& t, TableState& s, Database& db, const FieldDef& f, const Value& key) {
+namespace {
+// The first row in the order whose column has the value; the cursor stands on it when found.
+// inOrder: compare as the order does (a text field of the order in German collation).
+bool findFirst(TableState& s, Database& db, int column, bool inOrder, const Value& key) {
+  const FieldDef& f = s.def.fields[static_cast<std::size_t>(column)];
   const Value k = convertForField(f, key);
-  std::string sql = "SELECT rowid, " + columnList(s.def) + " FROM " + quoteIdentifier(s.canon) + " WHERE " +
-                    quoteIdentifier(f.name) + (isNull(k) ? " IS NULL" : " = ?") + s.orderBy + " LIMIT 1";
-  Statement& st = db.cached(sql);
+  auto& slot = s.finders[{column, inOrder, isNull(k)}];
+  if (!slot) {
+    std::string columnSql = quoteIdentifier(f.name);
+    if (inOrder)
+      for (const auto& part : s.order.parts)
+        if (part.column == column) columnSql = part.sql;
+    slot = std::make_unique<Statement>(
+        db, s.fromTable + " WHERE " + columnSql + (isNull(k) ? " IS NULL" : " = ?") + s.order.orderBy + " LIMIT 1");
+  }
+  Statement& st = *slot;
+  st.reset();
   if (!isNull(k)) st.bind(1, k);
   const bool found = st.step();
   if (found) {
-    s.hasRow = true;
-    s.rowid = std::get<std::int64_t>(st.column(0));
-    s.pos = -1;  // found from the rowid when a move or recNo needs it
-    for (std::size_t c = 0; c < s.buffer.size(); ++c) s.buffer[c] = st.column(static_cast<int>(c) + 1);
-    s.bufferVersion = s.currentVersion(db);
+    s.park();
+    s.takeRow(st);
+    s.posVersion = kNever;  // found from the rowid when a move or recNo needs it
   }
   st.reset();
-  (void)t;
   return found;
 }
+}  // namespace
 
 bool Table::findKey(const Value& key) {
   requireOpen();
   checkBrowseMode();
-  const FieldDef* f = findDef(m_s->def, m_s->orderFields.empty() ? std::string() : m_s->orderFields.front());
-  if (!f) throw Error("Die " + describe() + " hat keinen Index, in dem gesucht werden kann.");
-  if (!findFirst(*this, *m_s, *m_db, *f, key)) return false;
+  auto& s = *m_s;
+  if (s.order.parts.empty() || s.order.parts.front().column < 0)
+    throw Error("Die " + describe() + " hat keinen Index, in dem gesucht werden kann.");
+  if (!findFirst(s, *m_db, s.order.parts.front().column, true, key)) return false;
   setBofEof(false, false);
   notifyRowChanged();
   return true;
@@ -654,9 +1039,9 @@ bool Table::findKey(const Value& key) {
 bool Table::locate(const std::string& fieldName, const Value& value) {
   requireOpen();
   checkBrowseMode();
-  const FieldDef* f = findDef(m_s->def, fieldName);
-  if (!f) throw Error("Feld '" + fieldName + "' nicht gefunden.");
-  if (!findFirst(*this, *m_s, *m_db, *f, value)) return false;
+  const int c = findColumn(m_s->def, fieldName);
+  if (c < 0) throw Error("Feld '" + fieldName + "' nicht gefunden.");
+  if (!findFirst(*m_s, *m_db, c, false, value)) return false;
   setBofEof(false, false);
   notifyRowChanged();
   return true;

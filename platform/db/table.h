@@ -2,6 +2,14 @@
 // A cursor on one stored table, addressed by directory and table name. Rows it
 // has read count only until the next write through the engine, so cursors and
 // queries on the same table see each other's writes at once.
+//
+// A forward scan (first, next) steps one live statement and decodes a field
+// only when it is read; a post that changes no order field keeps the scan
+// going, any other write makes the next move seek again from the current row's
+// key. The ordered list of all rows is read only for position questions
+// (recNo after a write, moveTo, prior, last, valueAt), so a loop that edits or
+// deletes the rows it walks stays linear. Order fields that are texts sort in
+// German order (collation GERMAN).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -34,8 +42,9 @@ class Table : public Dataset {
   void setIndexFieldNames(const std::string& names);
   const std::string& indexFieldNames() const { return m_indexFieldNames; }
 
-  // The structure stored with the table. Works open or closed (not after a failed open).
-  TableDef tableDef() const;
+  // The structure stored with the table. Works open or closed (not after a failed
+  // open); the reference lives until the next tableDef() or open().
+  const TableDef& tableDef() const;
 
   void open() override;
   void close() override;
@@ -58,7 +67,8 @@ class Table : public Dataset {
   void edit() override;
   // Runs beforePost (which may throw bex::SilentAbort: nothing is stored, state and
   // values stay; or may cancel the row itself), refuses an empty required field
-  // ("Feld '<name>' muß einen Wert haben.") and a duplicate key
+  // ("Feld '<name>' muß einen Wert haben.", also for an empty single integer key
+  // that is not auto-increment, which the engine would otherwise number) and a duplicate key
   // ("Schlüsselverletzung: ..."), leaving the row in its state. Stored: the cursor
   // stands on the row, then afterPost runs. In browse state it does nothing.
   void post() override;
@@ -87,13 +97,14 @@ class Table : public Dataset {
   std::string describe() const override;
 
  private:
-  // After a cancel, delete or re-read: finds the kept row (or the one in its
-  // place) in the current list, stands on it and tells the listeners.
-  void showListedRow();
+  // After a cancel or re-read: stands on the kept row (or the one in its place)
+  // and tells the listeners.
+  void showCurrentRow();
 
   std::string m_tableName;
   std::vector<std::string> m_declared;
   std::string m_indexFieldNames;
   std::unique_ptr<TableState> m_s;
+  mutable TableDef m_closedDef;  // what tableDef() hands out while closed
 };
 }  // namespace bex::db

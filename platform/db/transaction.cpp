@@ -13,6 +13,8 @@ Transaction::Transaction(const Dataset& dataset) : m_db(dataset.database()) {
 }
 
 void Transaction::begin() {
+  // The work starts from the newest state, not from the snapshot a live scan kept.
+  if (m_db->autocommit()) m_db->parkAllScans();
   m_name = m_db->nextSavepointName();
   m_db->exec("SAVEPOINT " + m_name);
 }
@@ -25,16 +27,25 @@ Transaction::~Transaction() {
   }
 }
 
-void Transaction::commit() {
+void Transaction::commit() { release(false); }
+
+void Transaction::commitDurably() { release(true); }
+
+void Transaction::release(bool durable) {
   if (m_done) throw Error("Die Transaktion ist schon abgeschlossen.");
   m_db->exec("RELEASE " + m_name);
   m_done = true;
+  if (durable) m_db->requestSync();
+  // Only the outermost release commits; a durable inner commit hands the wait outwards.
+  if (m_db->autocommit() && m_db->takeSyncRequest()) m_db->sync();
 }
 
 void Transaction::rollback() {
   if (m_done) return;
   m_done = true;
+  m_db->parkAllScans();
   m_db->touchAll();
   m_db->exec("ROLLBACK TO " + m_name + "; RELEASE " + m_name);
+  if (m_db->autocommit()) m_db->takeSyncRequest();
 }
 }  // namespace bex::db

@@ -21,11 +21,16 @@ class Transaction {
   Transaction& operator=(const Transaction&) = delete;
 
   void commit();
+  // Commits and waits until the commit is on the disk, for a commit that comes
+  // before a side effect outside the database (marking orders in other files).
+  // Inside an outer transaction the outer commit waits instead.
+  void commitDurably();
   // Undoes now instead of at destruction.
   void rollback();
 
  private:
   void begin();
+  void release(bool durable);
   std::shared_ptr<Database> m_db;
   std::string m_name;
   bool m_done = false;

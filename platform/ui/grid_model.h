@@ -18,6 +18,13 @@
 
 namespace bex::ui {
 struct GridColumn {
+  GridColumn() = default;
+  // For column lists written out: {"Brutto", "", 0, "0.00"}.
+  GridColumn(std::string field, std::string columnTitle = {}, int width = 0, std::string format = {},
+             bool asCurrency = false)
+      : fieldName(std::move(field)), title(std::move(columnTitle)), displayWidth(width),
+        displayFormat(std::move(format)), currency(asCurrency) {}
+
   std::string fieldName;
   std::string title;          // empty: the field's name
   int displayWidth = 0;       // in characters; 0: by the field's type and size

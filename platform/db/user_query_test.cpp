@@ -1,0 +1,142 @@
+#include "platform/db/user_query.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "platform/db/db_test_support.h"
+#include "platform/db/query.h"
+
+namespace bex::db {
+namespace {
+using namespace testing;
+
+class UserQueryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = tmp.sub("1997");
+    createTable(dir, TableDef{"BUCHUNG",
+                              {fieldDef("BuchNr", FieldType::Integer), fieldDef("Datum", FieldType::Date),
+                               fieldDef("Brutto", FieldType::Money, 0, false, "0.00"),
+                               fieldDef("UST-POS", FieldType::Integer)},
+                              {primaryIndex({"BuchNr"})}});
+    appendRows(dir, "BUCHUNG", {{std::int64_t{1}, std::int64_t{729025}, 119.0, std::int64_t{81}},
+                                {std::int64_t{2}, std::int64_t{729026}, 50.5, std::int64_t{0}}});
+  }
+  std::int64_t rows() {
+    Query q(dir);
+    q.setSql("SELECT COUNT(*) AS n FROM BUCHUNG");
+    q.open();
+    return q.fieldByName("n").asInteger();
+  }
+  std::set<std::string> files() {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(tmp.path()))
+      names.insert(e.path().filename().string());
+    return names;
+  }
+  TempDir tmp;
+  std::string dir;
+};
+
+TEST_F(UserQueryTest, RefusesEverythingButOneSelect) {
+  struct Case {
+    std::string sql;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"DELETE FROM BUCHUNG", kOnlySelect},
+      {"UPDATE BUCHUNG SET Brutto=0", kOnlySelect},
+      {"INSERT INTO BUCHUNG (BuchNr) VALUES (9)", kOnlySelect},
+      {"CREATE TABLE X (a INTEGER)", kOnlySelect},
+      {"DROP TABLE BUCHUNG", kOnlySelect},
+      {"ATTACH DATABASE 'copy.sqlite' AS c", kOnlySelect},
+      {"VACUUM INTO 'copy.sqlite'", kOnlySelect},
+      {"PRAGMA table_info(BUCHUNG)", kOnlySelect},
+      {"PRAGMA writable_schema=ON", kOnlySelect},
+      {"BEGIN", kOnlySelect},
+      {"SELECT 1; DELETE FROM BUCHUNG", kOnlyOneStatement},
+      {"SELECT 1;;;", kOnlyOneStatement},
+      {"SELECT load_extension('x')", kOnlySelect},
+      {"WITH d AS (DELETE FROM BUCHUNG RETURNING *) SELECT * FROM d", "near \"DELETE\": syntax error"},
+      {"", kEmptyStatement},
+      {"  \n -- nur ein Kommentar\n", kEmptyStatement},
+      {"SELECT * FROM MANDANT", "no such table: MANDANT"},
+      {"SELEKT 1", "near \"SELEKT\": syntax error"},
+  };
+  const auto before = files();
+  for (const Case& c : cases) {
+    UserQuery q;
+    EXPECT_EQ(errorOf([&] { q.open(dir, c.sql); }), c.error) << c.sql;
+    EXPECT_FALSE(q.isOpen()) << c.sql;
+  }
+  EXPECT_EQ(rows(), 2);
+  EXPECT_EQ(files(), before);
+}
+
+TEST_F(UserQueryTest, SelectsShowFieldsAsTheyShow) {
+  UserQuery q;
+  q.open(dir, "SELECT *, Brutto*2 AS doppelt, \"UST-POS\" FROM BUCHUNG ORDER BY BuchNr; -- fertig\n");
+  ASSERT_EQ(q.rowCount(), 2);
+  ASSERT_EQ(q.columnCount(), 6);
+  EXPECT_EQ(q.columnName(1), "Datum");
+  EXPECT_EQ(q.displayText(0, 1), "01.01.1997");
+  EXPECT_EQ(q.displayText(0, 2), "119,00");
+  EXPECT_EQ(q.displayText(1, 4), "101");
+  EXPECT_EQ(q.columnName(5), "UST-POS");
+  EXPECT_EQ(q.displayText(0, 5), "81");
+  EXPECT_EQ(q.columnField(4), nullptr);
+  EXPECT_TRUE(q.atEnd());
+}
+
+// The year's text indexes sort in German order, which a query may walk.
+TEST_F(UserQueryTest, NamesSortInGermanOrderThroughTheirIndex) {
+  createTable(dir, TableDef{"KONTEN",
+                            {fieldDef("Kontonummer", FieldType::Integer), fieldDef("Kontoname", FieldType::Text, 50)},
+                            {primaryIndex({"Kontonummer"}), secondaryIndex("Kontoname", {"Kontoname"})}});
+  appendRows(dir, "KONTEN", {{std::int64_t{1}, std::string("Zinsen")},
+                             {std::int64_t{2}, std::string("Ähnliche Rechte und Werte")},
+                             {std::int64_t{3}, std::string("Bank")}});
+  UserQuery q;
+  q.open(dir, "SELECT Kontoname FROM KONTEN WHERE Kontoname > '' ORDER BY Kontoname COLLATE GERMAN");
+  ASSERT_EQ(q.rowCount(), 3);
+  EXPECT_EQ(q.displayText(0, 0), "Ähnliche Rechte und Werte");
+  EXPECT_EQ(q.displayText(2, 0), "Zinsen");
+}
+
+TEST_F(UserQueryTest, FetchesInChunksUpToTheCap) {
+  UserQuery q;
+  q.open(dir, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n) SELECT i FROM n");
+  EXPECT_EQ(q.rowCount(), UserQuery::kChunk);
+  EXPECT_FALSE(q.atEnd());
+  while (q.fetchMore() > 0) {
+  }
+  EXPECT_EQ(q.rowCount(), UserQuery::kMaxRows);
+  EXPECT_TRUE(q.capped());
+}
+
+TEST_F(UserQueryTest, CancelEndsARunawayStatement) {
+  int checks = 0;
+  UserQuery q;
+  EXPECT_EQ(errorOf([&] {
+              q.open(dir, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n) SELECT COUNT(*) FROM n",
+                     [&] { return ++checks >= 3; });
+            }),
+            kUserQueryCancelled);
+  EXPECT_EQ(checks, 3);
+  EXPECT_FALSE(q.isOpen());
+}
+
+TEST_F(UserQueryTest, EachOpenReadsTheDirectoryGiven) {
+  const std::string other = tmp.sub("1998");
+  createTable(other, TableDef{"BUCHUNG", {fieldDef("BuchNr", FieldType::Integer)}, {primaryIndex({"BuchNr"})}});
+  UserQuery q;
+  q.open(dir, "SELECT * FROM BUCHUNG");
+  EXPECT_EQ(q.rowCount(), 2);
+  q.open(other, "SELECT * FROM BUCHUNG");
+  EXPECT_EQ(q.rowCount(), 0);
+  EXPECT_EQ(q.columnCount(), 1);
+}
+}  // namespace
+}  // namespace bex::db
