@@ -599,7 +599,19 @@ void TKassenbuch::closeEvent(QCloseEvent* event) {
 }
 
 bool TKassenbuch::event(QEvent* event) {
-  if (event->type() == QEvent::WindowActivate) followYear();
+  if (event->type() == QEvent::WindowActivate && Tbl_Buchung.isOpen() && !followYear()) {
+    // Back from another window (booking out, the batch form): the list shows the batch as it is
+    // now, unless an entry is being typed, which a reload would clear.
+    try {
+      if (Tbl_Buchung.state() == db::DatasetState::Insert && !HasCashEntryInput(currentEntry())) {
+        Tbl_Buchung.cancel();
+        Tbl_Buchung.refresh();
+        StartNewPosting();
+      }
+    } catch (...) {
+      bex::ui::reportLater(this, std::current_exception());
+    }
+  }
   return QDialog::event(event);
 }
 

@@ -19,6 +19,7 @@
 #include "platform/ui/db_edit.h"
 #include "platform/ui/db_lookup_combo.h"
 #include "platform/ui/message_service_double.h"
+#include "posting/booking_out.h"
 #include "posting/forms/bu_suche.h"
 #include "posting/forms/buchen.h"
 #include "posting/forms/dia_buch.h"
@@ -355,6 +356,28 @@ class PostingToolsTest : public QObject {
     QCOMPARE(batch.size(), std::size_t{4});
     for (std::size_t i = 0; i < before.size(); ++i) QCOMPARE(batch[i], before[i]);
     QCOMPARE(batch[3].Haben, 1000);
+  }
+
+  void cashBookListFollowsBookingOutAndTakenNumbers() {
+    posting::TKassenbuch& k = openBook();
+    book(k, "10", "", "4930", "Porto");
+    book(k, "", "20", "8400", "Verkauf");
+    QCOMPARE(k.Query2.recordCount(), 2);
+    posting::TransferWholeBatch(dir());
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&k, &activate);
+    QCOMPARE(k.Query2.recordCount(), 0);
+    QCOMPARE(rows(dir(), "BUCHUNG").size(), std::size_t{2});
+
+    // Another window takes the BuchNr of the pending row: both entries are kept.
+    const std::int32_t pending = k.Tbl_Buchung.fieldByName("BuchNr").asInteger();
+    posting::insertPosting(dir(), "STAPEL", *std::make_unique<TPostingRow>(stored(pending, 99, "fremd", 4210, 1200, 5)));
+    book(k, "7", "", "4930", "eigene");
+    const auto batch = rows(dir(), "STAPEL");
+    QCOMPARE(batch.size(), std::size_t{2});
+    QCOMPARE(batch[0].Buchungstext, std::string("fremd"));
+    QCOMPARE(batch[1].Buchungstext, std::string("eigene"));
+    QCOMPARE(k.Query2.recordCount(), 1);
   }
 
   void cashBookShownRowGoneMeanwhileWritesNothing() {
