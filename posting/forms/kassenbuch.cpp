@@ -44,15 +44,6 @@ using Button = bex::ui::DBNavigator::Button;
 
 const std::string& yearDirectory() { return bex::app::PathHolders().Tbl_Manandt.DatabaseName; }
 
-bool isEnter(QEvent* event) {
-  if (event->type() != QEvent::KeyPress) return false;
-  const int key = static_cast<QKeyEvent*>(event)->key();
-  return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
-bool leaves(QEvent* event) {
-  return event->type() == QEvent::FocusOut && bex::ui::leavesForGood(static_cast<QFocusEvent*>(event)->reason());
-}
 
 QLineEdit* lineEdit(QWidget* parent, const char* name, const char* hint) {
   auto* e = new QLineEdit(parent);
@@ -61,14 +52,6 @@ QLineEdit* lineEdit(QWidget* parent, const char* name, const char* hint) {
   return e;
 }
 
-QToolButton* toolButton(QWidget* parent, const char* name, const char* caption, const char* hint) {
-  auto* b = new QToolButton(parent);
-  b->setObjectName(name);
-  b->setText(u(caption));
-  if (*hint) setHint(*b, hint);
-  b->setFocusPolicy(Qt::NoFocus);
-  return b;
-}
 
 bex::ui::DBNavigator* navigator(QWidget* parent, bex::ui::DataSource* source, const char* name,
                                 const std::vector<Button>& buttons) {

@@ -42,14 +42,6 @@ namespace bex::posting {
 namespace {
 std::string text(const QLineEdit& edit) { return edit.text().toStdString(); }
 
-QToolButton* toolButton(QWidget* parent, const char* name, const char* caption, const char* hint) {
-  auto* b = new QToolButton(parent);
-  b->setObjectName(name);
-  b->setText(u(caption));
-  if (*hint) setHint(*b, hint);
-  b->setFocusPolicy(Qt::NoFocus);
-  return b;
-}
 
 QLabel* label(QWidget* parent, const char* caption) { return new QLabel(u(caption), parent); }
 
@@ -69,16 +61,6 @@ constexpr SortChoice kSortChoices[] = {{"nach Belegnummer", "Buchungsnummer"},
                                        {"nach Sollkonto", "Soll"},
                                        {"nach Buchungstext", "Buchungstext"}};
 
-bool isEnter(QEvent* event) {
-  if (event->type() != QEvent::KeyPress) return false;
-  const int key = static_cast<QKeyEvent*>(event)->key();
-  return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
-bool leaves(QEvent* event) {
-  return event->type() == QEvent::FocusOut &&
-         bex::ui::leavesForGood(static_cast<QFocusEvent*>(event)->reason());
-}
 
 // The account picker is created with the main window; shown from a modal form it
 // must be that form's child to take input, and goes back afterwards.
