@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <string_view>
 #include <vector>
 
 #include "platform/ui/grid_model.h"
@@ -59,6 +60,7 @@ inline std::vector<bex::ui::GridColumn> postingListColumns(bool withRate) {
     bex::ui::GridColumn c;
     c.fieldName = field;
     c.title = title;
+    if (std::string_view(field) == "Datum") c.displayWidth = 10;  // the whole date, not "01.03.1..."
     columns.push_back(c);
   };
   add("Buchungsnummer", "Belegnummer");

@@ -258,6 +258,7 @@ TKassenbuch::TKassenbuch(QWidget* parent) : QDialog(parent) {
   connect(BitBtn1, &QPushButton::clicked, this, [this] { close(); });
   connect(TKonto, &QLineEdit::textChanged, this, [this] {
     try {
+      if (TKonto->text().trimmed().isEmpty()) return Lb_Konto->clear();
       Lb_Konto->setText(Tbl_Konten.isOpen() && AccountExists(Qu_Suche, text(*TKonto), AccountColumns::All)
                             ? QString::fromStdString(Qu_Suche.fieldByName("Kontobezeichnung").asText())
                             : u("unbekanntes Konto"));
