@@ -146,6 +146,10 @@ TKassenbuch::TKassenbuch(QWidget* parent) : QDialog(parent) {
     reloadList();
   };
   Tbl_Buchung.afterDelete = [this](db::Table&) { reloadList(); };
+  Tbl_Buchung.guardedPost = [this] {
+    if (!storeEntry()) throw SilentAbort();
+  };
+  Tbl_Buchung.guardedRemove = [this] { removeShown(); };
   Tbl_Buchung.afterCancel = [this](db::Table&) { EntryTouched = false; };
   Tbl_Buchung.check = [this](TPostingRow& row) {
     const CashEntry entry = m_useStoring ? m_storing : currentEntry();
@@ -428,10 +432,12 @@ bool TKassenbuch::storeEntry() {
   }
   m_storing = currentEntry();
   m_useStoring = true;
+  Tbl_Buchung.direct = true;
   const struct Reset {
     bool& flag;
-    ~Reset() { flag = false; }
-  } reset{m_useStoring};
+    bool& direct;
+    ~Reset() { flag = direct = false; }
+  } reset{m_useStoring, Tbl_Buchung.direct};
   try {
     DS_Buchung->updateRecord();
     const bool inserting = Tbl_Buchung.state() == db::DatasetState::Insert;
@@ -481,6 +487,23 @@ bool TKassenbuch::storeEntry() {
     bex::ui::reportCurrentException();
   }
   return false;
+}
+
+void TKassenbuch::removeShown() {
+  Tbl_Buchung.direct = true;
+  const struct Reset {
+    bool& direct;
+    ~Reset() { direct = false; }
+  } reset{Tbl_Buchung.direct};
+  if (Tbl_Buchung.state() == db::DatasetState::Insert) return Tbl_Buchung.remove();
+  // The fields show no stored row: the cursor's row is none the user chose.
+  if (m_loadedBuchNr <= 0) throw SilentAbort();
+  const std::int32_t shown = m_loadedBuchNr;
+  Tbl_Buchung.cancel();
+  Tbl_Buchung.refresh();
+  if (!Tbl_Buchung.locate("BuchNr", db::Value{std::int64_t{shown}})) throw Error(kRowChanged);
+  Tbl_Buchung.remove();
+  clearEntry();
 }
 
 void TKassenbuch::DBLookupCombo4KeyPress() {

@@ -11,6 +11,7 @@
 #include <QDialog>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "app/forms/posting_layout.h"
@@ -60,6 +61,24 @@ class TBuchen_auf_Finanzkonto : public QDialog {
   bex::ui::DataSource* DS_Query1;
 };
 
+// The cash book's cursor: a store or a deletion from the navigators goes
+// through the book's own rules, which know the row the fields show.
+class CashBookCursor : public PostingCursor {
+ public:
+  using PostingCursor::PostingCursor;
+  std::function<void()> guardedPost;
+  std::function<void()> guardedRemove;
+  bool direct = false;  // the book's own rules are at work: plain posting-cursor behaviour
+  void post() override {
+    if (direct || !guardedPost) return PostingCursor::post();
+    guardedPost();
+  }
+  void remove() override {
+    if (direct || !guardedRemove) return PostingCursor::remove();
+    guardedRemove();
+  }
+};
+
 class TKassenbuch : public QDialog, public bex::app::PostingLayout {
   Q_OBJECT
  public:
@@ -78,6 +97,8 @@ class TKassenbuch : public QDialog, public bex::app::PostingLayout {
   void DBLookupCombo4KeyPress();  // Enter in the posting text
   // Stores the typed entry (the check runs); true when stored.
   bool storeEntry();
+  // Deletes the row the fields show (never another one the cursor stands on).
+  void removeShown();
   void TAusgabeExit();
   void TEinnahmeExit();
   void TSollExit();
@@ -113,7 +134,7 @@ class TKassenbuch : public QDialog, public bex::app::PostingLayout {
   bex::ui::DBNavigator* DBNavigator2;
   QPushButton* BitBtn1;  // "&Buchungsende"
 
-  PostingCursor Tbl_Buchung;
+  CashBookCursor Tbl_Buchung;
   db::Query Query2;
   db::Table Tbl_MwSt;
   db::Table Tbl_BuchText;

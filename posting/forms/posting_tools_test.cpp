@@ -18,6 +18,7 @@
 #include "platform/ui/date_edit.h"
 #include "platform/ui/db_edit.h"
 #include "platform/ui/db_lookup_combo.h"
+#include "platform/ui/db_navigator.h"
 #include "platform/ui/message_service_double.h"
 #include "posting/booking_out.h"
 #include "posting/forms/bu_suche.h"
@@ -356,6 +357,29 @@ class PostingToolsTest : public QObject {
     QCOMPARE(batch.size(), std::size_t{4});
     for (std::size_t i = 0; i < before.size(); ++i) QCOMPARE(batch[i], before[i]);
     QCOMPARE(batch[3].Haben, 1000);
+
+    // The navigators after such a cancel: post stores a new row, delete removes nothing.
+    k.Tbl_Buchung.cancel();
+    k.TAusgabe->setText("3");
+    k.TKonto->setText("4930");
+    k.DBLookupCombo4->setText("Navigator");
+    m_messages->answers.push_back(true);
+    k.DBNavigator2->click(bex::ui::DBNavigator::Button::Edit);
+    k.DBNavigator2->click(bex::ui::DBNavigator::Button::Post);
+    k.StartNewPosting();
+    k.Tbl_Buchung.cancel();
+    m_messages->answers.push_back(true);
+    k.DBNavigator2->click(bex::ui::DBNavigator::Button::Delete);
+    batch = rows(dir(), "STAPEL");
+    QCOMPARE(batch.size(), std::size_t{5});
+    for (std::size_t i = 0; i < before.size(); ++i) QCOMPARE(batch[i], before[i]);
+    QCOMPARE(batch[4].Buchungstext, std::string("Navigator"));
+    // Loaded from the list, the shown row is the one deleted.
+    k.Query2.first();
+    k.ListNavigated();
+    m_messages->answers.push_back(true);
+    k.DBNavigator2->click(bex::ui::DBNavigator::Button::Delete);
+    QCOMPARE(rows(dir(), "STAPEL").front().BuchNr, 2);
   }
 
   void cashBookListFollowsBookingOutAndTakenNumbers() {
