@@ -7,13 +7,11 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "app/strings.h"
 #include "platform/base/error.h"
+#include "platform/intl/settings_file.h"
 
 namespace bex::app {
 namespace {
@@ -24,12 +22,19 @@ TableExistsCheck& tableExistsCheck() {
 
 std::string systemError(int code) { return std::strerror(code); }
 
+// Far above the largest file SaveConfig writes (about 4 KB with the longest
+// paths), so blank lines an editor added still fit.
+constexpr std::size_t kMaxConfigBytes = 16 * 1024;
+
 // A cursor over the file's lines that reads the way text-file reads do.
 class ConfigReader {
  public:
-  ConfigReader(std::string path, const std::string& content) : m_path(std::move(path)) {
+  // truncated: content is the file's beginning only; a line the cut split is dropped.
+  ConfigReader(std::string path, const std::string& content, bool truncated)
+      : m_path(std::move(path)), m_truncated(truncated) {
+    const std::size_t size = truncated ? content.rfind('\n') + 1 : content.size();
     std::size_t start = 0;
-    while (start < content.size()) {
+    while (start < size) {
       std::size_t end = content.find('\n', start);
       if (end == std::string::npos) end = content.size();
       std::string line = content.substr(start, end - start);
@@ -72,6 +77,9 @@ class ConfigReader {
 
  private:
   Error shortFile() const {
+    if (m_truncated)
+      return Error("Die Konfigurationsdatei " + m_path + " ist zu groß: ihre " + std::to_string(kConfigLineCount) +
+                   " Werte stehen nicht in ihren ersten " + std::to_string(kMaxConfigBytes / 1024) + " KB.");
     return Error("Die Konfigurationsdatei " + m_path + " ist unvollständig: sie endet nach Zeile " +
                  std::to_string(m_lines.size()) + ", erwartet werden " +
                  std::to_string(kConfigLineCount) + " Zeilen.");
@@ -82,6 +90,7 @@ class ConfigReader {
   }
 
   std::string m_path;
+  bool m_truncated;
   std::vector<std::string> m_lines;
   std::size_t m_next = 0;
 };
@@ -118,15 +127,20 @@ std::string configPath() { return CurrentContext().ProgramDir + "/VODI.CFG"; }
 
 bool LoadConfig() {
   const std::string path = configPath();
-  std::error_code probe;
-  if (!std::filesystem::exists(path, probe) && !probe) return false;
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream content;
-  if (file) content << file.rdbuf();
-  if (!file) throw Error("Die Konfigurationsdatei " + path + " kann nicht gelesen werden.");
-  file.close();
+  const intl::SettingsFile file = intl::readSettingsFile(path, kMaxConfigBytes);
+  switch (file.status) {
+    case intl::SettingsFileStatus::Missing:
+      return false;
+    case intl::SettingsFileStatus::NotAFile:
+      throw Error("Die Konfigurationsdatei " + path + " ist keine gewöhnliche Datei.");
+    case intl::SettingsFileStatus::Unreadable:
+      throw Error("Die Konfigurationsdatei " + path + " kann nicht gelesen werden: " + systemError(file.error) +
+                  ".");
+    case intl::SettingsFileStatus::Read:
+      break;
+  }
 
-  ConfigReader in(path, content.str());
+  ConfigReader in(path, file.content, file.truncated);
   TCurrentContext& c = CurrentContext();
   c.ClientNo = in.integer();
   c.DataDir = in.text(kMaxPathLength);

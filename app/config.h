@@ -28,8 +28,10 @@ std::string configPath();
 // Reads VODI.CFG into CurrentContext(). False when there is no file (the
 // context keeps its values) or when DataDir holds no MWST table (the values
 // read stay). Throws bex::Error (German, naming the file and line) when the
-// file cannot be read, is shorter than its 71 values, holds no number where
-// one belongs or a path longer than its limit; the values read before stay.
+// name is no regular file (a FIFO, a device), the file cannot be read, its 71
+// values do not stand in its first 16 KB, it is shorter than its 71 values,
+// holds no number where one belongs or a path longer than its limit; the
+// values read before stay.
 bool LoadConfig();
 
 // The 71 lines of the context, each ended by CR LF. Throws bex::Error for a

@@ -3,22 +3,26 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
 
 #include "app/context.h"
 #include "platform/base/error.h"
+#include "platform/db/db_test_support.h"
 
 namespace {
 namespace fs = std::filesystem;
 using bex::app::CurrentContext;
 using bex::app::LoadConfig;
 using bex::app::SaveConfig;
+using bex::db::testing::errorOf;
 
 std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -167,6 +171,34 @@ INSTANTIATE_TEST_SUITE_P(
                                true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A FIFO would block the start, a link to /dev/zero would never end.
+TEST_F(ConfigTest, ANameThatIsNoRegularFileIsRefusedAtOnce) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+  };
+  const Case cases[] = {
+      {"FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+      {"link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
+      {"directory", [](const fs::path& p) { fs::create_directory(p); }},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(cfg());
+    c.make(cfg());
+    CurrentContext().ClientNo = 99;
+    EXPECT_EQ(errorOf([] { LoadConfig(); }),
+              "Die Konfigurationsdatei " + cfg().string() + " ist keine gewöhnliche Datei.")
+        << c.name;
+    EXPECT_EQ(CurrentContext().ClientNo, 99) << c.name;
+  }
+}
+
+TEST_F(ConfigTest, TrailingLinesPastTheBoundDoNotMatter) {
+  writeFile(cfg(), fileWith("/p/MAN3/1997") + std::string(100000, 'x') + "\r\n");
+  EXPECT_TRUE(LoadConfig());
+  EXPECT_EQ(CurrentContext().DataDir, "/p/MAN3/1997");
+}
+
 TEST_F(ConfigTest, NoTableCheckMeansNoSavedYear) {
   bex::app::setTableExistsCheck(nullptr);
   writeFile(cfg(), fileWith("/p/MAN3/1997"));
@@ -216,7 +248,12 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"beyond_32_bits", replaceLine(3, "2147483648"),
                     "ist beschädigt: Zeile 3 ist keine ganze Zahl.", 3},
         DamagedCase{"overlong_path", replaceLine(2, "/" + std::string(200, 'x')),
-                    "ist beschädigt: Zeile 2 ist länger als 200 Zeichen.", 3}),
+                    "ist beschädigt: Zeile 2 ist länger als 200 Zeichen.", 3},
+        DamagedCase{"values_past_16_KB", std::string(20000, ' ') + "\r\n" + fileWith("/p/MAN3/1997"),
+                    "ist zu groß: ihre 71 Werte stehen nicht in ihren ersten 16 KB.", 99},
+        DamagedCase{"last_value_cut_by_the_bound",
+                    fileWith("/p/MAN3/1997").insert(0, std::string(16 * 1024 - fileWith("/p/MAN3/1997").size() + 1, '\n')),
+                    "ist zu groß: ihre 71 Werte stehen nicht in ihren ersten 16 KB.", 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BrokenText {

@@ -116,7 +116,9 @@ bool CopyFile(std::string_view source, std::string_view destination) {
     ::close(in);
     return true;
   }
-  const int out = ::open(dst.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // O_NOFOLLOW: a link at the destination name (dangling ones too) would lead the
+  // copy into whatever file it names; the link is refused, never written through.
+  const int out = ::open(dst.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (out < 0) {
     ::close(in);
     return false;

@@ -33,7 +33,9 @@ bool MakeDir(std::string_view dir);
 // Copies the whole file source over destination (created or truncated). Throws
 // bex::Error when source cannot be opened for reading; false when destination
 // cannot be created or the copy fails (a partial destination is removed); true on
-// success. A file copied onto itself is left as it is and gives true.
+// success. A file copied onto itself (also through a link) is left as it is and
+// gives true. A symbolic link at the destination name is never written through:
+// false, the link and the file it names unchanged.
 bool CopyFile(std::string_view source, std::string_view destination);
 
 }  // namespace bex::app

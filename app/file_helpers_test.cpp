@@ -202,6 +202,19 @@ TEST_F(FileHelpers, CopyFileIsFalseWhenTheDestinationCannotBeWritten) {
   EXPECT_FALSE(fs::exists(tooLong));
 }
 
+TEST_F(FileHelpers, CopyFileNeverWritesThroughALinkAtTheDestination) {
+  writeFile(m_dir + "/quelle", "neu");
+  writeFile(m_dir + "/fremd", "fremder Inhalt");
+  fs::create_symlink(m_dir + "/fremd", m_dir + "/verweis");
+  fs::create_symlink(m_dir + "/nirgends", m_dir + "/haengt");
+  EXPECT_FALSE(CopyFile(m_dir + "/quelle", m_dir + "/verweis"));
+  EXPECT_EQ(readFile(m_dir + "/fremd"), "fremder Inhalt");
+  EXPECT_TRUE(fs::is_symlink(m_dir + "/verweis"));
+  EXPECT_FALSE(CopyFile(m_dir + "/quelle", m_dir + "/haengt"));
+  EXPECT_FALSE(fs::exists(m_dir + "/nirgends"));
+  EXPECT_TRUE(fs::is_symlink(m_dir + "/haengt"));
+}
+
 TEST_F(FileHelpers, CopyFileOntoItselfKeepsTheFile) {
   writeFile(m_dir + "/quelle", "inhalt");
   fs::create_symlink(m_dir + "/quelle", m_dir + "/verweis");

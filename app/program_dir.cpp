@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "app/file_helpers.h"
+#include "app/strings.h"
 #include "platform/base/error.h"
 
 namespace bex::app {
@@ -16,5 +18,14 @@ std::string programDirectory() {
   }
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
   return dir;
+}
+
+void checkProgramDirectoryRoom(const std::string& programDir) {
+  const int longest = kMaxPathLength - kProgramDirectoryReserve;
+  if (CharLength(programDir) <= longest) return;
+  throw Error("Das Programmverzeichnis " + programDir + " ist zu lang: die Pfade der Mandanten und " +
+              "Buchungsjahre darin wären länger als " + std::to_string(kMaxPathLength) +
+              " Zeichen. Wählen Sie mit BEX_VODI_HOME einen Ordner mit höchstens " + std::to_string(longest) +
+              " Zeichen.");
 }
 }  // namespace bex::app

@@ -7,4 +7,14 @@ namespace bex::app {
 // The program directory, without a trailing "/". Throws bex::Error when neither
 // BEX_VODI_HOME nor HOME is set.
 std::string programDirectory();
+
+// The room the paths below the program directory need: a client folder, its
+// year folder and the longest year table, "/MAN9999/9999/ADRESSEN.DB".
+inline constexpr int kProgramDirectoryReserve = 25;
+
+// Throws bex::Error (German, naming the folder) when programDir is longer
+// than kMaxPathLength - kProgramDirectoryReserve characters: the client and
+// year paths below it would pass the path limit, so no client could be
+// created or chosen.
+void checkProgramDirectoryRoom(const std::string& programDir);
 }  // namespace bex::app

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+
+#include "app/file_helpers.h"
+#include "platform/base/error.h"
 
 namespace {
 TEST(ProgramDirectory, EnvironmentOverridesHomeAndDropsTrailingSlash) {
@@ -11,5 +15,26 @@ TEST(ProgramDirectory, EnvironmentOverridesHomeAndDropsTrailingSlash) {
   unsetenv("BEX_VODI_HOME");
   setenv("HOME", "/home/anna", 1);
   EXPECT_EQ(bex::app::programDirectory(), "/home/anna/.local/share/bex-vodi");
+}
+
+TEST(ProgramDirectory, LeavesRoomForTheClientAndYearPathsBelowIt) {
+  const std::string atLimit = "/" + std::string(174, 'x');
+  EXPECT_NO_THROW(bex::app::checkProgramDirectoryRoom(atLimit));
+  // Characters count, not bytes: 175 characters with umlauts still fit.
+  std::string umlauts = "/";
+  for (int i = 0; i < 174; ++i) umlauts += "ä";
+  EXPECT_NO_THROW(bex::app::checkProgramDirectoryRoom(umlauts));
+  const std::string tooLong = atLimit + "y";
+  try {
+    bex::app::checkProgramDirectoryRoom(tooLong);
+    FAIL() << "accepted a program directory of 176 characters";
+  } catch (const bex::Error& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "Das Programmverzeichnis " + tooLong +
+                  " ist zu lang: die Pfade der Mandanten und Buchungsjahre darin wären länger als 200 Zeichen. "
+                  "Wählen Sie mit BEX_VODI_HOME einen Ordner mit höchstens 175 Zeichen.");
+  }
+  // The deepest path then still fits.
+  EXPECT_NO_THROW(bex::app::checkPathLength(atLimit + "/MAN9999/2026/ADRESSEN.DB"));
 }
 }  // namespace

@@ -94,7 +94,10 @@ TEST_F(TextExport, ACancelLeavesNoFileAndAnOlderOneUntouched) {
   std::ofstream(file()) << "alt";
   EXPECT_EQ(run({}, 2), ExportOutcome::Cancelled);
   EXPECT_EQ(bex::testing::readFile(file()), "alt");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir.path()), {}), 2);  // database and old file
+  std::vector<std::string> others;  // beside the database and its log files
+  for (const auto& entry : std::filesystem::directory_iterator(m_dir.path()))
+    if (entry.path().filename().string().rfind("bex-vodi.sqlite", 0) != 0) others.push_back(entry.path().filename());
+  EXPECT_EQ(others, std::vector<std::string>{"export.txt"});
 }
 
 TEST_F(TextExport, AFolderThatCannotBeWrittenIsReportedAndNothingIsLeft) {

@@ -6,7 +6,8 @@
 // The trap: the typed text is matched as it stands. "%", "_" and quotes are
 // plain characters, and the text reaches the engine only as a bound value. A
 // number matches when its decimal text begins with the typed text, so "8" lists
-// 8400 but not 18.
+// 8400 but not 18; leading zeros of the typed text do not count, so "0800"
+// finds account 800 (and "0" only account 0).
 #include <string>
 
 namespace bex::db {
@@ -29,7 +30,8 @@ enum class AccountSearch { ByNumber, ByName };
 // Runs the list into query (whose directory is the year directory): the fields
 // kontonummer and kontobezeichnung of the group's accounts whose number (by
 // number) or name (by name) begins with prefix, every one for an empty prefix,
-// ordered by number or by name. Throws the engine's bex::Error when KONTEN
+// ordered by number or by name (German order: umlauts with their base
+// letters, ß as ss, case second). Throws the engine's bex::Error when KONTEN
 // cannot be read; the query is then closed.
 void runAccountList(db::Query& query, AccountGroup group, AccountSearch search, const std::string& prefix);
 

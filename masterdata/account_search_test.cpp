@@ -102,6 +102,10 @@ TEST_F(AccountSearchTest, NumberPrefixMatchesTheDecimalText) {
 
   EXPECT_EQ(list(AccountGroup::All, AccountSearch::ByNumber, "1000", true), (Names{"1000", "10000"}));
   EXPECT_EQ(list(AccountGroup::All, AccountSearch::ByNumber, "1%", true), Names{});
+  // Leading zeros as the printed charts write them do not count.
+  EXPECT_EQ(list(AccountGroup::All, AccountSearch::ByNumber, "0800", true), (Names{"800"}));
+  EXPECT_EQ(list(AccountGroup::All, AccountSearch::ByNumber, "0181", true), (Names{"1810"}));
+  EXPECT_EQ(list(AccountGroup::All, AccountSearch::ByNumber, "000", true), Names{});
   EXPECT_EQ(list(AccountGroup::All, AccountSearch::ByNumber, "x", true), Names{});
 }
 
@@ -136,8 +140,40 @@ TEST_F(AccountSearchTest, OrdersByTheSearchedField) {
   EXPECT_EQ(byNumber, (Names{"10000", "14000", "14500", "24000"}));
   const Names byName = list(AccountGroup::Debtors, AccountSearch::ByName, "Kunde");
   EXPECT_EQ(byName, (Names{"Kunde \"Nord\" KG", "Kunde Meier", "Kunde Süd"}));
+  // The whole chart by name: first letters in German order (an umlaut with its
+  // base letter), whatever the bytes say.
   const Names all = list(AccountGroup::All, AccountSearch::ByName, "");
-  EXPECT_TRUE(std::is_sorted(all.begin(), all.end()));
+  auto firstLetter = [](const std::string& name) {
+    for (const auto& [umlaut, base] : {std::pair{"Ä", 'a'}, std::pair{"Ö", 'o'}, std::pair{"Ü", 'u'}})
+      if (name.rfind(umlaut, 0) == 0) return base;
+    const char c = name.empty() ? ' ' : name[0];
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  std::vector<char> letters;
+  for (const std::string& n : all) letters.push_back(firstLetter(n));
+  EXPECT_TRUE(std::is_sorted(letters.begin(), letters.end()));
+}
+
+TEST(AccountNames, SortInGermanOrder) {
+  YearFixture year(ChartChoice::None);
+  const Names german = {"Abschreibungen", "Ähnliche Rechte und Werte", "Aktien", "Bank",
+                        "Gross",          "Großhandel",                "Grossist", "Zinsen"};
+  {
+    db::Table t(year.yearDir(), "KONTEN.DB");
+    t.open();
+    std::int32_t number = 1;
+    for (auto it = german.rbegin(); it != german.rend(); ++it) {
+      t.insert();
+      t.fieldByName("Kontonummer").setInteger(number++);
+      t.fieldByName("Kontobezeichnung").setText(*it);
+      t.post();
+    }
+  }
+  db::Query q(year.yearDir());
+  runAccountList(q, AccountGroup::All, AccountSearch::ByName, "");
+  Names got;
+  for (q.first(); !q.eof(); q.next()) got.push_back(q.fieldByName("kontobezeichnung").asText());
+  EXPECT_EQ(got, german);
 }
 
 TEST(AccountGroupFilter, MenuNumbersGiveTheGroupsConditions) {

@@ -1,9 +1,12 @@
 # VAT rates and posting texts. bex_rates: the rate rules (key allocation, tax
-# account check, list positions, delete guard); no Qt. bex_rates_forms: the two
+# account check, list positions, delete guard) and the look-up of keys still in
+# use that the account guard shares; no Qt. bex_rates_forms: the two
 # editors and their registration (Qt, platform/ui).
 set(BEX_RATES_DIR ${CMAKE_CURRENT_LIST_DIR})
 
-bex_core_library(bex_rates SOURCES ${BEX_RATES_DIR}/vat_rates.cpp LIBS bex_helpers bex_db)
+bex_core_library(bex_rates
+  SOURCES ${BEX_RATES_DIR}/vat_rates.cpp ${BEX_RATES_DIR}/key_references.cpp
+  LIBS bex_helpers bex_db)
 
 bex_add_gtest(bex_rates_test
   SOURCES ${BEX_RATES_DIR}/vat_rates_test.cpp

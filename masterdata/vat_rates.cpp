@@ -1,14 +1,13 @@
 #include "masterdata/vat_rates.h"
 
-#include <array>
 #include <utility>
 #include <vector>
 
 #include "app/numbers.h"
+#include "masterdata/key_references.h"
 #include "platform/base/error.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
-#include "platform/db/structure.h"
 
 namespace bex::masterdata {
 namespace {
@@ -33,14 +32,6 @@ class OpenedQuery {
 };
 
 db::Value key(std::int32_t value) { return db::Value{static_cast<std::int64_t>(value)}; }
-
-bool referred(const std::string& dataDir, const char* table, const char* field, std::int32_t rate) {
-  if (!db::tableExists(dataDir, table)) return false;
-  db::Query query(dataDir);
-  OpenedQuery rows(query, std::string("SELECT COUNT(*) AS Anzahl FROM ") + table + " WHERE " + field + " = ?",
-                   {key(rate)});
-  return rows->fieldByName("Anzahl").asInteger() > 0;
-}
 }  // namespace
 
 std::int32_t NextVatRateKey(db::Query& search) {
@@ -55,9 +46,9 @@ bool TaxAccountExists(db::Query& search, std::int32_t account) {
 }
 
 void checkVatRateUnused(const std::string& dataDir, std::int32_t rate) {
-  if (referred(dataDir, "KONTEN", "Steuersatz", rate)) throw Error(kVatRateUsedByAccounts);
-  for (const char* postings : std::array{"BUCHUNG", "STAPEL", "MACRO", "SPLITT"}) {
-    if (referred(dataDir, postings, "MwSt", rate)) throw Error(kVatRateUsedByPostings);
+  if (anyRowHolds(dataDir, "KONTEN", {"Steuersatz"}, rate)) throw Error(kVatRateUsedByAccounts);
+  for (const char* postings : kPostingTables) {
+    if (anyRowHolds(dataDir, postings, {"MwSt"}, rate)) throw Error(kVatRateUsedByPostings);
   }
 }
 

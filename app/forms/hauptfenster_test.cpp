@@ -372,6 +372,18 @@ class HauptfensterTest : public QObject {
     QCOMPARE(bex::app::runProgram(s), 1);
   }
 
+  void programDirectoryTooLongForItsClientsIsRefusedAtStart() {
+    std::string dir = m_tmp.path().toStdString() + "/";
+    dir += std::string(176 - dir.size(), 'p');
+    setenv("BEX_VODI_HOME", dir.c_str(), 1);
+    QVERIFY(!bex::app::startProgram(*m_forms, setup()));
+    QVERIFY(!bex::app::Hauptfenster);
+    const std::vector<std::string> stops = m_messages->texts(Kind::Stop);
+    QCOMPARE(stops.size(), std::size_t{1});
+    QVERIFY(stops[0].rfind("Das Programmverzeichnis " + dir + " ist zu lang", 0) == 0);
+    QVERIFY(!QFileInfo::exists(QString::fromStdString(dir)));
+  }
+
   void anExceptionInASlotIsShownInAStopBox_data() {
     QTest::addColumn<int>("thrown");  // 0 bex::Error, 1 silent abort
     QTest::addColumn<QString>("stop");

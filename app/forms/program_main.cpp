@@ -48,7 +48,9 @@ std::unique_ptr<THauptfenster> startProgram(FormRegistry& forms, const ProgramSe
   try {
     if (setup.startEngine) setup.startEngine();
     QApplication::setApplicationName(QString::fromUtf8(bex::ui::kApplicationTitle));
-    prepareProgramDirectory(programDirectory());
+    const std::string programDir = programDirectory();
+    checkProgramDirectoryRoom(programDir);
+    prepareProgramDirectory(programDir);
     setTableExistsCheck(setup.tableExists);
     if (setup.registerForms) setup.registerForms(forms);
     auto main = std::make_unique<THauptfenster>(forms);

@@ -1,7 +1,7 @@
 #pragma once
 // The start of the program, in its fixed order: the table engine; the
-// program directory (created and seeded at the first start) and its regional
-// settings; the application title; every form, the main window first; then
+// program directory (refused when too long for the client paths below it,
+// created and seeded at the first start) and its regional settings; the application title; every form, the main window first; then
 // the main window maximised, which restores the working context.
 #include <functional>
 #include <memory>
@@ -24,7 +24,7 @@ struct ProgramSetup {
 void prepareProgramDirectory(const std::string& programDir);
 
 // Runs the start up to the shown main window. On a failure (engine, program
-// directory, a form) the error is shown in a stop box and nullptr comes back;
+// directory missing, too long or not creatable, a form) the error is shown in a stop box and nullptr comes back;
 // an engine failure is shown before any window exists. Needs a QApplication.
 std::unique_ptr<THauptfenster> startProgram(FormRegistry& forms, const ProgramSetup& setup);
 

@@ -365,6 +365,85 @@ class AccountsFormsTest : public QObject {
     QCOMPARE(storedText(dir, "ADRESSEN.DB", 2, "Firma1"), std::string("Nord KG"));
   }
 
+  // Esc and the close button leave the address form as "&Verwerfen" does:
+  // neither the new address nor the bank data typed beside it are stored.
+  void addressLeftWithoutSavingStoresNothing_data() {
+    QTest::addColumn<QString>("leave");
+    QTest::newRow("Verwerfen") << "Verwerfen";
+    QTest::newRow("Esc") << "Esc";
+    QTest::newRow("close button") << "close";
+  }
+
+  void addressLeftWithoutSavingStoresNothing() {
+    QFETCH(QString, leave);
+    WorkingYear y;
+    Forms forms;
+    bex::ui::RecordingMessageService messages;
+    const std::string dir = y.year.yearDir();
+    const Rows addresses = allRows(dir, "ADRESSEN.DB");
+    const Rows accounts = allRows(dir, "KONTEN.DB");
+    messages.modalHandlers["Adress_form"] = [leave](QDialog& form) {
+      auto& a = dynamic_cast<bex::masterdata::TAdress_form&>(form);
+      a.show();
+      type(a.findChild<QLineEdit*>("DBEdit_Firma1"), "Meier GmbH");
+      type(a.findChild<QLineEdit*>("DBEdit_Bank"), "Sparkasse");
+      type(a.findChild<QLineEdit*>("DBEdit_Bankleitzahl"), "37050198");
+      if (leave == "Esc") QTest::keyClick(a.findChild<QLineEdit*>("DBEdit_Bankleitzahl"), Qt::Key_Escape);
+      else if (leave == "close") a.close();
+      else a.BitBtn2->click();
+      return a.result();
+    };
+    bool shown = true;
+    runEditor(messages, 2, [&shown](auto& e) {
+      openAccount(e, "14000");
+      e.AnschriftBtn->click();
+      shown = bex::masterdata::Adress_form->isVisible();
+      // The next move would store a pending row of the account.
+      e.DBNavigator2->click(Nav::Next);
+      e.DBNavigator2->click(Nav::Prior);
+    });
+    QVERIFY(!shown);
+    QCOMPARE(allRows(dir, "ADRESSEN.DB"), addresses);
+    QCOMPARE(allRows(dir, "KONTEN.DB"), accounts);
+    QCOMPARE(messages.texts(bex::ui::RecordingMessageService::Kind::Stop), std::vector<std::string>{});
+  }
+
+  // An account that postings or a rate name keeps its number: the refusal is
+  // shown and the chart stays as it was.
+  void editorRefusesToDeleteOrRenumberAnAccountInUse() {
+    WorkingYear y;
+    Forms forms;
+    bex::ui::RecordingMessageService messages;
+    const std::string dir = y.year.yearDir();
+    {
+      bex::db::Table t(dir, "BUCHUNG.DB");
+      t.open();
+      t.append();
+      t.fieldByName("BuchNr").setInteger(1);
+      t.fieldByName("Soll").setInteger(1200);
+      t.fieldByName("Haben").setInteger(8400);
+      t.post();
+    }
+    const Rows before = allRows(dir, "KONTEN.DB");
+    messages.defaultAnswer = true;  // "Datensatz löschen?" answered yes
+    runEditor(messages, 0, [](auto& e) {
+      openAccount(e, "1200");
+      e.DBNavigator3->click(Nav::Delete);
+      QCOMPARE(e.Tbl_Konto.fieldByName("Kontonummer").asInteger(), 1200);
+      type(e.DBEdit1, "1201");
+      e.DBNavigator3->click(Nav::Post);
+      QCOMPARE(e.Tbl_Konto.state(), bex::db::DatasetState::Edit);
+      e.DBNavigator3->click(Nav::Cancel);
+      openAccount(e, "1776");  // the tax account of "19 % USt"
+      e.DBNavigator3->click(Nav::Delete);
+    });
+    QCOMPARE(allRows(dir, "KONTEN.DB"), before);
+    QCOMPARE(messages.texts(bex::ui::RecordingMessageService::Kind::Stop),
+             (std::vector<std::string>{bex::masterdata::kAccountDeleteUsedByPostings,
+                                       bex::masterdata::kAccountRenumberUsedByPostings,
+                                       bex::masterdata::kAccountDeleteUsedByRates}));
+  }
+
   void bankDataOfABankAccount_data() {
     QTest::addColumn<bool>("save");
     QTest::newRow("Speichern") << true;

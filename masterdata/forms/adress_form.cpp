@@ -88,10 +88,12 @@ void TAdress_form::BitBtn1Click() {
   accept();
 }
 
-void TAdress_form::BitBtn2Click() {
+void TAdress_form::BitBtn2Click() { reject(); }
+
+void TAdress_form::reject() {
   AddressSaved = 0;
   if (AddressAccountTable && Tbl_Adressen.isOpen()) discardAccountAddress(*AddressAccountTable, Tbl_Adressen);
-  reject();
+  QDialog::reject();
 }
 
 bool EditAccountAddress(db::Table& accounts, std::int32_t accountNo) {

@@ -1,7 +1,7 @@
 #pragma once
 // TAdress_form, the postal address of a debtor or creditor with the bank data
 // of its account. "&Speichern" stores the address and the account's link to it
-// together; "&Verwerfen" drops both.
+// together; "&Verwerfen", Esc and the close button drop both.
 #include <QDialog>
 
 #include <cstdint>
@@ -27,6 +27,9 @@ class TAdress_form : public QDialog {
   bool editAddress(db::Table& accounts, std::int32_t accountNo);
   void BitBtn1Click();  // "&Speichern"
   void BitBtn2Click();  // "&Verwerfen"
+  // Esc and the close button discard as "&Verwerfen" does: nothing typed here
+  // may reach the tables by a later move of the account editor.
+  void reject() override;
 
   db::Table Tbl_Adressen;
   QPushButton* BitBtn1;

@@ -191,15 +191,16 @@ class ClientsFormsTest : public QObject {
     QCOMPARE(clients.fieldByName("Verzeichnis").asText(), std::string("MAN2"));
   }
 
-  void cancelKeepsChangesAndDropsAnUntouchedNewRow_data() {
+  void cancelKeepsAnEditAndDropsANewClient_data() {
     QTest::addColumn<bool>("editing");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("rows");
     QTest::addColumn<QString>("ort");
     QTest::newRow("new, untouched") << false << QString() << 1 << QString();
+    QTest::newRow("new, typed: no row without its folder") << false << QString("Trier") << 1 << QString();
     QTest::newRow("edit, changed") << true << QString("Trier") << 1 << QString("Trier");
   }
-  void cancelKeepsChangesAndDropsAnUntouchedNewRow() {
+  void cancelKeepsAnEditAndDropsANewClient() {
     QFETCH(bool, editing);
     QFETCH(QString, typed);
     QFETCH(int, rows);

@@ -8,6 +8,7 @@
 
 #include "masterdata/account_levels.h"
 #include "masterdata/account_search.h"
+#include "masterdata/account_usage.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 
@@ -52,7 +53,7 @@ class TKontenbearbeitung : public QDialog {
   // Shows the levels of the current account (only while the edit page is shown).
   void DBWechselChange();
 
-  db::Table Tbl_Konto;
+  AccountTable Tbl_Konto;
   db::Table Tbl_MwSt;
   db::Query Q_Kontoliste;
   AccountLevelCascade Levels;

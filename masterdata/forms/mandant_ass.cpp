@@ -240,8 +240,14 @@ void TMandant_Ass::BitBtn1Click() {
 }
 
 void TMandant_Ass::AbbruchClick() {
-  m_source->updateRecord();
-  Tbl_Mandant.refresh();
+  if (Tbl_Mandant.state() == db::DatasetState::Insert) {
+    // A client row without its folder could never be chosen: a new client is
+    // either built by "&Speichern" or not stored at all.
+    Tbl_Mandant.cancel();
+  } else {
+    m_source->updateRecord();
+    Tbl_Mandant.refresh();
+  }
   reject();
 }
 

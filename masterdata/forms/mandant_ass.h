@@ -39,8 +39,8 @@ class TMandant_Ass : public QDialog {
   // it; then closes. Throws bex::Error (the form stays open, nothing stored)
   // when the client cannot be built or the row is refused.
   void BitBtn1Click();
-  // "&Abbruch": refreshes the table, so a changed row is kept and an unchanged
-  // new row dropped, and closes.
+  // "&Abbruch": drops a new client with whatever was typed; for a client being
+  // edited refreshes the table, which keeps a changed row. Then closes.
   void AbbruchClick();
 
   // The edit bound to a field of MANDANT.

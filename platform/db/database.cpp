@@ -1,5 +1,8 @@
 #include "platform/db/database.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -14,6 +17,31 @@ const char* const kFileName = Database::kFile;
 std::map<std::string, std::weak_ptr<Database>>& registry() {
   static auto* r = new std::map<std::string, std::weak_ptr<Database>>;
   return *r;
+}
+
+// Reopening costs the log set-up, the structure and every prepared statement;
+// a loop that closes its last query between rows would pay it per row. So the
+// connections used lately stay open until the program waits for the user.
+constexpr std::size_t kKeptConnections = 8;
+std::vector<std::shared_ptr<Database>>& keptConnections() {
+  static std::vector<std::shared_ptr<Database>> kept;
+  return kept;
+}
+
+void keep(const std::shared_ptr<Database>& db) {
+  auto& kept = keptConnections();
+  if (!kept.empty() && kept.front() == db) return;
+  kept.erase(std::remove(kept.begin(), kept.end(), db), kept.end());
+  kept.insert(kept.begin(), db);
+  if (kept.size() > kKeptConnections) kept.pop_back();
+}
+
+bool fileIdentity(const std::string& file, std::uint64_t& device, std::uint64_t& inode) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) return false;
+  device = static_cast<std::uint64_t>(st.st_dev);
+  inode = static_cast<std::uint64_t>(st.st_ino);
+  return true;
 }
 
 const char* typeName(FieldType t) {
@@ -98,7 +126,16 @@ void throwEngineError(sqlite3* db, int rc, const std::string& context) {
   throw EngineError(code, context.empty() ? msg : context + ": " + msg);
 }
 
-Database::Database(sqlite3* db, std::string path) : m_db(db), m_path(std::move(path)) {}
+Database::Database(sqlite3* db, std::string path) : m_db(db), m_path(std::move(path)) {
+  fileIdentity(m_path, m_device, m_inode);
+}
+
+bool Database::stillNamesItsFile() const {
+  std::uint64_t device = 0, inode = 0;
+  return fileIdentity(m_path, device, inode) && device == m_device && inode == m_inode;
+}
+
+void Database::releaseKeptConnections() { keptConnections().clear(); }
 
 Database::~Database() {
   for (LiveScan* scan : std::vector<LiveScan*>(m_scans)) scan->park();
@@ -120,7 +157,10 @@ std::shared_ptr<Database> Database::open(const std::string& directory, bool crea
   std::error_code ec;
   if (auto it = byGivenName().find(directory); it != byGivenName().end())
     if (auto db = it->second.lock())
-      if (std::filesystem::exists(db->m_path, ec)) return db;
+      if (db->stillNamesItsFile()) {
+        keep(db);
+        return db;
+      }
   if (!std::filesystem::is_directory(directory, ec))
     throw Error("Das Verzeichnis '" + directory + "' gibt es nicht.");
   const std::filesystem::path dir = std::filesystem::canonical(directory, ec);
@@ -129,8 +169,9 @@ std::shared_ptr<Database> Database::open(const std::string& directory, bool crea
   auto& r = registry();
   if (auto it = r.find(file); it != r.end())
     if (auto db = it->second.lock())
-      if (std::filesystem::exists(file, ec)) {
+      if (db->stillNamesItsFile()) {
         byGivenName()[directory] = db;
+        keep(db);
         return db;
       }
   if (!create && !std::filesystem::exists(file, ec))
@@ -156,6 +197,7 @@ std::shared_ptr<Database> Database::open(const std::string& directory, bool crea
   db->ensureMetaTables();
   r[file] = db;
   byGivenName()[directory] = db;
+  keep(db);
   return db;
 }
 

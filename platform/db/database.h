@@ -72,6 +72,9 @@ class Database {
   static std::shared_ptr<Database> openIfExists(const std::string& directory);
   // Every open database, for releaseLiveScans.
   static std::vector<std::shared_ptr<Database>> openDatabases();
+  // Connections used lately stay open until the program waits for the user;
+  // this lets go of them (a connection still used by a dataset stays).
+  static void releaseKeptConnections();
   ~Database();
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
@@ -131,11 +134,16 @@ class Database {
  private:
   Database(sqlite3* db, std::string path);
   void ensureMetaTables();
+  // True while m_path still names the file this connection opened (a folder
+  // removed and made anew holds another file under the same name).
+  bool stillNamesItsFile() const;
   // Drops the cached counters when another connection committed since they were read.
   void refreshCounters();
 
   sqlite3* m_db;
   std::string m_path;
+  std::uint64_t m_device = 0;
+  std::uint64_t m_inode = 0;
   std::map<std::string, std::shared_ptr<TableVersion>> m_versions;
   std::uint64_t m_global = 0;
   std::uint64_t m_savepoints = 0;

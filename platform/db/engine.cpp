@@ -74,6 +74,7 @@ void createDatabase(const std::string& directory) { Database::open(directory, /*
 void releaseLiveScans() noexcept {
   try {
     for (const auto& db : Database::openDatabases()) db->parkAllScans();
+    Database::releaseKeptConnections();
   } catch (...) {
     // Parking only resets statements; a scan that could not be parked is parked at its next move.
   }

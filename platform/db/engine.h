@@ -35,9 +35,10 @@ void startEngine();
 // for an empty name or a missing directory; EngineError when the file cannot be made.
 void createDatabase(const std::string& directory);
 
-// Parks every cursor's live scan (their rows and positions stay), so that no
-// read lock is held while the program waits for the user. The program calls it
-// when its event loop goes idle. Never throws.
+// Parks every cursor's live scan (their rows and positions stay) and closes the
+// connections no dataset uses any more, so that no read lock is held while the
+// program waits for the user. The program calls it when its event loop goes
+// idle. Never throws.
 void releaseLiveScans() noexcept;
 
 // For plain sqlite3 connections beside the engine (the benchmarks' baselines):

@@ -8,6 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sqlite3.h>
+
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
@@ -264,6 +267,51 @@ TEST(Engine, AKilledProcessLeavesEveryRowInExactlyOneTable) {
   Table journal(dir.path(), "JOURNAL");
   journal.open();
   EXPECT_GE(journal.recordCount(), booked);
+}
+}  // namespace
+}  // namespace bex::db
+
+namespace bex::db {
+namespace {
+std::int64_t rowsInFile(const std::string& directory, const std::string& table) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2((directory + "/" + Database::kFile).c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, ("SELECT COUNT(*) FROM \"" + table + "\"").c_str(), -1, &st, nullptr);
+  const std::int64_t n = st && sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return n;
+}
+
+// A folder removed and made anew (a failed new client set up again) holds another
+// file under the same name: rows must go into it, never into the removed one.
+TEST(Engine, AFolderMadeAnewGetsItsOwnConnection) {
+  TempDir dir;
+  const std::string folder = dir.sub("MAN1");
+  createTable(folder, namesDef());
+  Table held(folder, "NAMEN");  // keeps the first file's connection alive
+  held.open();
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  createTable(folder + "/.", namesDef());  // the new file, made under another spelling
+  appendRows(folder, "NAMEN", {{std::int64_t{1}, std::string("Bank")}});
+  EXPECT_EQ(rowsInFile(folder, "NAMEN"), 1);
+}
+
+// Connections stay open across a loop that closes its last cursor between rows,
+// and close when the program waits for the user.
+TEST(Engine, ConnectionsUsedLatelyCloseWhenTheProgramIsIdle) {
+  TempDir dir;
+  createTable(dir.path(), namesDef());
+  appendRows(dir.path(), "NAMEN", {{std::int64_t{1}, std::string("Bank")}});
+  const auto logFiles = [&] {
+    return std::filesystem::exists(dir.path() + "/" + Database::kFile + "-wal") ||
+           std::filesystem::exists(dir.path() + "/" + Database::kFile + "-shm");
+  };
+  EXPECT_TRUE(logFiles());
+  releaseLiveScans();
+  EXPECT_FALSE(logFiles());
 }
 }  // namespace
 }  // namespace bex::db

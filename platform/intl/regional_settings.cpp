@@ -7,11 +7,27 @@
 #include <charconv>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <vector>
+
+#include "platform/intl/settings_file.h"
 
 namespace bex::intl {
 namespace {
+
+// Windows itself keeps its profile files below 64 KB.
+constexpr std::size_t kMaxWinIniBytes = 64 * 1024;
+// The longest sensible short date is "dd.MM.yyyy" with a wider separator or two.
+constexpr std::size_t kMaxShortDateFormatLength = 16;
+// Currency texts are symbols and abbreviations: "€", "DM", "EUR", "sFr.".
+constexpr std::size_t kMaxCurrencyLength = 8;
+
+std::size_t characterCount(const std::string& utf8) {
+  std::size_t n = 0;
+  for (char c : utf8)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+  return n;
+}
 
 RegionalSettings& current() {
   static RegionalSettings s;
@@ -172,12 +188,15 @@ void loadFromProgramDir(const std::string& programDir) {
     }
   }
   if (!file.empty()) {
-    std::ifstream in(file, std::ios::binary);
+    const SettingsFile ini = readSettingsFile(file.string(), kMaxWinIniBytes);
+    std::istringstream in(ini.status == SettingsFileStatus::Read ? ini.content : std::string());
     std::string line;
     bool inIntl = false;
     bool seenShortDate = false, seenDate = false, seenDecimal = false, seenCurrency = false;
     bool first = true;
     while (std::getline(in, line)) {
+      // A line the bound cut off is no line of the file.
+      if (ini.truncated && in.eof()) break;
       if (first && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
       first = false;
       line = trimBlanks(line);
@@ -197,7 +216,7 @@ void loadFromProgramDir(const std::string& programDir) {
       // As with Windows, the first occurrence of a key counts.
       if (equalsIgnoreCase(key, "sShortDate") && !seenShortDate) {
         seenShortDate = true;
-        if (!partOrder(value).empty()) s.shortDateFormat = value;
+        if (value.size() <= kMaxShortDateFormatLength && !partOrder(value).empty()) s.shortDateFormat = value;
       } else if (equalsIgnoreCase(key, "sDate") && !seenDate) {
         seenDate = true;
         usableSeparator(value, s.dateSeparator);
@@ -206,7 +225,7 @@ void loadFromProgramDir(const std::string& programDir) {
         usableSeparator(value, s.decimalSeparator);
       } else if (equalsIgnoreCase(key, "sCurrency") && !seenCurrency) {
         seenCurrency = true;
-        if (!value.empty()) s.currency = value;
+        if (!value.empty() && characterCount(value) <= kMaxCurrencyLength) s.currency = value;
       }
     }
   }

@@ -28,7 +28,10 @@ struct RegionalSettings {
 // The settings in force. Starts with the German defaults.
 const RegionalSettings& settings();
 // Reads "<programDir>/WIN.INI" (name compared case-insensitively); keys that are
-// missing keep their defaults. A missing or unreadable file leaves the defaults.
+// missing keep their defaults. A missing or unreadable file, or a name that is
+// no regular file, leaves the defaults; only the first 64 KB are read. A short
+// date format of more than 16 characters or a currency of more than 8 keeps
+// its default.
 void loadFromProgramDir(const std::string& programDir);
 // For tests and callers that hold their own settings.
 void setSettings(const RegionalSettings& s);

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace bex::intl {
@@ -207,6 +209,8 @@ TEST_F(WinIni, UnusableValuesKeepDefaults) {
       {"digit as separator", "[intl]\nsDate=1\nsDecimal=0\n"},
       {"keys outside intl", "[intl]\n[Windows]\nsShortDate=M/d/yyyy\nsDate=/\n"},
       {"comment", "[intl]\n;sShortDate=M/d/yyyy\n"},
+      {"format longer than a short date", "[intl]\nsShortDate=dd.....MM.....yyyy\n"},
+      {"currency longer than a symbol", "[intl]\nsCurrency=Deutsche Mark\n"},
   };
   for (const Case& c : cases) {
     write("WIN.INI", c.content);
@@ -225,6 +229,38 @@ TEST_F(WinIni, CurrencyInWindows1252BecomesUtf8) {
   write("WIN.INI", "[intl]\nsCurrency=\xE2\x82\xAC\n");
   loadFromProgramDir(m_dir);
   EXPECT_EQ(settings().currency, "€");
+}
+
+// A name that is no file, or [intl] beyond the bound, gives the defaults at once.
+TEST_F(WinIni, OnlyARegularFileIsReadAndOnlyItsBeginning) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+    const char* currency;
+  };
+  const Case cases[] = {
+      {"FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, "€"},
+      {"link to /dev/zero", [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); }, "€"},
+      {"intl past 64 KB",
+       [](const std::string& p) {
+         std::ofstream(p, std::ios::binary) << "[windows]\n" << std::string(70000, ';') << "\n[intl]\nsCurrency=DM\n";
+       },
+       "€"},
+      {"link to a file",
+       [this](const std::string& p) {
+         write("echt.ini", "[intl]\nsCurrency=DM\n");
+         std::filesystem::create_symlink(m_dir + "/echt.ini", p);
+       },
+       "DM"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = m_dir + "/WIN.INI";
+    std::filesystem::remove(path);
+    c.make(path);
+    loadFromProgramDir(m_dir);
+    EXPECT_EQ(settings().currency, c.currency) << c.name;
+    EXPECT_EQ(settings().shortDateFormat, "dd.MM.yyyy") << c.name;
+  }
 }
 
 TEST_F(WinIni, FirstOccurrenceOfAKeyCounts) {
