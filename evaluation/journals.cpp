@@ -15,7 +15,13 @@
 namespace bex::evaluation {
 namespace {
 constexpr std::array<const char*, 5> kJournalOrder = {"Buchungsnummer", "Datum", "Haben", "Soll", "Buchungstext"};
-constexpr std::array<const char*, 3> kBalanceOrder = {"Kontonummer", "Kontobezeichnung", "Anfangsbestand"};
+// Names sort in German order (Ä with A), as every list of names does.
+constexpr std::array<const char*, 3> kBalanceOrder = {"Kontonummer", "Kontobezeichnung COLLATE GERMAN",
+                                                      "Anfangsbestand"};
+
+std::string orderTerm(const std::string& field) {
+  return field == "Buchungstext" ? field + " COLLATE GERMAN" : field;
+}
 
 std::string trimmed(const std::string& text) {
   const auto first = text.find_first_not_of(" \t\r\n");
@@ -64,7 +70,7 @@ void openAccountJournal(db::Query& query, const std::string& dataDir, const Jour
   }
   std::string sql = "SELECT * FROM Buchung";
   if (!where.empty()) sql += " WHERE " + where;
-  sql += " ORDER BY " + orderField;
+  sql += " ORDER BY " + orderTerm(orderField);
   query.close();
   query.setDirectory(dataDir);
   query.setSql(sql);
@@ -80,7 +86,7 @@ void openPostingJournal(db::Query& query, const std::string& dataDir, const std:
                         const std::string& orderField) {
   query.close();
   query.setDirectory(dataDir);
-  query.setSql("SELECT * FROM Buchung " + periodWhere + " ORDER BY " + orderField);
+  query.setSql("SELECT * FROM Buchung " + periodWhere + " ORDER BY " + orderTerm(orderField));
   query.setParams({});
   query.open();
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/progress_double.h"
 #include "evaluation/balances.h"
 #include "evaluation/evaluation_state.h"
@@ -141,6 +143,21 @@ TEST(BalanceList, GroupsSortAndRecompute) {
                              {7, "Select * FROM KONTEN ORDER BY Kontonummer"}};
   for (const Case& c : statements) EXPECT_EQ(balanceListStatement(c.group, 0), c.statement);
   EXPECT_EQ(balanceListOrder(2), "ORDER BY Anfangsbestand");
+
+  // By name in German order: "Ähnliche …" among the A's, not after the Z's.
+  {
+    app::RecordingProgress progress;
+    app::RecordingErrorList errors;
+    EvaluationState state;
+    db::Query byName;
+    ASSERT_TRUE(RefreshBalanceList(byName, year.yearDir(), std::nullopt, 1, 1, progress, errors, state));
+    std::vector<std::string> names;
+    for (byName.first(); !byName.eof(); byName.next()) names.push_back(byName.fieldByName("Kontobezeichnung").asText());
+    const auto at = [&](const std::string& n) { return std::find(names.begin(), names.end(), n) - names.begin(); };
+    ASSERT_LT(at("Ähnliche Rechte und Werte"), static_cast<long>(names.size()));
+    EXPECT_LT(at("Ähnliche Rechte und Werte"), at("Aktive Rechnungsabgrenzung"));
+    EXPECT_EQ(names.front().front(), 'A');
+  }
 
   app::RecordingProgress progress;
   app::RecordingErrorList errors;

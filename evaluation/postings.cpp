@@ -52,6 +52,7 @@ void openPeriodPostings(db::Query& query, const std::string& dataDir, const std:
     for (std::string_view f : kPostingFields) known = known || f == orderField;
     if (!known) throw Error("Unbekanntes Sortierfeld '" + std::string(orderField) + "'.");
     sql.append(" ORDER BY ").append(orderField);
+    if (orderField == "Buchungstext") sql.append(" COLLATE GERMAN");  // names in German order
   }
   query.close();
   query.setDirectory(dataDir);

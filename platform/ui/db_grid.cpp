@@ -182,7 +182,9 @@ void DBGrid::applyWidths(bool always) {
     }
     const int chars = declared.displayWidth > 0 ? declared.displayWidth : defaultWidth(m_model->fieldType(c), size);
     const QString title = m_model->headerData(c, Qt::Horizontal).toString();
-    m_widths[c] = std::max(chars * cells.averageCharWidth(), titles.horizontalAdvance(title)) + 12;
+    // Digits are wider than the average character: a date of ten must fit in ten.
+    const int charWidth = std::max(cells.averageCharWidth(), cells.horizontalAdvance(QLatin1Char('0')));
+    m_widths[c] = std::max(chars * charWidth, titles.horizontalAdvance(title)) + 12;
     setColumnWidth(c, m_widths[c]);
   }
 }
