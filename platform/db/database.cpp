@@ -242,6 +242,11 @@ void Database::touchAll() {
   m_counters.clear();
 }
 
+void Database::touchRows() {
+  ++m_global;
+  m_counters.clear();
+}
+
 void Database::addScan(LiveScan* scan) { m_scans.push_back(scan); }
 
 void Database::removeScan(LiveScan* scan) {
@@ -322,6 +327,11 @@ std::shared_ptr<TableVersion> Database::version(const std::string& canonicalName
 }
 
 void Database::touch(const std::string& canonicalName) { ++version(canonicalName)->n; }
+
+Statement* Database::findCached(const std::string& sql) {
+  auto it = m_statements.find(sql);
+  return it == m_statements.end() ? nullptr : it->second.get();
+}
 
 Statement& Database::cached(const std::string& sql) {
   auto& slot = m_statements[sql];

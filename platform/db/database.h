@@ -95,10 +95,15 @@ class Database {
   // After a write to one table / to unknown tables (free SQL, rollback).
   void touch(const std::string& canonicalName);
   void touchAll();
+  // After free SQL that changed rows but no structure: cursors re-check, the
+  // stored structures stay cached.
+  void touchRows();
 
   // A prepared statement kept for the life of the connection, reset and unbound;
   // the caller finishes with it before asking for the same text again.
   Statement& cached(const std::string& sql);
+  // The cached statement of that text, nullptr when none was prepared yet.
+  Statement* findCached(const std::string& sql);
 
   // Savepoint names unique on this connection.
   std::string nextSavepointName();

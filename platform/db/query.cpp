@@ -123,6 +123,30 @@ FieldType typeOfValue(const Value& v) {
   return FieldType::Integer;
 }
 
+// Statements after which the stored structures may no longer hold.
+bool changesStructure(const std::string& sql) {
+  std::size_t i = 0;
+  while (i < sql.size()) {
+    if (isSpace(sql[i])) {
+      ++i;
+    } else if (sql.compare(i, 2, "--") == 0) {
+      i = sql.find('\n', i);
+      if (i == std::string::npos) return false;
+    } else if (sql.compare(i, 2, "/*") == 0) {
+      i = sql.find("*/", i + 2);
+      if (i == std::string::npos) return false;
+      i += 2;
+    } else {
+      break;
+    }
+  }
+  std::string word;
+  while (i < sql.size() && ((sql[i] >= 'A' && sql[i] <= 'Z') || (sql[i] >= 'a' && sql[i] <= 'z'))) word += upperAscii(sql[i++]);
+  for (const char* w : {"CREATE", "DROP", "ALTER", "PRAGMA", "ATTACH", "DETACH", "VACUUM", "REINDEX", "ANALYZE"})
+    if (word == w) return true;
+  return false;
+}
+
 class Prepared {
  public:
   Prepared(Database& db, const std::string& sql) {
@@ -432,14 +456,32 @@ int Query::execute() {
   auto db = Database::open(directory());
   // Free SQL may drop or rewrite any table: no scan may run beneath it.
   db->parkAllScans();
-  Prepared st(*db, m_sql);
-  bindParameters(*db, st.get(), m_positional, m_named);
-  int rc;
-  while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+  // The same statements run again and again (every stored or imported
+  // posting): each text is checked and prepared once per connection.
+  Statement* st = db->findCached(m_sql);
+  if (!st) {
+    { Prepared check(*db, m_sql); }
+    st = &db->cached(m_sql);
+  } else {
+    st->reset();
   }
-  db->touchAll();
-  if (rc != SQLITE_DONE) throwEngineError(db->handle(), rc, "Fehler in der Anweisung");
-  return sqlite3_changes(db->handle());
+  bindParameters(*db, st->handle(), m_positional, m_named);
+  int rc;
+  while ((rc = sqlite3_step(st->handle())) == SQLITE_ROW) {
+  }
+  if (rc != SQLITE_DONE) {
+    const int code = sqlite3_extended_errcode(db->handle());
+    std::string message = sqlite3_errmsg(db->handle());
+    st->reset();
+    db->touchAll();
+    if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED) message = "Die Datenbank ist gesperrt (" + message + ")";
+    throw EngineError(code, "Fehler in der Anweisung: " + message);
+  }
+  const int changed = sqlite3_changes(db->handle());
+  st->reset();
+  if (changesStructure(m_sql)) db->touchAll();
+  else db->touchRows();
+  return changed;
 }
 
 void Query::storeValue(int, Value) { throw Error("Die Ergebnismenge einer Abfrage kann nicht geändert werden."); }

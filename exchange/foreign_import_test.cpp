@@ -1,0 +1,183 @@
+#include "exchange/foreign_import.h"
+
+#include <gtest/gtest.h>
+// pxlib's header declares its functions without C linkage.
+extern "C" {
+#include <paradox.h>
+}
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include "exchange/dbase_test_file.h"
+#include "masterdata/accounts_test_support.h"
+#include "platform/base/error.h"
+#include "platform/base/test_files.h"
+#include "platform/db/dbase_table.h"
+#include "platform/db/foreign_table.h"
+#include "platform/db/day_number.h"
+#include "platform/db/field.h"
+#include "platform/db/query.h"
+#include "posting/posting_check.h"
+
+namespace bex::exchange {
+namespace {
+
+using testing::DbfField;
+using testing::writeDbf;
+
+const std::vector<DbfField> kBatchFields = {{"BELEG", 'N', 6},  {"DATUM", 'C', 10}, {"TEXT", 'C', 30},
+                                            {"SOLL", 'N', 6},   {"HABEN", 'N', 6},  {"BETRAG", 'N', 10, 2},
+                                            {"NETTO", 'N', 10, 2}};
+
+class ForeignImportTest : public ::testing::Test {
+ protected:
+  void batchFile(const std::vector<std::vector<std::string>>& rows) {
+    writeDbf(dir.path() + "/BUCH.DBF", kBatchFields, rows);
+  }
+  int import(bool intoBatch, const std::vector<ImportMapping>& m, const std::string& file = "BUCH.DBF") {
+    db::DbaseTable t(dir.path(), file);
+    t.open();
+    return importForeignRows(year.yearDir(), intoBatch, t, m);
+  }
+  std::string refusal(bool intoBatch, const std::vector<ImportMapping>& m) {
+    try {
+      import(intoBatch, m);
+    } catch (const Error& e) {
+      return e.what();
+    }
+    return "";
+  }
+  int count(const std::string& table) {
+    db::Query q(year.yearDir());
+    q.setSql("SELECT COUNT(*) AS n FROM " + table);
+    q.open();
+    return q.fieldByName("n").asInteger();
+  }
+  std::vector<std::string> column(const std::string& sql) {
+    db::Query q(year.yearDir());
+    q.setSql(sql);
+    q.open();
+    std::vector<std::string> out;
+    for (q.first(); !q.eof(); q.next()) out.push_back(q.field(0).asText());
+    return out;
+  }
+
+  masterdata::testing::YearFixture year;
+  bex::testing::TempDir dir;
+};
+
+// Pairs in another order than the fields, and a fixed text.
+const std::vector<ImportMapping> kBatchMapping = {
+    {"Haben", false, "HABEN"},   {"Soll", false, "SOLL"},     {"Brutto", false, "BETRAG"},
+    {"Netto", false, "NETTO"},   {"Datum", false, "DATUM"},   {"Buchungstext", false, "TEXT"},
+    {"USTHabenKonto", true, "1776"}};
+
+TEST_F(ForeignImportTest, PairsAndFixedValuesFillTheBatchAndTheRestIsDerived) {
+  // Without a language driver the file's texts are DOS code page 437 (0x84 = ä).
+  batchFile({{"0", "15.03.1997", "Miete M\x84rz", "4210", "1200", "500.00", "500.00"},
+             {"", "1997-03-20", "Verkauf", "1200", "8400", "119.00", "100.00"},
+             {"", "19970321", "Verkauf", "1000", "8400", "11.90", "10"}});
+  EXPECT_EQ(import(true, kBatchMapping), 3);
+  EXPECT_EQ(column("SELECT BuchNr FROM STAPEL ORDER BY BuchNr"), (std::vector<std::string>{"1", "2", "3"}));
+  EXPECT_EQ(column("SELECT Buchungsnummer FROM STAPEL ORDER BY BuchNr"), (std::vector<std::string>{"1", "2", "3"}));
+  EXPECT_EQ(column("SELECT Datum FROM STAPEL ORDER BY BuchNr"),
+            (std::vector<std::string>{"15.03.1997", "20.03.1997", "21.03.1997"}));
+  EXPECT_EQ(column("SELECT USTBetrag FROM STAPEL ORDER BY BuchNr"), (std::vector<std::string>{"0", "19", "1,9"}));
+  EXPECT_EQ(column("SELECT USTHabenKonto FROM STAPEL ORDER BY BuchNr"),
+            (std::vector<std::string>{"1776", "1776", "1776"}));
+  EXPECT_EQ(column("SELECT Buchungstext FROM STAPEL WHERE BuchNr = 1"), (std::vector<std::string>{"Miete März"}));
+}
+
+struct RefusalCase {
+  const char* name;
+  std::vector<std::string> badRow;
+  std::string message;
+};
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+class Refusals : public ForeignImportTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(Refusals, OneBadRowRejectsTheWholeImport) {
+  batchFile({{"", "15.03.1997", "gut", "4210", "1200", "10.00", "10.00"}, GetParam().badRow});
+  EXPECT_EQ(refusal(true, kBatchMapping), GetParam().message);
+  EXPECT_EQ(count("STAPEL"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Batch, Refusals,
+    ::testing::Values(
+        RefusalCase{"badDate", {"", "31.02.1997", "x", "4210", "1200", "10.00", "10.00"},
+                    "Zeile 2, Feld Datum, Wert '31.02.1997': kein gültiges Datum"},
+        RefusalCase{"zeroAmount", {"", "15.03.1997", "x", "4210", "1200", "0", "0"},
+                    std::string("Zeile 2, Feld Brutto, Wert '0': ") + posting::kNoAmount},
+        RefusalCase{"unknownDebit", {"", "15.03.1997", "x", "4711", "1200", "10.00", "10.00"},
+                    "Zeile 2, Feld Soll, Wert '4711': Das Sollkonto existiert nicht! Die Buchung wird nicht "
+                    "übernommen!"},
+        RefusalCase{"unknownCredit", {"", "15.03.1997", "x", "4210", "4711", "10.00", "10.00"},
+                    "Zeile 2, Feld Haben, Wert '4711': Das Habenkonto existiert nicht! Die Buchung wird nicht "
+                    "übernommen!"},
+        RefusalCase{"sameAccounts", {"", "15.03.1997", "x", "1200", "1200", "10.00", "10.00"},
+                    "Zeile 2, Feld Haben, Wert '1200': Habenkonto und Sollkonto sind identisch! Die Buchung wird "
+                    "nicht übernommen!"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ForeignImportTest, AChartTakesItsLevelsByDefaultAndRefusesDuplicates) {
+  const std::vector<DbfField> fields = {{"KONTO", 'N', 6}, {"NAME", 'C', 40}};
+  writeDbf(dir.path() + "/konten.dbf", fields, {{"4711", "Spenden"}, {"4712", "Müll"}});
+  const std::vector<ImportMapping> m = {{"Kontobezeichnung", false, "NAME"}, {"Kontonummer", false, "KONTO"}};
+  EXPECT_EQ(import(false, m, "KONTEN.DBF"), 2);
+  EXPECT_EQ(column("SELECT Ebene0 || '/' || Ebene1 || '/' || Ebene3 FROM KONTEN WHERE Kontonummer = 4712"),
+            (std::vector<std::string>{"3/9999/9999"}));
+  try {
+    import(false, m, "KONTEN.DBF");
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_STREQ(e.what(), "Zeile 1, Feld Kontonummer, Wert '4711': die Nummer ist schon vergeben");
+  }
+}
+
+// A chart written by pxlib's own writer, texts in Windows-1252.
+void writeParadoxChart(const std::string& path, const std::vector<std::pair<int, const char*>>& rows) {
+  pxdoc_t* doc = PX_new();
+  auto* fields = static_cast<pxfield_t*>(std::malloc(2 * sizeof(pxfield_t)));  // the library frees it
+  fields[0] = {strdup("Nummer"), pxfLong, 4, 0};
+  fields[1] = {strdup("Bezeichnung"), pxfAlpha, 30, 0};
+  ASSERT_GE(PX_create_file(doc, fields, 2, path.c_str(), pxfFileTypNonIndexDB), 0);
+  PX_set_value(doc, "codepage", 1252.0f);
+  std::vector<char> record(static_cast<std::size_t>(PX_get_recordsize(doc)));
+  for (const auto& [number, name] : rows) {
+    std::fill(record.begin(), record.end(), 0);
+    PX_put_data_long(doc, record.data(), 4, number);
+    PX_put_data_alpha(doc, record.data() + 4, 30, const_cast<char*>(name));
+    ASSERT_GE(PX_put_record(doc, record.data()), 0);
+  }
+  PX_close(doc);
+  PX_delete(doc);
+}
+
+TEST_F(ForeignImportTest, AParadoxChartComesInWithItsUmlauts) {
+  writeParadoxChart(dir.path() + "/ALTKONT.DB", {{4711, "Geb\xFChren"}, {4712, "Zinsertr\xE4ge"}});
+  const auto t = openForeignTable(dir.path() + "/altkont.db", true);
+  EXPECT_EQ(importForeignRows(year.yearDir(), false, *t,
+                              {{"Kontonummer", false, "Nummer"}, {"Kontobezeichnung", false, "Bezeichnung"}}),
+            2);
+  EXPECT_EQ(column("SELECT Kontobezeichnung FROM KONTEN WHERE Kontonummer IN (4711, 4712) ORDER BY Kontonummer"),
+            (std::vector<std::string>{"Gebühren", "Zinserträge"}));
+}
+
+TEST_F(ForeignImportTest, GarbageIsRefusedByTheReaderBeforeAnythingIsWritten) {
+  std::ofstream(dir.path() + "/KAPUTT.DBF", std::ios::binary) << std::string("\x03garbage", 9);
+  EXPECT_THROW(openForeignTable(dir.path() + "/KAPUTT.DBF", false), Error);
+  std::ofstream(dir.path() + "/KAPUTT.DB", std::ios::binary) << std::string(300, '\x7f');
+  EXPECT_THROW(openForeignTable(dir.path() + "/KAPUTT.DB", true), Error);
+  EXPECT_EQ(count("STAPEL"), 0);
+}
+
+TEST_F(ForeignImportTest, NoMappingDoesNothing) {
+  batchFile({});
+  EXPECT_EQ(refusal(true, {}), kNoMappings);
+}
+
+}  // namespace
+}  // namespace bex::exchange
