@@ -7,6 +7,8 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -18,6 +20,7 @@
 #include "posting/booking_out.h"
 #include "posting/numbering.h"
 #include "posting/posting_check.h"
+#include "posting/posting_search.h"
 #include "posting/posting_store.h"
 
 namespace {
@@ -252,6 +255,49 @@ void BM_PlainListLastScreen(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PlainListLastScreen)->Unit(benchmark::kMillisecond);
+
+// The search window over a year's journal: the rows of one debit account
+// (20,000 of the million) and a text pattern, the first screen read.
+void searchJournal(benchmark::State& state, SearchField field, const char* text) {
+  db::Query q(year().dir);
+  for (auto _ : state) {
+    RunPostingSearch(q, "Buchung", field, text);
+    const int n = std::min(q.recordCount(), 30);
+    for (int r = 1; r <= n; ++r)
+      for (int c = 1; c < kListedFieldCount; ++c) benchmark::DoNotOptimize(q.valueAt(r, c));
+    q.close();
+  }
+}
+void BM_SearchDebit(benchmark::State& state) { searchJournal(state, SearchField::Soll, "10007"); }
+BENCHMARK(BM_SearchDebit)->Unit(benchmark::kMillisecond);
+void BM_SearchTextPattern(benchmark::State& state) {
+  searchJournal(state, SearchField::Buchungstext, "Buchung Nummer 99999%");
+}
+BENCHMARK(BM_SearchTextPattern)->Unit(benchmark::kMillisecond);
+
+void plainSearch(benchmark::State& state, const char* sql, bool isText, const char* value) {
+  for (auto _ : state) {
+    Plain p(year().file);
+    p.exec("PRAGMA case_sensitive_like = ON");
+    sqlite3_stmt* st = p.prepare(sql);
+    if (isText) sqlite3_bind_text(st, 1, value, -1, SQLITE_STATIC);
+    else sqlite3_bind_int64(st, 1, std::atoll(value));
+    int rows = 0;
+    while (sqlite3_step(st) == SQLITE_ROW)
+      if (++rows <= 30)
+        for (int c = 0; c < 14; ++c) benchmark::DoNotOptimize(sqlite3_column_double(st, c));
+    benchmark::DoNotOptimize(rows);
+    sqlite3_finalize(st);
+  }
+}
+void BM_PlainSearchDebit(benchmark::State& state) {
+  plainSearch(state, "SELECT * FROM BUCHUNG WHERE Soll = ?", false, "10007");
+}
+BENCHMARK(BM_PlainSearchDebit)->Unit(benchmark::kMillisecond);
+void BM_PlainSearchTextPattern(benchmark::State& state) {
+  plainSearch(state, "SELECT * FROM BUCHUNG WHERE Buchungstext LIKE ?", true, "Buchung Nummer 99999%");
+}
+BENCHMARK(BM_PlainSearchTextPattern)->Unit(benchmark::kMillisecond);
 
 void fillBatch(benchmark::State& state) {
   state.PauseTiming();

@@ -29,7 +29,11 @@ bex::ui::DBNavigator* navigator(QWidget* row, bex::ui::DataSource* source, const
 }  // namespace
 
 TBuchen::TBuchen(QWidget* parent)
-    : TPostingEntryForm(parent, "Buchen", "Stapelbuchen", kBatchTable, CheckVariant::Posting, AccountColumns::All) {
+    : TBuchen(parent, "Buchen", "Stapelbuchen", kBatchTable, CheckVariant::Posting, AccountColumns::All) {}
+
+TBuchen::TBuchen(QWidget* parent, const char* objectName, const char* caption, const char* table,
+                 CheckVariant variant, AccountColumns columns)
+    : TPostingEntryForm(parent, objectName, caption, table, variant, columns) {
   DBNavigator1 = navigator(ButtonRow, DS_Buchung, "DBNavigator1", {Button::First, Button::Prior, Button::Next, Button::Last});
   DBNavigator3 = navigator(ButtonRow, DS_Buchung, "DBNavigator3", {Button::Insert});
   DBNavigator3->setHint(Button::Insert, u("neue Buchung eingeben"));

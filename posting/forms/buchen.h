@@ -28,6 +28,9 @@ class TBuchen : public TPostingEntryForm {
   QPushButton* BitBtn1;                // "&Buchungsende"
 
  protected:
+  // A batch-like form over another posting table (the templates).
+  TBuchen(QWidget* parent, const char* objectName, const char* caption, const char* table, CheckVariant variant,
+          AccountColumns columns);
   void selectRowRate(std::int32_t key) override { SelectRateForAccount(key); }
 };
 

@@ -33,6 +33,8 @@ class TDia_Buch : public TPostingEntryForm {
   void completeEntry(PostingEntry& entry) const override { entry.Reversed = m_reversed; }
   void saveFromEnter() override { BitBtn2Click(); }
   void escapePressed() override { BitBtn3Click(); }
+  // The form always stands on a pending new row, also after a cancelled picker.
+  void templateNotApplied() override { StartNewPosting(); }
 
  private:
   void Tbl_BuchungAfterPost();

@@ -1,13 +1,18 @@
 #pragma once
 // Small pieces the posting forms build their controls from.
+#include <QEvent>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QPushButton>
 #include <QString>
+#include <QToolButton>
 #include <QWidget>
 
+#include <string_view>
 #include <vector>
 
 #include "platform/ui/grid_model.h"
+#include "platform/ui/write_guard.h"
 
 namespace bex::posting {
 inline QString u(const char* text) { return QString::fromUtf8(text); }
@@ -26,6 +31,28 @@ inline QPushButton* button(QWidget* parent, const char* name, const char* captio
   if (*hint) setHint(*b, hint);
   return b;
 }
+// A small button that never takes the focus from the entry fields.
+inline QToolButton* toolButton(QWidget* parent, const char* name, const char* caption, const char* hint) {
+  auto* b = new QToolButton(parent);
+  b->setObjectName(name);
+  b->setText(u(caption));
+  if (*hint) setHint(*b, hint);
+  b->setFocusPolicy(Qt::NoFocus);
+  return b;
+}
+
+inline bool isEnter(QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return false;
+  const int key = static_cast<QKeyEvent*>(event)->key();
+  return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// The focus leaves a field for good (not for a pop-up or another window).
+inline bool leaves(QEvent* event) {
+  return event->type() == QEvent::FocusOut &&
+         bex::ui::leavesForGood(static_cast<QFocusEvent*>(event)->reason());
+}
+
 // The columns of a list of postings, BuchNr hidden; the rate key only where withRate.
 inline std::vector<bex::ui::GridColumn> postingListColumns(bool withRate) {
   std::vector<bex::ui::GridColumn> columns;
@@ -33,6 +60,7 @@ inline std::vector<bex::ui::GridColumn> postingListColumns(bool withRate) {
     bex::ui::GridColumn c;
     c.fieldName = field;
     c.title = title;
+    if (std::string_view(field) == "Datum") c.displayWidth = 10;  // the whole date, not "01.03.1..."
     columns.push_back(c);
   };
   add("Buchungsnummer", "Belegnummer");

@@ -30,22 +30,18 @@
 #include "platform/ui/message_service.h"
 #include "platform/ui/report_later.h"
 #include "platform/ui/write_guard.h"
+#include "posting/forms/bu_suche.h"
 #include "posting/forms/form_parts.h"
+#include "posting/forms/macro_li.h"
+#include "posting/forms/splittform.h"
 #include "posting/numbering.h"
+#include "posting/posting_template.h"
 #include "posting/vat_split.h"
 
 namespace bex::posting {
 namespace {
 std::string text(const QLineEdit& edit) { return edit.text().toStdString(); }
 
-QToolButton* toolButton(QWidget* parent, const char* name, const char* caption, const char* hint) {
-  auto* b = new QToolButton(parent);
-  b->setObjectName(name);
-  b->setText(u(caption));
-  if (*hint) setHint(*b, hint);
-  b->setFocusPolicy(Qt::NoFocus);
-  return b;
-}
 
 QLabel* label(QWidget* parent, const char* caption) { return new QLabel(u(caption), parent); }
 
@@ -65,22 +61,12 @@ constexpr SortChoice kSortChoices[] = {{"nach Belegnummer", "Buchungsnummer"},
                                        {"nach Sollkonto", "Soll"},
                                        {"nach Buchungstext", "Buchungstext"}};
 
-bool isEnter(QEvent* event) {
-  if (event->type() != QEvent::KeyPress) return false;
-  const int key = static_cast<QKeyEvent*>(event)->key();
-  return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
-bool leaves(QEvent* event) {
-  return event->type() == QEvent::FocusOut &&
-         bex::ui::leavesForGood(static_cast<QFocusEvent*>(event)->reason());
-}
 
 // The account picker is created with the main window; shown from a modal form it
 // must be that form's child to take input, and goes back afterwards.
 class PickerParent {
  public:
-  explicit PickerParent(QWidget* form) : m_picker(bex::masterdata::Konten_suche) {
+  explicit PickerParent(QWidget* form, QDialog* picker = bex::masterdata::Konten_suche) : m_picker(picker) {
     if (!m_picker) return;
     m_before = m_picker->parentWidget();
     m_picker->setParent(form, m_picker->windowFlags());
@@ -187,14 +173,17 @@ void TPostingEntryForm::build(const char* caption) {
     l->addWidget(b);
     return box;
   };
-  grid->addWidget(label(Panel1, "Datum"), 0, 0);
+  Label_Datum = named(label(Panel1, "Datum"), "Label_Datum");
+  grid->addWidget(Label_Datum, 0, 0);
   grid->addWidget(DateEdit1, 1, 0);
   grid->addWidget(Label_Belegnummer, 0, 1);
   grid->addWidget(pair(DBEdit3, SpeedButton3), 1, 1);
-  grid->addWidget(label(Panel1, "Sollkonto"), 0, 2);
+  Label_Soll = named(label(Panel1, "Sollkonto"), "Label_Soll");
+  grid->addWidget(Label_Soll, 0, 2);
   grid->addWidget(pair(TSoll, SpeedButton1), 1, 2);
   grid->addWidget(Lb_Soll, 2, 2);
-  grid->addWidget(label(Panel1, "Habenkonto"), 0, 3);
+  Label_Haben = named(label(Panel1, "Habenkonto"), "Label_Haben");
+  grid->addWidget(Label_Haben, 0, 3);
   grid->addWidget(pair(THaben, SpeedButton2), 1, 3);
   grid->addWidget(Lb_Haben, 2, 3);
   grid->addWidget(label(Panel1, "Buchungstext"), 0, 4);
@@ -255,7 +244,7 @@ void TPostingEntryForm::build(const char* caption) {
   connect(SpeedButton4, &QToolButton::clicked, this, [this] { SpeedButton4Click(); });
   connect(SpeedButton6, &QToolButton::clicked, this, [this] { SpeedButton6Click(); });
   connect(Macro, &QPushButton::clicked, this, [this] { MacroClick(); });
-  connect(Splitt, &QPushButton::clicked, this, [this] { bex::ui::messages().showMessage(app::kNotBuiltText); });
+  connect(Splitt, &QPushButton::clicked, this, [this] { SplittClick(); });
 
   CB_Br_Ne->setCurrentIndex(0);
   CB_Sort->setCurrentIndex(0);
@@ -293,6 +282,7 @@ void TPostingEntryForm::FormShow() {
 }
 
 void TPostingEntryForm::FormClose() {
+  if (Bu_suche) Bu_suche->ReleaseFrom(this);
   for (db::Dataset* d : std::initializer_list<db::Dataset*>{&Tbl_Konten, &Tbl_Buchung, &Tbl_MwSt, &Tbl_BuchText})
     d->close();
 }
@@ -440,9 +430,49 @@ void TPostingEntryForm::SpeedButton3Click() {
   DBEdit3->setText(QString::fromStdString(app::FormatReal(next, 0)));
 }
 
-void TPostingEntryForm::SpeedButton4Click() { bex::ui::messages().showMessage(app::kNotBuiltText); }
+const char* TPostingEntryForm::searchTable() const {
+  const std::string& t = Tbl_Buchung.tableName();
+  if (t == kJournalTable) return "Buchung";
+  if (t == kBatchTable) return "Stapel";
+  if (t == kTemplateTable) return "MACRO";
+  return nullptr;
+}
+
+void TPostingEntryForm::SpeedButton4Click() {
+  if (Bu_suche && searchTable()) Bu_suche->SearchPostings(this, searchTable());
+}
+
 void TPostingEntryForm::SpeedButton6Click() { bex::app::SwapPostingLayout(); }
-void TPostingEntryForm::MacroClick() { bex::ui::messages().showMessage(app::kNotBuiltText); }
+
+void TPostingEntryForm::SplittClick() {
+  if (Splittform && Splittform != this) Splittform->showSplit(this);
+}
+
+void TPostingEntryForm::MacroClick() {
+  if (!Macro_li || !Tbl_Buchung.isOpen()) return;
+  db::Table& templates = Macro_li->Tbl_Buchung;
+  try {
+    Tbl_Buchung.cancel();
+    templates.close();
+    templates.setDirectory(Tbl_Buchung.directory());
+    std::int32_t chosen = -1;
+    {
+      PickerParent parent(this, Macro_li);
+      chosen = ChoosePostingTemplate();
+    }
+    if (chosen >= 0 && templates.isOpen() && templates.locate("BuchNr", db::Value{std::int64_t{chosen}})) {
+      const TPostingRow templ = readPostingRow(templates);
+      StartNewPosting();
+      const TPostingRow fresh = readPostingRow(Tbl_Buchung);
+      writeChangedFields(Tbl_Buchung, fresh, RowFromTemplate(templ, fresh.BuchNr, NextDocumentNumber(Qu_Suche)));
+    } else {
+      templateNotApplied();
+    }
+  } catch (...) {
+    bex::ui::reportCurrentException();
+  }
+  templates.close();
+}
 
 void TPostingEntryForm::CB_SortChange() {
   const int i = CB_Sort->currentIndex();

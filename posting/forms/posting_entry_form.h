@@ -63,7 +63,9 @@ class TPostingEntryForm : public QDialog, public bex::app::PostingLayout {
   void SpeedButton3Click();
   void SpeedButton4Click();
   void SpeedButton6Click();
+  // Applies a template chosen in the picker to a new row with a fresh document number.
   void MacroClick();
+  virtual void SplittClick();
   void CB_SortChange();
   void CB_Br_NeChange();
   void CB_MwStChange();
@@ -80,10 +82,13 @@ class TPostingEntryForm : public QDialog, public bex::app::PostingLayout {
   QWidget* Panel1;
   bex::ui::DBEdit* DBEdit3;  // Buchungsnummer
   QLabel* Label_Belegnummer;
+  QLabel* Label_Datum;
   bex::ui::TDateEdit* DateEdit1;
   bex::ui::DBEdit* TSoll;
   bex::ui::DBEdit* THaben;
   QLabel* Lb_Soll;
+  QLabel* Label_Soll;   // "Sollkonto" over TSoll
+  QLabel* Label_Haben;  // "Habenkonto" over THaben
   QLabel* Lb_Haben;
   QToolButton* SpeedButton1;
   QToolButton* SpeedButton2;
@@ -118,6 +123,10 @@ class TPostingEntryForm : public QDialog, public bex::app::PostingLayout {
                     CheckVariant variant, AccountColumns columns);
   // The dataset the list shows and the sort choice orders (Tbl_Buchung unless overridden).
   virtual db::Table& listTable() { return Tbl_Buchung; }
+  // The name the search window searches for this form's table; none: no search.
+  virtual const char* searchTable() const;
+  // After MacroClick when no template was taken: the form is left without a pending row.
+  virtual void templateNotApplied() {}
   // What the check gets beyond the panel (the reversal of the dialog form).
   virtual void completeEntry(PostingEntry&) const {}
   // Selects the rate of a row or an account in CB_MwSt (SelectRateInCombo here).

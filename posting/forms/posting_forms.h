@@ -5,7 +5,8 @@ class FormRegistry;
 }
 
 namespace bex::posting {
-// Adds TDia_Buch, TBuchen and TStapelwandel and wires "&Dialogbuchen",
-// "&Stapelbuchen..." and "&Stapel ausbuchen" (with their tool-bar buttons).
+// Adds the posting, template, split, search and cash-book forms and wires
+// "&Dialogbuchen", "&Stapelbuchen...", "&Stapel ausbuchen", the templates and
+// "&Kassenbuch..." (with their tool-bar buttons).
 void registerPostingForms(bex::app::FormRegistry& forms);
 }  // namespace bex::posting
