@@ -117,6 +117,9 @@ void TPostingEntryForm::build(const char* caption) {
 
   DateEdit1 = named(new bex::ui::TDateEdit(Panel1), "DateEdit1");
   DateEdit1->setValidDateColor(Qt::blue);
+  // Room for a whole date beside the calendar button, however crowded the row.
+  DateEdit1->setMinimumWidth(DateEdit1->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) +
+                             DateEdit1->sizeHint().height() + 8);
   DBEdit3 = named(new bex::ui::DBEdit(Panel1), "DBEdit3");
   DBEdit3->setDataSource(DS_Buchung);
   DBEdit3->setFieldName("Buchungsnummer");
@@ -132,6 +135,8 @@ void TPostingEntryForm::build(const char* caption) {
   SpeedButton2 = toolButton(Panel1, "SpeedButton2", "...", "zeige Kontenliste");
   Lb_Soll = named(label(Panel1, ""), "Lb_Soll");
   Lb_Haben = named(label(Panel1, ""), "Lb_Haben");
+  // A long account name is cut at its column instead of widening the window.
+  for (QLabel* accountName : {Lb_Soll, Lb_Haben}) accountName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   DBLookupCombo4 = named(new bex::ui::DBLookupCombo(Panel1), "DBLookupCombo4");
   DBLookupCombo4->setDataSource(DS_Buchung);
   DBLookupCombo4->setFieldName("Buchungstext");
