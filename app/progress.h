@@ -54,4 +54,21 @@ class ErrorList {
   // Shows the window, on top and usable even above a modal form.
   virtual void show() = 0;
 };
+
+// Stand-ins where no window reports (a run without the program's windows, a
+// benchmark over a million rows): nothing is shown or kept, a cancel still ends
+// the loop.
+class SilentProgress : public ProgressReporter {
+ public:
+  void start(const std::string&) override { WaitCancelled = false; }
+  bool advance(int) override { return WaitCancelled; }
+  void end() override {}
+};
+
+class SilentErrorList : public ErrorList {
+ public:
+  void clear() override {}
+  void addLine(const std::string&) override {}
+  void show() override {}
+};
 }  // namespace bex::app

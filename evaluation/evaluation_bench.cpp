@@ -29,21 +29,6 @@ using namespace bex;
 constexpr int kPostings = 1000000;
 constexpr std::int32_t kFirstDay = 729025;  // 1 January 1997
 
-class NoProgress : public app::ProgressReporter {
- public:
-  void start(const std::string&) override {}
-  bool advance(int) override { return false; }
-  void end() override {}
-};
-
-class NoErrors : public app::ErrorList {
- public:
-  void clear() override {}
-  void addLine(const std::string&) override { ++lines; }
-  void show() override {}
-  int lines = 0;
-};
-
 double cents(double x) { return std::round(x * 100) / 100; }
 
 void check(int rc, sqlite3* db) {
@@ -168,8 +153,8 @@ void BM_QueryOpenOnly(benchmark::State& state) {
 // From opening the form's query to the commit.
 void BM_ComputeAccountBalances(benchmark::State& state) {
   const std::string dir = yearDir();
-  NoProgress progress;
-  NoErrors errors;
+  bex::app::SilentProgress progress;
+  bex::app::SilentErrorList errors;
   evaluation::EvaluationState evaluation;
   for (auto _ : state) {
     db::Query postings;
@@ -182,8 +167,8 @@ void BM_ComputeAccountBalances(benchmark::State& state) {
 
 void BM_ComputeVatReturn(benchmark::State& state) {
   const std::string dir = yearDir();
-  NoProgress progress;
-  NoErrors errors;
+  bex::app::SilentProgress progress;
+  bex::app::SilentErrorList errors;
   evaluation::EvaluationState evaluation;
   for (auto _ : state) {
     db::Query postings;
@@ -232,8 +217,8 @@ void BM_BalancesOnALargeChart(benchmark::State& state) {
     });
     return year;
   }();
-  NoProgress progress;
-  NoErrors errors;
+  bex::app::SilentProgress progress;
+  bex::app::SilentErrorList errors;
   evaluation::EvaluationState evaluation;
   for (auto _ : state) {
     state.PauseTiming();

@@ -29,20 +29,6 @@ using namespace bex;
 
 constexpr std::int32_t kFirstDay = 729025;  // 1 January 1997
 
-class NoProgress : public app::ProgressReporter {
- public:
-  void start(const std::string&) override {}
-  bool advance(int) override { return false; }
-  void end() override {}
-};
-
-class NoErrors : public app::ErrorList {
- public:
-  void clear() override {}
-  void addLine(const std::string&) override {}
-  void show() override {}
-};
-
 // Sales with output tax, purchases with input tax, payments; fixed seed.
 void fillJournal(const std::string& yearDir, int count) {
   sqlite3* db = nullptr;
@@ -112,8 +98,8 @@ constexpr int kYear = 1000000;
 // The baseline: the balance run alone, from opening its query to the commit.
 void BM_BalanceRun(benchmark::State& state) {
   const std::string dir = yearDir(kYear);
-  NoProgress progress;
-  NoErrors errors;
+  bex::app::SilentProgress progress;
+  bex::app::SilentErrorList errors;
   evaluation::EvaluationState evaluation;
   for (auto _ : state) {
     db::Query postings;
@@ -127,8 +113,8 @@ void BM_BalanceRun(benchmark::State& state) {
 // The balance list: the run, then the accounts as the grid shows them.
 void BM_RefreshBalanceList(benchmark::State& state) {
   const std::string dir = yearDir(kYear);
-  NoProgress progress;
-  NoErrors errors;
+  bex::app::SilentProgress progress;
+  bex::app::SilentErrorList errors;
   evaluation::EvaluationState evaluation;
   for (auto _ : state) {
     db::Query accounts;

@@ -24,19 +24,6 @@ namespace t = bex::evaluation::testing;
 constexpr int kPostings = 1000000;
 constexpr std::int32_t kFirstDay = 729025;  // 1 January 1997
 
-class NoProgress : public bex::app::ProgressReporter {
- public:
-  void start(const std::string&) override { bex::app::WaitCancelled = false; }
-  bool advance(int) override { return false; }
-  void end() override {}
-};
-class NoErrors : public bex::app::ErrorList {
- public:
-  void clear() override {}
-  void addLine(const std::string&) override {}
-  void show() override {}
-};
-
 void check(int rc, sqlite3* db) {
   if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db));
 }
@@ -133,8 +120,8 @@ BENCHMARK(BM_PlainSqliteShares)->Unit(benchmark::kMillisecond);
 template <bool ProfitAndLoss>
 void BM_Recalc(benchmark::State& state) {
   EvaluationState evaluation;
-  NoProgress progress;
-  NoErrors errors;
+  bex::app::SilentProgress progress;
+  bex::app::SilentErrorList errors;
   StatementRun run{books().yearDir(), {books().programDir(), 1}, evaluation, progress, errors, {}};
   for (auto _ : state) {
     const StatementText text = ProfitAndLoss
@@ -150,8 +137,8 @@ BENCHMARK(BM_Recalc<false>)->Name("BM_RecalcBalanceSheet")->Unit(benchmark::kMil
 // The text alone, from the balances the last run left: the walk's share.
 void BM_BuildBalanceSheetText(benchmark::State& state) {
   EvaluationState evaluation;
-  NoProgress progress;
-  NoErrors errors;
+  bex::app::SilentProgress progress;
+  bex::app::SilentErrorList errors;
   StatementRun run{books().yearDir(), {books().programDir(), 1}, evaluation, progress, errors, {}};
   RecalcBalanceSheet(1997, {3, {false, true}}, run);
   for (auto _ : state) benchmark::DoNotOptimize(BuildBalanceSheetText({3, {false, true}}, run));

@@ -22,13 +22,6 @@ constexpr int kOrders = 10000;
 namespace fs = std::filesystem;
 using namespace bex::exchange;
 
-class NoProgress : public bex::app::ProgressReporter {
- public:
-  void start(const std::string&) override { bex::app::WaitCancelled = false; }
-  bool advance(int) override { return false; }
-  void end() override {}
-};
-
 struct Bench {
   fs::path root;
   std::string year() const { return (root / "MAN1" / "2026").string(); }
@@ -76,7 +69,7 @@ void BM_Import_Library(benchmark::State& state) {
     s.classMap[1] = positionOf(classes, 8300);
     MerxOrderData merx;
     merx.DllIni(b.folder());
-    NoProgress progress;
+    bex::app::SilentProgress progress;
     state.ResumeTiming();
     OrderImport import(merx);
     const auto out = import.run(s, progress);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/progress.h"
 #include "platform/db/engine.h"
 #include "exchange/text_export.h"
 #include "masterdata/templates.h"
@@ -17,13 +18,6 @@
 
 namespace {
 constexpr int kRows = 100000;
-
-class NoProgress : public bex::app::ProgressReporter {
- public:
-  void start(const std::string&) override { bex::app::WaitCancelled = false; }
-  bool advance(int) override { return false; }
-  void end() override {}
-};
 
 // A journal of kRows postings in the shipped BUCHUNG structure.
 const std::string& journalDir() {
@@ -60,7 +54,7 @@ const std::string& journalDir() {
 
 void BM_Export_Engine(benchmark::State& state) {
   const std::string dir = journalDir();
-  NoProgress progress;
+  bex::app::SilentProgress progress;
   for (auto _ : state)
     bex::exchange::exportTable({dir, "BUCHUNG"}, dir + "/engine.txt", {}, progress);
   state.SetItemsProcessed(state.iterations() * kRows);

@@ -17,18 +17,6 @@
 
 namespace bex::evaluation {
 namespace {
-class NoProgress : public app::ProgressReporter {
- public:
-  void start(const std::string&) override { app::WaitCancelled = false; }
-  bool advance(int) override { return app::WaitCancelled; }
-  void end() override {}
-};
-class NoErrorList : public app::ErrorList {
- public:
-  void clear() override {}
-  void addLine(const std::string&) override {}
-  void show() override {}
-};
 }  // namespace
 
 QToolButton* printButton(QWidget* parent, const char* name, const char* hint) {
@@ -69,13 +57,13 @@ ui::DBGrid* queryGrid(QWidget* parent, db::Dataset& dataset) {
 }
 
 app::ProgressReporter& RunWindows::progress() {
-  static NoProgress none;
+  static bex::app::SilentProgress none;
   if (progressOverride) return *progressOverride;
   return app::Warten ? static_cast<app::ProgressReporter&>(*app::Warten) : none;
 }
 
 app::ErrorList& RunWindows::errors() {
-  static NoErrorList none;
+  static bex::app::SilentErrorList none;
   if (errorsOverride) return *errorsOverride;
   return app::Fehler ? static_cast<app::ErrorList&>(*app::Fehler) : none;
 }

@@ -1,3 +1,4 @@
+#include "app/progress.h"
 #include "evaluation/forms/statement_form.h"
 
 #include <QCheckBox>
@@ -28,19 +29,6 @@ namespace bex::evaluation {
 namespace {
 
 // Stand-ins while the program's windows do not exist (a form alone in a test).
-class NoProgress : public app::ProgressReporter {
- public:
-  void start(const std::string&) override { app::WaitCancelled = false; }
-  bool advance(int) override { return app::WaitCancelled; }
-  void end() override {}
-};
-class NoErrorList : public app::ErrorList {
- public:
-  void clear() override {}
-  void addLine(const std::string&) override {}
-  void show() override {}
-};
-
 QPlainTextEdit* lineBuffer(QWidget* parent, const char* name) {
   auto* memo = new QPlainTextEdit(parent);
   memo->setObjectName(name);
@@ -194,8 +182,8 @@ StatementOptions TStatementForm::options() const {
 }
 
 void TStatementForm::produce(const std::function<StatementText(StatementRun&)>& step) {
-  NoProgress noProgress;
-  NoErrorList noErrors;
+  bex::app::SilentProgress noProgress;
+  bex::app::SilentErrorList noErrors;
   app::ProgressReporter& progress = m_progress ? *m_progress
                                     : app::Warten ? static_cast<app::ProgressReporter&>(*app::Warten)
                                                   : noProgress;
