@@ -412,12 +412,7 @@ void OrderImport::bookSale(std::int32_t rec, std::int32_t customerRec, const std
   const auto date = libraryDate(m_dll.DllGetData("{AUFTRAG.DATUM}"));
   const std::int32_t day = db::toDayNumber(*date);
 
-  const auto saved = std::make_tuple(ImportNextDocumentNo, ImportNextBuchNr, ImportNextAccountNo);
-  try {
-    db::Transaction unit(m_s.dataDir);
-    const std::int32_t party = ImportCustomerAccount(customerRec);
-    startUnitNumbers();
-    const std::int32_t first = ImportNextDocumentNo;
+  mark.saleDocument = bookUnit(rec, customerRec, number, Kind::Sale, [&](std::int32_t party) {
     for (int k = 0; k < 5; ++k) {
       if (cents(a.gross[k]) == 0) continue;
       const auto& account = m_classAccounts[m_s.classMap[k]];
@@ -426,12 +421,26 @@ void OrderImport::bookSale(std::int32_t rec, std::int32_t customerRec, const std
                     " hat kein Steuerkonto; die Steuer ginge verloren.");
       AppendImportPosting(Kind::Sale, party, account.number, account.taxAccount, a.classes, a.gross[k], a.tax[k], day);
     }
+  }).last;
+  ++m_out.sales;
+}
+
+OrderImport::LogEntry OrderImport::bookUnit(std::int32_t rec, std::int32_t customerRec, const std::string& number,
+                                            Kind kind, const std::function<void(std::int32_t party)>& rows) {
+  // The unit's rows, its new account and its log line go in together; a failure
+  // also gives back the numbers it had taken.
+  const auto saved = std::make_tuple(ImportNextDocumentNo, ImportNextBuchNr, ImportNextAccountNo);
+  try {
+    db::Transaction unit(m_s.dataDir);
+    const std::int32_t party = ImportCustomerAccount(customerRec);
+    startUnitNumbers();
+    const std::int32_t first = ImportNextDocumentNo;
+    rows(party);
     const LogEntry entry{first, ImportNextDocumentNo - 1};
-    writeLog(rec, number, Kind::Sale, entry);
+    writeLog(rec, number, kind, entry);
     unit.commit();
-    m_log[{rec, number, static_cast<int>(Kind::Sale)}] = entry;
-    mark.saleDocument = entry.last;
-    ++m_out.sales;
+    m_log[{rec, number, static_cast<int>(kind)}] = entry;
+    return entry;
   } catch (...) {
     std::tie(ImportNextDocumentNo, ImportNextBuchNr, ImportNextAccountNo) = saved;
     m_customerAccounts.clear();
@@ -452,12 +461,7 @@ void OrderImport::bookPayment(std::int32_t rec, std::int32_t customerRec, const 
       m_paymentAccounts[m_s.paymentMap[paymentTypeIndex(m_dll.DllGetData("{AUFTRAG.VERSANDART}"))]].number;
   const std::int64_t paid = cents(app::StrToRealLoose(app::TrimStr(m_dll.DllGetData("{AUFTRAG.BEGLICHEN}"))));
 
-  const auto saved = std::make_tuple(ImportNextDocumentNo, ImportNextBuchNr, ImportNextAccountNo);
-  try {
-    db::Transaction unit(m_s.dataDir);
-    const std::int32_t party = ImportCustomerAccount(customerRec);
-    startUnitNumbers();
-    const std::int32_t first = ImportNextDocumentNo;
+  mark.paymentDocument = bookUnit(rec, customerRec, number, Kind::Payment, [&](std::int32_t party) {
     std::int64_t sum = 0;
     int lastClass = 0;
     for (int k = 0; k < 5; ++k) {
@@ -485,17 +489,8 @@ void OrderImport::bookPayment(std::int32_t rec, std::int32_t customerRec, const 
       }
     }
     settleSale(rec, number, party);
-    const LogEntry entry{first, ImportNextDocumentNo - 1};
-    writeLog(rec, number, Kind::Payment, entry);
-    unit.commit();
-    m_log[{rec, number, static_cast<int>(Kind::Payment)}] = entry;
-    mark.paymentDocument = entry.last;
-    ++m_out.payments;
-  } catch (...) {
-    std::tie(ImportNextDocumentNo, ImportNextBuchNr, ImportNextAccountNo) = saved;
-    m_customerAccounts.clear();
-    throw;
-  }
+  }).last;
+  ++m_out.payments;
 }
 
 // The sale rows of the order, found by their document numbers and the party's

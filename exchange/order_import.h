@@ -11,6 +11,7 @@
 // it from the log without booking it again.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -147,6 +148,9 @@ class OrderImport {
   bool remarkFromLog(std::int32_t rec, const std::string& number, Kind kind, Mark& mark);
   void bookSale(std::int32_t rec, std::int32_t customerRec, const std::string& number, Mark& mark);
   void bookPayment(std::int32_t rec, std::int32_t customerRec, const std::string& number, Mark& mark);
+  // Runs rows(party) with the unit's account, numbers and log line in one transaction.
+  LogEntry bookUnit(std::int32_t rec, std::int32_t customerRec, const std::string& number, Kind kind,
+                    const std::function<void(std::int32_t party)>& rows);
   std::int32_t ImportCustomerAccount(std::int32_t customerRec);
   std::int32_t lookUpOrCreateAccount(const std::string& customer, std::int32_t accountClass);
   std::int32_t newAccountNumber(std::int32_t accountClass);
