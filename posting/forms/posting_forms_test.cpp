@@ -16,6 +16,7 @@
 #include "masterdata/forms/accounts_forms.h"
 #include "masterdata/forms/konten_suche.h"
 #include "masterdata/forms/rates_forms_test_support.h"
+#include "posting/forms/posting_forms_test_support.h"
 #include "platform/db/day_number.h"
 #include "platform/db/field.h"
 #include "platform/ui/date_edit.h"
@@ -71,51 +72,32 @@ void enter(TPostingEntryForm& f, const char* debit, const char* credit, const ch
   f.Betrag->setText(QString::fromUtf8(amount));
 }
 
-void pressEnter(QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }
+using bex::posting::testing::pressEnter;
 }  // namespace
 
 class PostingFormsTest : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<RecordingMessageService> m_messages;
-  std::unique_ptr<RatesYear> m_year;
-  std::unique_ptr<bex::app::FormRegistry> m_forms;
-  std::unique_ptr<bex::app::THauptfenster> m_main;
+  std::unique_ptr<bex::posting::testing::PostingProgram> m_program;
 
   // Shows the form of that modal name; inside, action works on it as the user would.
   template <class Form>
   void run(const std::string& name, Form& form, const std::function<void(Form&)>& action) {
-    bex::masterdata::testing::runShown(*m_messages, name, form, action);
+    bex::masterdata::testing::runShown(*m_program->messages, name, form, action);
   }
   TDia_Buch& diaBuch() { return *bex::posting::Dia_Buch; }
   TBuchen& buchen() { return *bex::posting::Buchen; }
-  const std::string& dir() const { return m_year->year; }
+  const std::string& dir() const { return m_program->year->year; }
 
  private slots:
   void init() {
-    m_messages = std::make_unique<RecordingMessageService>();
-    m_year = std::make_unique<RatesYear>();
-    m_forms = std::make_unique<bex::app::FormRegistry>();
-    ::setenv("BEX_VODI_HOME", m_year->program.path().c_str(), 1);
-    bex::app::ProgramSetup setup;
-    setup.registerForms = [](bex::app::FormRegistry& f) {
-      bex::app::registerFrameForms(f);
-      bex::masterdata::registerAccountForms(f);
-      bex::posting::registerPostingForms(f);
-    };
-    setup.tableExists = [](const std::string&, const std::string&) { return false; };
-    m_main = bex::app::startProgram(*m_forms, setup);
-    QVERIFY(m_main);
-    m_year->useYear(m_year->year);
-    m_messages->entries.clear();
+    m_program = std::make_unique<bex::posting::testing::PostingProgram>();
+    QVERIFY(m_program->start());
   }
 
   void cleanup() {
-    m_main.reset();
-    m_forms.reset();
-    m_year.reset();
-    m_messages.reset();
+    m_program.reset();
   }
 
   void diaBuchOpensOnAPendingRowAfterTheLastJournalRow() {
@@ -157,7 +139,7 @@ class PostingFormsTest : public QObject {
       QCOMPARE(f.Tbl_Liste.recordCount(), 2);
       f.accept();
     });
-    QCOMPARE(m_messages->texts(Kind::Message), std::vector<std::string>{});
+    QCOMPARE(m_program->messages->texts(Kind::Message), std::vector<std::string>{});
     const auto journal = rows(dir(), "BUCHUNG");
     QCOMPARE(journal.size(), std::size_t{2});
     QCOMPARE(journal[0].Buchungsnummer, 1.0);
@@ -190,11 +172,11 @@ class PostingFormsTest : public QObject {
                           {"1200", "8400", "10", "31.02.1997", "'31.02.1997' ist kein gültiges Datum"}};
     run<TDia_Buch>("Dia_Buch", diaBuch(), [&](TDia_Buch& f) {
       for (const Case& c : cases) {
-        m_messages->entries.clear();
+        m_program->messages->entries.clear();
         enter(f, c.debit, c.credit, "Text", c.amount, 1);
         f.DateEdit1->setText(QString::fromUtf8(c.date));
         f.BitBtn2->click();
-        QCOMPARE(m_messages->texts(Kind::Message), std::vector<std::string>{c.message});
+        QCOMPARE(m_program->messages->texts(Kind::Message), std::vector<std::string>{c.message});
         QCOMPARE(f.TSoll->text(), QString::fromUtf8(c.debit));
         QCOMPARE(f.THaben->text(), QString::fromUtf8(c.credit));
         QCOMPARE(f.Betrag->text(), QString::fromUtf8(c.amount));
@@ -219,12 +201,12 @@ class PostingFormsTest : public QObject {
         QCOMPARE(QApplication::focusWidget(), next);
       }
       enter(f, "10000", "8400", "Erlös", "50", 0);
-      m_messages->answers = {false};
+      m_program->messages->answers = {false};
       pressEnter(f.Betrag);
-      QCOMPARE(m_messages->texts(Kind::Confirm), std::vector<std::string>{"Möchten Sie die Buchung speichern ?"});
+      QCOMPARE(m_program->messages->texts(Kind::Confirm), std::vector<std::string>{"Möchten Sie die Buchung speichern ?"});
       QVERIFY(rows(dir(), "BUCHUNG").empty());
       QCOMPARE(f.Betrag->text(), QString("50"));
-      m_messages->answers = {true};
+      m_program->messages->answers = {true};
       pressEnter(f.Betrag);
       QCOMPARE(rows(dir(), "BUCHUNG").size(), std::size_t{1});
       QCOMPARE(f.Betrag->text(), QString("0.00"));
@@ -269,10 +251,10 @@ class PostingFormsTest : public QObject {
         f.DBEdit3->setText(docs[i]);
         enter(f, "10000", "8400", "Erlös", "119", 1);
         f.DateEdit1->setText(dates[i]);
-        m_messages->answers = {true};
+        m_program->messages->answers = {true};
         pressEnter(f.Betrag);
       }
-      QCOMPARE(m_messages->texts(Kind::Message), std::vector<std::string>{});
+      QCOMPARE(m_program->messages->texts(Kind::Message), std::vector<std::string>{});
       f.Tbl_Buchung.cancel();
       // Before any choice the list is in BuchNr order, though the combo reads "nach Belegnummer".
       f.Tbl_Buchung.first();
@@ -290,7 +272,7 @@ class PostingFormsTest : public QObject {
       f.DBNavigator2->click(bex::ui::DBNavigator::Button::Post);
       QCOMPARE(f.Tbl_Buchung.state(), bex::db::DatasetState::Edit);
       QCoreApplication::processEvents();
-      QCOMPARE(m_messages->texts(Kind::Message), std::vector<std::string>{bex::posting::kNoAmount});
+      QCOMPARE(m_program->messages->texts(Kind::Message), std::vector<std::string>{bex::posting::kNoAmount});
       f.Betrag->setText("238");
       f.DBNavigator2->click(bex::ui::DBNavigator::Button::Post);
       QCOMPARE(f.Tbl_Buchung.state(), bex::db::DatasetState::Browse);
@@ -306,12 +288,12 @@ class PostingFormsTest : public QObject {
     QCOMPARE(batch[1].Netto, 200.0);
     QCOMPARE(batch[1].USTHabenKonto, 1776);
     QCOMPARE(batch[1].Datum, bex::db::toDayNumber(bex::intl::CivilDate{1997, 1, 15}));
-    QVERIFY(m_messages->texts(Kind::Stop).empty());
+    QVERIFY(m_program->messages->texts(Kind::Stop).empty());
   }
 
   void accountPickerOpensOverTheFormAndFillsTheField() {
     QWidget* parentWhileShown = nullptr;
-    m_messages->modalHandlers["Konten_suche"] = [&](QDialog& picker) {
+    m_program->messages->modalHandlers["Konten_suche"] = [&](QDialog& picker) {
       parentWhileShown = picker.parentWidget();
       bex::masterdata::ChosenAccountText = "8400";
       return int(QDialog::Accepted);
@@ -322,7 +304,7 @@ class PostingFormsTest : public QObject {
       QCOMPARE(parentWhileShown, static_cast<QWidget*>(&f));
       f.accept();
     });
-    QCOMPARE(bex::masterdata::Konten_suche->parentWidget(), static_cast<QWidget*>(m_main.get()));
+    QCOMPARE(bex::masterdata::Konten_suche->parentWidget(), static_cast<QWidget*>(m_program->main.get()));
   }
 
   void batchRowWithTaxButNoRateKeyShowsTheRateOfItsTaxAccount() {
@@ -363,20 +345,20 @@ class PostingFormsTest : public QObject {
     auto& form = *bex::posting::Stapelwandel;
     run<TStapelwandel>("Stapelwandel", form, [&](TStapelwandel& f) {
       QCOMPARE(f.windowTitle(), QString::fromUtf8("Stapelbuchungen übernehmen"));
-      m_messages->answers = {false, true};
+      m_program->messages->answers = {false, true};
       f.BitBtn3->click();
       QCOMPARE(f.Tbl_Stapel.recordCount(), 3);
       // The grid stands on the lowest document number, 7.
       f.BitBtn3->click();
       QCOMPARE(f.Tbl_Stapel.recordCount(), 2);
       QCOMPARE(f.windowTitle(), QString("1"));
-      m_messages->answers = {true};
+      m_program->messages->answers = {true};
       f.BitBtn2->click();
       QCOMPARE(f.Tbl_Stapel.recordCount(), 0);
       QCOMPARE(f.windowTitle(), QString("3"));
       f.accept();
     });
-    QCOMPARE(m_messages->texts(Kind::Confirm),
+    QCOMPARE(m_program->messages->texts(Kind::Confirm),
              (std::vector<std::string>{"Möchten Sie die gewählte Stapelbuchung umbuchen ?",
                                        "Möchten Sie die gewählte Stapelbuchung umbuchen ?",
                                        "Möchten Sie alle Stapelbuchungen umbuchen ?"}));
@@ -403,9 +385,9 @@ class PostingFormsTest : public QObject {
   void menuItemsOpenTheForms() {
     for (auto [item, name] : {std::pair{"Dialogbuchen1", "Dia_Buch"}, {"Stapelbuchen1", "Buchen"},
                               {"stapelausbuchen1", "Stapelwandel"}}) {
-      m_messages->entries.clear();
-      m_main->runMenuItem(item);
-      QCOMPARE(m_messages->texts(Kind::Modal), std::vector<std::string>{name});
+      m_program->messages->entries.clear();
+      m_program->main->runMenuItem(item);
+      QCOMPARE(m_program->messages->texts(Kind::Modal), std::vector<std::string>{name});
     }
   }
 };

@@ -14,6 +14,7 @@
 #include "masterdata/client_setup.h"
 #include "masterdata/forms/accounts_forms.h"
 #include "masterdata/forms/rates_forms_test_support.h"
+#include "posting/forms/posting_forms_test_support.h"
 #include "platform/db/field.h"
 #include "platform/ui/date_edit.h"
 #include "platform/ui/db_edit.h"
@@ -60,26 +61,23 @@ TPostingRow stored(std::int32_t buchNr, double document, const char* text, std::
   return r;
 }
 
-void pressEnter(QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }
+using bex::posting::testing::pressEnter;
 }  // namespace
 
 class PostingToolsTest : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<RecordingMessageService> m_messages;
-  std::unique_ptr<RatesYear> m_year;
-  std::unique_ptr<bex::app::FormRegistry> m_forms;
-  std::unique_ptr<bex::app::THauptfenster> m_main;
+  std::unique_ptr<bex::posting::testing::PostingProgram> m_program;
 
-  const std::string& dir() const { return m_year->year; }
+  const std::string& dir() const { return m_program->year->year; }
   template <class Form>
   void run(const std::string& name, Form& form, const std::function<void(Form&)>& action) {
-    bex::masterdata::testing::runShown(*m_messages, name, form, action);
+    bex::masterdata::testing::runShown(*m_program->messages, name, form, action);
   }
   // The picker takes the template of that BuchNr, or is cancelled for -1.
   void pickTemplate(std::int32_t buchNr) {
-    m_messages->modalHandlers["Macro_li"] = [buchNr](QDialog& d) {
+    m_program->messages->modalHandlers["Macro_li"] = [buchNr](QDialog& d) {
       auto& picker = static_cast<posting::TMacro_li&>(d);
       if (buchNr < 0) {
         picker.BitBtn2Click();
@@ -102,35 +100,19 @@ class PostingToolsTest : public QObject {
     k.TKonto->setText(counter);
     k.TSollExit();
     k.DBLookupCombo4->setText(QString::fromUtf8(text));
-    m_messages->answers.push_back(true);
+    m_program->messages->answers.push_back(true);
     k.DBLookupCombo4KeyPress();
   }
 
  private slots:
   void init() {
-    m_messages = std::make_unique<RecordingMessageService>();
-    m_year = std::make_unique<RatesYear>();
-    m_forms = std::make_unique<bex::app::FormRegistry>();
-    ::setenv("BEX_VODI_HOME", m_year->program.path().c_str(), 1);
-    bex::app::ProgramSetup setup;
-    setup.registerForms = [](bex::app::FormRegistry& f) {
-      bex::app::registerFrameForms(f);
-      bex::masterdata::registerAccountForms(f);
-      posting::registerPostingForms(f);
-    };
-    setup.tableExists = [](const std::string&, const std::string&) { return false; };
-    m_main = bex::app::startProgram(*m_forms, setup);
-    QVERIFY(m_main);
-    m_year->useYear(m_year->year);
-    m_messages->entries.clear();
+    m_program = std::make_unique<bex::posting::testing::PostingProgram>();
+    QVERIFY(m_program->start());
   }
 
   void cleanup() {
     if (posting::Kassenbuch) posting::Kassenbuch->close();
-    m_main.reset();
-    m_forms.reset();
-    m_year.reset();
-    m_messages.reset();
+    m_program.reset();
   }
 
   void templatePostedTwiceInTheBatchWithFreshNumbers() {
@@ -148,13 +130,13 @@ class PostingToolsTest : public QObject {
         QCOMPARE(f.DateEdit1->text(), QString());
         f.CB_MwSt->setCurrentIndex(3);  // 19 % VSt, chosen in the combo
         f.CB_MwStChange();
-        m_messages->answers.push_back(true);
+        m_program->messages->answers.push_back(true);
         f.BetragKeyPress();
       }
       pickTemplate(40000);
       f.MacroClick();
       QCOMPARE(f.THaben->text(), QString("9999"));
-      m_messages->answers.push_back(true);
+      m_program->messages->answers.push_back(true);
       f.BetragKeyPress();
       f.accept();
     });
@@ -166,7 +148,7 @@ class PostingToolsTest : public QObject {
     QCOMPARE(batch[1].Brutto, 1160.0);
     QCOMPARE(batch[1].Netto, 974.79);
     QVERIFY(batch[1].Datum > 0);
-    QCOMPARE(m_messages->texts(Kind::Message), std::vector<std::string>{posting::kNoCreditAccount});
+    QCOMPARE(m_program->messages->texts(Kind::Message), std::vector<std::string>{posting::kNoCreditAccount});
   }
 
   void cancelledPickerLeavesTheDialogFormOnAPendingRow() {
@@ -193,7 +175,7 @@ class PostingToolsTest : public QObject {
       f.CB_MwSt->setCurrentIndex(3);
       f.CB_MwStChange();
       f.Betrag->setText("1160");
-      m_messages->answers.push_back(true);
+      m_program->messages->answers.push_back(true);
       f.BetragKeyPress();
       f.accept();
     });
@@ -230,8 +212,8 @@ class PostingToolsTest : public QObject {
       f.accept();
     });
     QVERIFY(!posting::Bu_suche->isVisible());
-    QCOMPARE(posting::Bu_suche->parentWidget(), m_main.get());
-    QCOMPARE(m_messages->texts(Kind::Message), std::vector<std::string>{"'31.02.1997' ist kein gültiges Datum"});
+    QCOMPARE(posting::Bu_suche->parentWidget(), m_program->main.get());
+    QCOMPARE(m_program->messages->texts(Kind::Message), std::vector<std::string>{"'31.02.1997' ist kein gültiges Datum"});
   }
 
   void splitHeaderLocksAfterTheFirstLineAndUnlocksOnTheNextShow() {
@@ -242,7 +224,7 @@ class PostingToolsTest : public QObject {
     s.TSoll->setText("1200");
     s.THaben->setText("8400");
     s.Betrag->setText("100");
-    m_messages->answers.push_back(true);
+    m_program->messages->answers.push_back(true);
     pressEnter(s.Betrag);
     QVERIFY(s.headerLocked());
     QCOMPARE(s.DBEdit3->text(), QString("17"));
@@ -261,7 +243,7 @@ class PostingToolsTest : public QObject {
     s.TSoll->setText("1200");
     s.THaben->setText("4210");
     s.Betrag->setText("50");
-    m_messages->answers.push_back(true);
+    m_program->messages->answers.push_back(true);
     s.BetragKeyPress();
     QCOMPARE(s.TSoll->text(), QString("1200"));  // the fixed credit account of the next line
     s.close();
@@ -271,12 +253,12 @@ class PostingToolsTest : public QObject {
     QCOMPARE(lines[0].Haben, 1200);
     QVERIFY(rows(dir(), "BUCHUNG").empty());
     QVERIFY(rows(dir(), "STAPEL").empty());
-    QVERIFY(m_messages->texts(Kind::Message).empty());
+    QVERIFY(m_program->messages->texts(Kind::Message).empty());
   }
 
   void chooserOpensTheBookOfAFinancialAccount() {
     posting::TBuchen_auf_Finanzkonto& c = *posting::Buchen_auf_Finanzkonto;
-    m_main->runMenuItem("Kassenbuch1");
+    m_program->main->runMenuItem("Kassenbuch1");
     QVERIFY(c.isVisible());
     QCOMPARE(c.Query1.fieldByName("Kontonummer").asInteger(), 1000);
     c.BitBtn1Click();
@@ -299,7 +281,7 @@ class PostingToolsTest : public QObject {
     pressEnter(k.TKonto);
     QCOMPARE(k.CB_MwSt->currentIndex(), 3);  // the account's own rate, 19 % VSt
     k.DBLookupCombo4->setText(QString::fromUtf8("Bürobedarf"));
-    m_messages->answers.push_back(true);
+    m_program->messages->answers.push_back(true);
     k.DBLookupCombo4KeyPress();
     QCOMPARE(k.focusWidget(), k.TAusgabe);
     QCOMPARE(k.TAusgabe->text(), QString());
@@ -322,11 +304,11 @@ class PostingToolsTest : public QObject {
     QCOMPARE(batch[1].Netto, 100.0);
     QCOMPARE(batch[2].USTBetrag, 0.0);
     QCOMPARE(k.Query2.recordCount(), 3);
-    QVERIFY(m_messages->texts(Kind::Message).empty());
+    QVERIFY(m_program->messages->texts(Kind::Message).empty());
 
     book(k, "5", "", "1000", "Kasse an Kasse");
     book(k, "5", "", "9999", "unbekannt");
-    QCOMPARE(m_messages->texts(Kind::Message), (std::vector<std::string>{posting::kSameAccounts, posting::kNoCounterAccount}));
+    QCOMPARE(m_program->messages->texts(Kind::Message), (std::vector<std::string>{posting::kSameAccounts, posting::kNoCounterAccount}));
     QCOMPARE(rows(dir(), "STAPEL").size(), std::size_t{3});
   }
 
@@ -363,12 +345,12 @@ class PostingToolsTest : public QObject {
     k.TAusgabe->setText("3");
     k.TKonto->setText("4930");
     k.DBLookupCombo4->setText("Navigator");
-    m_messages->answers.push_back(true);
+    m_program->messages->answers.push_back(true);
     k.DBNavigator2->click(bex::ui::DBNavigator::Button::Edit);
     k.DBNavigator2->click(bex::ui::DBNavigator::Button::Post);
     k.StartNewPosting();
     k.Tbl_Buchung.cancel();
-    m_messages->answers.push_back(true);
+    m_program->messages->answers.push_back(true);
     k.DBNavigator2->click(bex::ui::DBNavigator::Button::Delete);
     batch = rows(dir(), "STAPEL");
     QCOMPARE(batch.size(), std::size_t{5});
@@ -377,7 +359,7 @@ class PostingToolsTest : public QObject {
     // Loaded from the list, the shown row is the one deleted.
     k.Query2.first();
     k.ListNavigated();
-    m_messages->answers.push_back(true);
+    m_program->messages->answers.push_back(true);
     k.DBNavigator2->click(bex::ui::DBNavigator::Button::Delete);
     QCOMPARE(rows(dir(), "STAPEL").front().BuchNr, 2);
   }
@@ -412,7 +394,7 @@ class PostingToolsTest : public QObject {
     k.ListNavigated();
     posting::deletePosting(dir(), "STAPEL", 1);  // booked out by another window
     book(k, "", "60", "8400", "Einnahme");
-    QCOMPARE(m_messages->texts(Kind::Message), std::vector<std::string>{posting::kRowChanged});
+    QCOMPARE(m_program->messages->texts(Kind::Message), std::vector<std::string>{posting::kRowChanged});
     const auto batch = rows(dir(), "STAPEL");
     QCOMPARE(batch.size(), std::size_t{1});
     QCOMPARE(batch[0], stored(2, 2, "Ausgabe", 4210, 1000, 30));
@@ -422,17 +404,17 @@ class PostingToolsTest : public QObject {
 
   void cashBookFollowsAnotherYearAndStoresNothingInTheOld() {
     posting::TKassenbuch& k = openBook();
-    const std::string other = m_year->program.sub("MAN1/1998");
+    const std::string other = m_program->year->program.sub("MAN1/1998");
     std::filesystem::create_directories(other);
-    bex::masterdata::createFirstYearTables(m_year->program.path(), other, bex::masterdata::ChartChoice::Skr03);
-    m_year->useYear(other);
+    bex::masterdata::createFirstYearTables(m_program->year->program.path(), other, bex::masterdata::ChartChoice::Skr03);
+    m_program->year->useYear(other);
     book(k, "10", "", "4930", "alt");
-    QCOMPARE(m_messages->texts(Kind::Message), std::vector<std::string>{posting::kYearChanged});
+    QCOMPARE(m_program->messages->texts(Kind::Message), std::vector<std::string>{posting::kYearChanged});
     QVERIFY(rows(dir(), "STAPEL").empty());
     QVERIFY(rows(other, "STAPEL").empty());
     book(k, "10", "", "4930", "neu");
     QCOMPARE(rows(other, "STAPEL").size(), std::size_t{1});
-    m_year->useYear(m_year->year);
+    m_program->year->useYear(m_program->year->year);
   }
 };
 
