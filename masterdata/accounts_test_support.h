@@ -2,14 +2,13 @@
 // Fixture of the account tests: a fresh program directory with the shipped
 // templates installed and one fiscal year built from them as for a new client,
 // removed afterwards.
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "masterdata/client_setup.h"
 #include "masterdata/templates.h"
+#include "platform/base/test_files.h"
 
 namespace bex::masterdata::testing {
 
@@ -21,26 +20,18 @@ inline std::string shippedTemplateDir() {
 class YearFixture {
  public:
   explicit YearFixture(ChartChoice chart = ChartChoice::Skr03) {
-    static int counter = 0;
-    m_root = std::filesystem::temp_directory_path() /
-             ("bex_accounts_test_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
-    std::filesystem::remove_all(m_root);
-    std::filesystem::create_directories(m_root / "MAN1" / "1997");
-    installTemplates(m_root.string(), shippedTemplateDir());
-    createFirstYearTables(m_root.string(), yearDir(), chart);
-  }
-  ~YearFixture() {
-    std::error_code ec;
-    std::filesystem::remove_all(m_root, ec);
+    m_dir.sub("MAN1/1997");
+    installTemplates(programDir(), shippedTemplateDir());
+    createFirstYearTables(programDir(), yearDir(), chart);
   }
   YearFixture(const YearFixture&) = delete;
   YearFixture& operator=(const YearFixture&) = delete;
 
-  std::string programDir() const { return m_root.string(); }
-  std::string yearDir() const { return (m_root / "MAN1" / "1997").string(); }
+  std::string programDir() const { return m_dir.path(); }
+  std::string yearDir() const { return m_dir.path() + "/MAN1/1997"; }
 
  private:
-  std::filesystem::path m_root;
+  bex::testing::TempDir m_dir;
 };
 
 }  // namespace bex::masterdata::testing
