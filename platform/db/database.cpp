@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <system_error>
 
@@ -127,15 +128,30 @@ void throwEngineError(sqlite3* db, int rc, const std::string& context) {
 }
 
 Database::Database(sqlite3* db, std::string path) : m_db(db), m_path(std::move(path)) {
-  fileIdentity(m_path, m_device, m_inode);
+  if (fileIdentity(m_path, m_device, m_inode)) m_checkedAt = std::chrono::steady_clock::now();
 }
 
-bool Database::stillNamesItsFile() const {
+bool Database::stillNamesItsFile() {
   std::uint64_t device = 0, inode = 0;
-  return fileIdentity(m_path, device, inode) && device == m_device && inode == m_inode;
+  const bool same = !m_superseded && fileIdentity(m_path, device, inode) && device == m_device && inode == m_inode;
+  m_checkedAt = same ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
+  return same;
 }
 
-void Database::releaseKeptConnections() { keptConnections().clear(); }
+bool Database::namesItsFileLately() {
+  // A look-up per posting field would otherwise ask the file system each time.
+  constexpr auto kCheckInterval = std::chrono::milliseconds(250);
+  if (!m_superseded && m_checkedAt != std::chrono::steady_clock::time_point{} &&
+      std::chrono::steady_clock::now() - m_checkedAt < kCheckInterval)
+    return true;
+  return stillNamesItsFile();
+}
+
+void Database::releaseKeptConnections() {
+  keptConnections().clear();
+  // The user may have moved folders meanwhile: the next open looks again.
+  for (const auto& db : openDatabases()) db->m_checkedAt = {};
+}
 
 Database::~Database() {
   for (LiveScan* scan : std::vector<LiveScan*>(m_scans)) scan->park();
@@ -157,7 +173,7 @@ std::shared_ptr<Database> Database::open(const std::string& directory, bool crea
   std::error_code ec;
   if (auto it = byGivenName().find(directory); it != byGivenName().end())
     if (auto db = it->second.lock())
-      if (db->stillNamesItsFile()) {
+      if (create ? db->stillNamesItsFile() : db->namesItsFileLately()) {
         keep(db);
         return db;
       }
@@ -168,12 +184,15 @@ std::shared_ptr<Database> Database::open(const std::string& directory, bool crea
   const std::string file = (dir / kFileName).string();
   auto& r = registry();
   if (auto it = r.find(file); it != r.end())
-    if (auto db = it->second.lock())
+    if (auto db = it->second.lock()) {
       if (db->stillNamesItsFile()) {
         byGivenName()[directory] = db;
         keep(db);
         return db;
       }
+      // Another file under the old name: every name that led to the old one must look again.
+      db->m_superseded = true;
+    }
   if (!create && !std::filesystem::exists(file, ec))
     throw Error("Im Verzeichnis '" + directory + "' gibt es keine Datenbank.");
   sqlite3* raw = nullptr;
@@ -203,6 +222,12 @@ std::shared_ptr<Database> Database::open(const std::string& directory, bool crea
 
 std::shared_ptr<Database> Database::openIfExists(const std::string& directory) {
   if (directory.empty()) return nullptr;
+  if (auto it = byGivenName().find(directory); it != byGivenName().end())
+    if (auto db = it->second.lock())
+      if (db->namesItsFileLately()) {
+        keep(db);
+        return db;
+      }
   std::error_code ec;
   if (!std::filesystem::is_directory(directory, ec)) return nullptr;
   if (!std::filesystem::exists(std::filesystem::path(directory) / kFileName, ec)) return nullptr;
@@ -239,6 +264,7 @@ void Database::sync() {
 void Database::touchAll() {
   ++m_global;
   m_defCache.clear();
+  m_rewritten.clear();
   m_counters.clear();
 }
 
@@ -419,6 +445,7 @@ void Database::storeTableDef(const TableDef& def) {
     }
   }
   m_defCache.erase(def.name);
+  m_rewritten.clear();
   m_counters.clear();
 }
 
@@ -429,6 +456,7 @@ void Database::removeTableDef(const std::string& canonicalName) {
     s.step();
   }
   m_defCache.erase(canonicalName);
+  m_rewritten.clear();
   m_counters.clear();
 }
 
