@@ -15,10 +15,16 @@ namespace bex::posting {
 
 inline constexpr const char* kRowChanged = "Der Datensatz wurde inzwischen geändert oder gelöscht.";
 
+// What a new row's document number is: as given (typed by the user), or the
+// program's proposal, taken again inside the insert's transaction as the next
+// document number or as the BuchNr stored (the cash book numbers so).
+enum class DocumentNumber { AsGiven, Next, SameAsBuchNr };
+
 // Appends row to table in directory; row.BuchNr becomes the number stored
-// (its own when still free, else MAX(BuchNr) + 1). Throws the engine's
-// bex::Error; nothing is stored then.
-void insertPosting(const std::string& directory, const std::string& table, TPostingRow& row);
+// (its own when still free, else MAX(BuchNr) + 1), row.Buchungsnummer the one
+// `number` says. Throws the engine's bex::Error; nothing is stored then.
+void insertPosting(const std::string& directory, const std::string& table, TPostingRow& row,
+                   DocumentNumber number = DocumentNumber::AsGiven);
 // Rewrites every field of the row whose BuchNr is row.BuchNr. Throws
 // kRowChanged, writing nothing, unless exactly one row has that number.
 void updatePosting(const std::string& directory, const std::string& table, const TPostingRow& row);
