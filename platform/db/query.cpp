@@ -459,10 +459,8 @@ void Query::open() {
       const int rc = sqlite3_step(st);
       if (rc == SQLITE_DONE) break;
       if (rc != SQLITE_ROW) throwEngineError(db->handle(), rc, "Fehler in der Abfrage");
-      std::vector<Value> row;
-      row.reserve(static_cast<std::size_t>(columns));
-      for (int i = 0; i < columns; ++i) row.push_back(columnValue(st, i));
-      rows.push_back(std::move(row));
+      std::vector<Value>& row = rows.emplace_back(static_cast<std::size_t>(columns));
+      for (int i = 0; i < columns; ++i) columnInto(st, i, row[static_cast<std::size_t>(i)]);
     }
   }
   std::vector<std::unique_ptr<Field>> fields;

@@ -162,6 +162,7 @@ struct TableState final : LiveScan {
   std::unique_ptr<Statement> insertRow;
   std::unique_ptr<Statement> deleteRow;
   std::map<std::vector<bool>, std::unique_ptr<Statement>> updates;
+  std::pair<const std::vector<bool>, std::unique_ptr<Statement>>* lastUpdate = nullptr;
   // Searches by (column, in the order's collation, for NULL).
   std::map<std::tuple<int, bool, bool>, std::unique_ptr<Statement>> finders;
 
@@ -492,7 +493,10 @@ struct TableState final : LiveScan {
   }
 
   Statement& updateFor(const std::vector<bool>& columns) {
+    // A loop writes the same fields row after row.
+    if (lastUpdate && lastUpdate->first == columns) return *lastUpdate->second;
     auto& slot = updates[columns];
+    lastUpdate = &*updates.find(columns);
     if (!slot) {
       std::string set;
       for (std::size_t i = 0; i < def.fields.size(); ++i)
