@@ -8,8 +8,10 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 
 #include "platform/base/error.h"
+#include "platform/db/bounded_printf.h"
 #include "platform/db/database.h"
 #include "platform/db/field_value.h"
 #include "platform/db/number_text.h"
@@ -83,6 +85,7 @@ struct UserQuery::Connection {
   bool denied = false;  // the authorizer refused something
   std::string directory;
   std::map<std::string, TableDef> defs;
+  std::unique_ptr<BoundedPrintf> formatter;  // outlives db: the destructor closes db first
   ~Connection() {
     sqlite3_finalize(stmt);
     sqlite3_close_v2(db);
@@ -145,6 +148,8 @@ void UserQuery::open(const std::string& directory, const std::string& statement,
   // group_concat) or reads stays below this: the engine refuses it before it
   // allocates it.
   sqlite3_limit(c->db, SQLITE_LIMIT_LENGTH, m_limits.valueBytes);
+  c->formatter = std::make_unique<BoundedPrintf>(m_limits.valueBytes);
+  c->formatter->install(c->db);
   sqlite3_db_config(c->db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
   sqlite3_db_config(c->db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
   sqlite3_enable_load_extension(c->db, 0);
