@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 #include "orderdata/child_process.h"
+#include "orderdata/fixtures/invoicing_folder.h"
 #include "orderdata/merxdll.h"
 #include "orderdata/records_test_support.h"
 
@@ -19,6 +21,11 @@ namespace t = bex::merx::test;
 using t::inChildProcess;
 using t::Rec;
 using t::TempDir;
+
+namespace fx = bex::merx::fixtures;
+
+// The demo folder a user tries first, written by the fixture generator.
+void demoFolder(const TempDir& dir) { fx::writeFolder(dir.path(), fx::demoFolder(2026)); }
 
 void sparseFile(const std::string& path, off_t length) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -123,6 +130,51 @@ TEST(MerxDamagedFiles, SavesOnAFullDiskGiveZero) {
     EXPECT_EQ(P_POSITIONENSPEICHERN(40), 0);
     EXPECT_EQ(t::alertNumbers(), (std::vector<int>{2, 2, 2}));
   });
+}
+
+TEST(MerxDamagedFiles, LinksUnderTheNamesOfTheFilesAreRefusedAndNothingOutsideIsWritten) {
+  TempDir dir;
+  // The registry slot of this workstation, which logging off would blank.
+  const std::vector<std::uint8_t> ownSlot = Rec(260).i32(0, 0).text(4, 256, dir.file("FIBUFA.CFG")).bytes();
+  const struct {
+    const char* name;  // becomes a link to a file outside the folder
+    std::vector<std::uint8_t> outside;
+    std::function<void()> act;
+    bool alert;  // message 2 is shown
+  } cases[] = {
+      {"Auftrag2.QMV", {'a', 'b'}, [] { P_OPEN_ALL(0); }, true},
+      {"Positio2.QMV", {'a', 'b'}, [] { P_OPEN_ALL(0); }, true},
+      {"Kunden.QMV", std::vector<std::uint8_t>(542, 'k'),
+       [] {
+         P_KUNDENLADEN(0);
+         EXPECT_EQ(P_KUNDENSPEICHERN(0), 0);
+       },
+       true},
+      {"LagerN.QMV", {'a', 'b'},
+       [] {
+         P_LAGERLADEN(0);
+         EXPECT_EQ(P_LAGERSPEICHERN(0), 0);
+       },
+       true},
+      {"CONTROLL.NET", ownSlot, [] { P_CLOSE_ALL(); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir outside;
+    const std::string target = outside.file("fremd");
+    t::writeFile(target, c.outside);
+    demoFolder(dir);
+    ::unlink(dir.file(c.name).c_str());
+    ASSERT_EQ(::symlink(target.c_str(), dir.file(c.name).c_str()), 0);
+    inChildProcess([&] {
+      t::openLibrary(dir.path());
+      c.act();
+      const auto alerts = t::alertNumbers();
+      EXPECT_EQ(!alerts.empty() && alerts.front() == 2, c.alert);
+    });
+    EXPECT_EQ(t::readFile(target), c.outside);
+    ::unlink(dir.file(c.name).c_str());
+  }
 }
 
 }  // namespace

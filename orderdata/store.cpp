@@ -23,10 +23,14 @@ constexpr double kOrderDocZusatzVersion = 2.6;
 constexpr double kStockFieldsVersion = 2.5;
 constexpr double kStockOrderNumberVersion = 3.2;
 
-// A file of more than kMaxRecords records comes from damage: nothing of it is
-// read or written.
+// A file of more than kMaxRecords records comes from damage, and a link or
+// anything else than a regular file from a planted trap: nothing of either is
+// read or written, and the user is told.
 bool openChecked(RecordFile& file, const std::string& dir, const std::string& name, std::size_t length) {
-  if (!file.open(dir, name, length)) return false;
+  if (!file.open(dir, name, length)) {
+    if (file.notRegular()) ShowLibraryMessage(0, 2);
+    return false;
+  }
   if (file.count() <= kMaxRecords) return true;
   file.close();
   ShowLibraryMessage(0, 2);
@@ -263,11 +267,11 @@ void OpenDirectArticleFile(Library& lib) {
 void OpenStaffFile(Library& lib) { openPlain(lib.store.staff, lib.paths.order, "Mitarbei.QMV", kStaffLength); }
 
 bool OpenArticleMemoFile(Library& lib) {
-  return lib.store.memo.open(lib.paths.article, "Ar_Memo.QMV", kMemoBlockLength);
+  return openChecked(lib.store.memo, lib.paths.article, "Ar_Memo.QMV", kMemoBlockLength);
 }
 
 bool OpenPositionMemoFile(Library& lib) {
-  return lib.store.memo.open(lib.paths.order, "Pos_Memo.QMV", kMemoBlockLength);
+  return openChecked(lib.store.memo, lib.paths.order, "Pos_Memo.QMV", kMemoBlockLength);
 }
 
 void CloseMemoFile(Library& lib) { lib.store.memo.close(); }
