@@ -1,6 +1,8 @@
 #include "orderdata/store.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <vector>
@@ -192,6 +194,18 @@ void convertOldFile(Library& lib, const std::string& dir, const std::string& old
   finishConversion(*oldPath);
 }
 
+// The longest name the store opens in a folder ("Bestell2.QMV", "CONTROLL.NUM").
+constexpr std::size_t kLongestFileName = 12;
+
+// A folder the record files can be opened in: an existing directory whose
+// file names stay within the path limit. Anything else would open nothing
+// while reporting success, and every later save would fail.
+bool usableFolder(const std::string& dir) {
+  struct stat st {};
+  return !dir.empty() && dir.size() + 1 + kLongestFileName < PATH_MAX && ::stat(dir.c_str(), &st) == 0 &&
+         S_ISDIR(st.st_mode);
+}
+
 void openPlain(RecordFile& file, const std::string& dir, const char* name, std::size_t length) {
   openChecked(file, dir, name, length);
 }
@@ -281,6 +295,8 @@ std::int32_t openAll(Library& lib, std::int32_t mode) {
   // The import would book beside a workstation that locked everyone else out.
   if (LockedByAnotherStation(lib)) return 0;
   closeAll(lib);
+  for (const std::string* dir : {&lib.paths.customer, &lib.paths.article, &lib.paths.order, &lib.paths.client})
+    if (!usableFolder(*dir)) return 0;
   OpenCustomerFile(lib);
   OpenArticleFile(lib);
   OpenStockFile(lib);
