@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <random>
 
@@ -175,6 +176,69 @@ TEST(MerxDamagedFiles, LinksUnderTheNamesOfTheFilesAreRefusedAndNothingOutsideIs
     EXPECT_EQ(t::readFile(target), c.outside);
     ::unlink(dir.file(c.name).c_str());
   }
+}
+
+// Article 0's remark chain: block 0, then block 1, which links to itself.
+void circularRemark(const TempDir& dir, off_t memoLength) {
+  demoFolder(dir);
+  auto articles = t::readFile(dir.file("ArtikelN.QMV"));
+  articles[230] = articles[231] = articles[232] = articles[233] = 0;
+  t::writeFile(dir.file("ArtikelN.QMV"), articles);
+  t::writeRecords(dir.file("Ar_Memo.QMV"), {Rec(69, 0).i32(0, -10).text(4, 61, "\x1bHallo").i32(65, 1),
+                                            Rec(69, 0).i32(0, 0).text(4, 61, "").i32(65, 1)});
+  ASSERT_EQ(::truncate(dir.file("Ar_Memo.QMV").c_str(), memoLength), 0);
+}
+
+// Article 0's remark, as the resolver reads it after the load.
+std::string remarkOfArticle0() {
+  P_ARTIKELLADEN(0);
+  const char* text = nullptr;
+  EXPECT_EQ(P_GETDATA("{ARTIKEL.BEMERKUNG}", &text), 1);
+  return text == nullptr ? std::string() : text;
+}
+
+std::uint64_t bytesOnDisk(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_blocks) * 512 : 0;
+}
+
+TEST(MerxDamagedFiles, AMemoChainInACircleIsWalkedOnceHoweverLongTheFile) {
+  const struct {
+    const char* name;
+    off_t memoLength;
+    const char* remark;
+    std::vector<int> alerts;
+  } cases[] = {
+      {"15 M blocks", static_cast<off_t>(69) * 15'000'000, "Hallo", {}},
+      // Refused: the resolver ends at the file error with the name as far as it got.
+      {"more than 16 M blocks", static_cast<off_t>(69) * (16 * 1024 * 1024 + 1), "ARTIKEL.BEMERKUNG", {2}},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    circularRemark(dir, c.memoLength);
+    inChildProcess(
+        [&] {
+          t::openLibrary(dir.path());
+          EXPECT_EQ(remarkOfArticle0(), c.remark) << c.name;
+          EXPECT_EQ(t::alertNumbers(), c.alerts) << c.name;
+        },
+        10);
+  }
+}
+
+TEST(MerxDamagedFiles, ConvertingAnOldArticleWritesItsRemarkAfterTheDataOfASparseMemoFile) {
+  TempDir dir;
+  circularRemark(dir, static_cast<off_t>(69) * 15'000'000);
+  ::unlink(dir.file("ArtikelN.QMV").c_str());
+  t::writeRecords(dir.file("Artikel.QMV"), {Rec(318).text(0, 13, "77").text(15, 31, "Alt").text(191, 39, "Bemerkung")});
+  inChildProcess(
+      [&] {
+        t::openLibrary(dir.path());
+        EXPECT_EQ(remarkOfArticle0(), "Bemerkung");
+      },
+      10);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("Artikel.QMV")));
+  EXPECT_LT(bytesOnDisk(dir.file("Ar_Memo.QMV")), 1u << 20);
 }
 
 }  // namespace

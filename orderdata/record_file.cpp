@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -192,6 +193,15 @@ std::int64_t RecordFile::storedLength() const {
     end = pos = hole;
   }
   return end;
+}
+
+std::int64_t RecordFile::dataCount() const {
+  const std::int64_t whole = count();
+  if (whole == 0) return 0;
+  const off_t hole = ::lseek(m_fd, 0, SEEK_HOLE);
+  if (hole < 0) return whole;
+  const auto len = static_cast<std::int64_t>(m_recordLength);
+  return std::min<std::int64_t>(whole, (hole + len - 1) / len);
 }
 
 bool RecordFile::inRange(double n) const {

@@ -69,6 +69,11 @@ class RecordFile {
   // the end of a sparse file hold no records, and loops that run over a file's
   // records (fill-up, conversion, rewrites) run over these only.
   std::int64_t storedLength() const;
+  // The whole records before the first hole of a sparse file (a record the
+  // hole begins in counts): the records that hold data. A hole holds no
+  // record, so searches for a free record or number run over these only.
+  // count() when the file has no hole.
+  std::int64_t dataCount() const;
   // n >= 0 and n < length / recordLength as reals: a part record is in range.
   bool inRange(double n) const;
 

@@ -294,10 +294,10 @@ TEST_F(MerxOpenAll, ClosingTwiceClosesNothingTheSecondTime) {
   EXPECT_EQ(lib->lastResult, 1);
 }
 
-TEST_F(MerxOpenAll, AMissingOrEmptyDataDirectoryOpensNothingAndDoesNotFail) {
+TEST_F(MerxOpenAll, AMissingOrEmptyDataDirectoryOpensNothingAndFails) {
   for (const std::string& path : {dir.file("fehlt"), std::string()}) {
     auto l = test::makeLibrary(path);
-    EXPECT_EQ(openAll(*l, 0), 1);
+    EXPECT_EQ(openAll(*l, 0), 0);
     EXPECT_FALSE(l->store.customer.isOpen());
     EXPECT_EQ(l->store.order.count(), 0);
   }
