@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <random>
 
 #include "orderdata/child_process.h"
+#include "orderdata/fixtures/invoicing_folder.h"
 #include "orderdata/merxdll.h"
 #include "orderdata/records_test_support.h"
 
@@ -19,6 +22,11 @@ namespace t = bex::merx::test;
 using t::inChildProcess;
 using t::Rec;
 using t::TempDir;
+
+namespace fx = bex::merx::fixtures;
+
+// The demo folder a user tries first, written by the fixture generator.
+void demoFolder(const TempDir& dir) { fx::writeFolder(dir.path(), fx::demoFolder(2026)); }
 
 void sparseFile(const std::string& path, off_t length) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -123,6 +131,114 @@ TEST(MerxDamagedFiles, SavesOnAFullDiskGiveZero) {
     EXPECT_EQ(P_POSITIONENSPEICHERN(40), 0);
     EXPECT_EQ(t::alertNumbers(), (std::vector<int>{2, 2, 2}));
   });
+}
+
+TEST(MerxDamagedFiles, LinksUnderTheNamesOfTheFilesAreRefusedAndNothingOutsideIsWritten) {
+  TempDir dir;
+  // The registry slot of this workstation, which logging off would blank.
+  const std::vector<std::uint8_t> ownSlot = Rec(260).i32(0, 0).text(4, 256, dir.file("FIBUFA.CFG")).bytes();
+  const struct {
+    const char* name;  // becomes a link to a file outside the folder
+    std::vector<std::uint8_t> outside;
+    std::function<void()> act;
+    bool alert;  // message 2 is shown
+  } cases[] = {
+      {"Auftrag2.QMV", {'a', 'b'}, [] { P_OPEN_ALL(0); }, true},
+      {"Positio2.QMV", {'a', 'b'}, [] { P_OPEN_ALL(0); }, true},
+      {"Kunden.QMV", std::vector<std::uint8_t>(542, 'k'),
+       [] {
+         P_KUNDENLADEN(0);
+         EXPECT_EQ(P_KUNDENSPEICHERN(0), 0);
+       },
+       true},
+      {"LagerN.QMV", {'a', 'b'},
+       [] {
+         P_LAGERLADEN(0);
+         EXPECT_EQ(P_LAGERSPEICHERN(0), 0);
+       },
+       true},
+      {"CONTROLL.NET", ownSlot, [] { P_CLOSE_ALL(); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir outside;
+    const std::string target = outside.file("fremd");
+    t::writeFile(target, c.outside);
+    demoFolder(dir);
+    ::unlink(dir.file(c.name).c_str());
+    ASSERT_EQ(::symlink(target.c_str(), dir.file(c.name).c_str()), 0);
+    inChildProcess([&] {
+      t::openLibrary(dir.path());
+      c.act();
+      const auto alerts = t::alertNumbers();
+      EXPECT_EQ(!alerts.empty() && alerts.front() == 2, c.alert);
+    });
+    EXPECT_EQ(t::readFile(target), c.outside);
+    ::unlink(dir.file(c.name).c_str());
+  }
+}
+
+// Article 0's remark chain: block 0, then block 1, which links to itself.
+void circularRemark(const TempDir& dir, off_t memoLength) {
+  demoFolder(dir);
+  auto articles = t::readFile(dir.file("ArtikelN.QMV"));
+  articles[230] = articles[231] = articles[232] = articles[233] = 0;
+  t::writeFile(dir.file("ArtikelN.QMV"), articles);
+  t::writeRecords(dir.file("Ar_Memo.QMV"), {Rec(69, 0).i32(0, -10).text(4, 61, "\x1bHallo").i32(65, 1),
+                                            Rec(69, 0).i32(0, 0).text(4, 61, "").i32(65, 1)});
+  ASSERT_EQ(::truncate(dir.file("Ar_Memo.QMV").c_str(), memoLength), 0);
+}
+
+// Article 0's remark, as the resolver reads it after the load.
+std::string remarkOfArticle0() {
+  P_ARTIKELLADEN(0);
+  const char* text = nullptr;
+  EXPECT_EQ(P_GETDATA("{ARTIKEL.BEMERKUNG}", &text), 1);
+  return text == nullptr ? std::string() : text;
+}
+
+std::uint64_t bytesOnDisk(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_blocks) * 512 : 0;
+}
+
+TEST(MerxDamagedFiles, AMemoChainInACircleIsWalkedOnceHoweverLongTheFile) {
+  const struct {
+    const char* name;
+    off_t memoLength;
+    const char* remark;
+    std::vector<int> alerts;
+  } cases[] = {
+      {"15 M blocks", static_cast<off_t>(69) * 15'000'000, "Hallo", {}},
+      // Refused: the resolver ends at the file error with the name as far as it got.
+      {"more than 16 M blocks", static_cast<off_t>(69) * (16 * 1024 * 1024 + 1), "ARTIKEL.BEMERKUNG", {2}},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    circularRemark(dir, c.memoLength);
+    inChildProcess(
+        [&] {
+          t::openLibrary(dir.path());
+          EXPECT_EQ(remarkOfArticle0(), c.remark) << c.name;
+          EXPECT_EQ(t::alertNumbers(), c.alerts) << c.name;
+        },
+        10);
+  }
+}
+
+TEST(MerxDamagedFiles, ConvertingAnOldArticleWritesItsRemarkAfterTheDataOfASparseMemoFile) {
+  TempDir dir;
+  circularRemark(dir, static_cast<off_t>(69) * 15'000'000);
+  ::unlink(dir.file("ArtikelN.QMV").c_str());
+  t::writeRecords(dir.file("Artikel.QMV"), {Rec(318).text(0, 13, "77").text(15, 31, "Alt").text(191, 39, "Bemerkung")});
+  inChildProcess(
+      [&] {
+        t::openLibrary(dir.path());
+        EXPECT_EQ(remarkOfArticle0(), "Bemerkung");
+      },
+      10);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("Artikel.QMV")));
+  EXPECT_LT(bytesOnDisk(dir.file("Ar_Memo.QMV")), 1u << 20);
 }
 
 }  // namespace

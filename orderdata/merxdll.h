@@ -42,7 +42,9 @@ MERX_API int32_t P_PATH_INI(const char *dataPath);
  * 5 till receipts. 1 on success; 0 with nothing opened or closed for a mode
  * whose low byte names no order kind with a number counter (above 3), and
  * while another workstation holds the invoicing program's exclusive lock
- * (slot 0 of CONTROLL.NET reads "GESPERRT"). */
+ * (slot 0 of CONTROLL.NET reads "GESPERRT"); 0 with every file closed for a
+ * data path that is empty, not an existing folder, or too long for the names
+ * of the files in it. */
 MERX_API int32_t P_OPEN_ALL(int32_t mode);
 MERX_API int32_t P_CLOSE_ALL(void);
 
