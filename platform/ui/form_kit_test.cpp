@@ -20,6 +20,7 @@
 #include "platform/ui/guarded.h"
 #include "platform/ui/lending.h"
 #include "platform/ui/message_service_double.h"
+#include "platform/ui/write_guard.h"
 
 using bex::ui::RecordingMessageService;
 using Kind = RecordingMessageService::Kind;
@@ -108,6 +109,17 @@ class FormKitTest : public QObject {
     box.setCurrentIndex(1);
     QCOMPARE(seen, 1);
     QCOMPARE(boxes.texts(Kind::Stop), std::vector<std::string>{"kein Eintrag"});
+  }
+
+  // An inner fill inside an outer one must not end the outer one's guard.
+  void writeGuardsNest() {
+    bool filling = false;
+    {
+      const bex::ui::WriteGuard outer(filling);
+      { const bex::ui::WriteGuard inner(filling); }
+      QVERIFY(filling);
+    }
+    QVERIFY(!filling);
   }
 
   // A picker made under the main window, opened from a modal form: usable above it,
