@@ -20,20 +20,16 @@
 #include "platform/ui/guarded.h"
 #include "platform/ui/lending.h"
 #include "platform/ui/message_service_double.h"
+#include "platform/ui/user_click.h"
 #include "platform/ui/write_guard.h"
 
 using bex::ui::RecordingMessageService;
+using bex::ui::testing::clickAsUser;
 using Kind = RecordingMessageService::Kind;
 using Step = std::function<void()>;
 Q_DECLARE_METATYPE(Step)
 
 namespace {
-// A click as the window system delivers it: a window blocked by a modal one never sees it.
-void clickAsUser(QPushButton* b) {
-  QWidget* top = b->window();
-  QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, b->mapTo(top, b->rect().center()));
-}
-
 // A modeless window kept on top with a close button, as the program's list of errors.
 struct KeptOnTop {
   explicit KeptOnTop(QWidget* home) : window(new QDialog(home, Qt::Dialog | Qt::WindowStaysOnTopHint)) {
