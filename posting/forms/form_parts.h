@@ -1,8 +1,10 @@
 #pragma once
 // Small pieces the posting forms build their controls from.
+#include <QDialog>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QString>
 #include <QToolButton>
@@ -52,6 +54,29 @@ inline bool leaves(QEvent* event) {
   return event->type() == QEvent::FocusOut &&
          bex::ui::leavesForGood(static_cast<QFocusEvent*>(event)->reason());
 }
+
+// A window created once with the main window (a picker), shown from a form
+// that stays on top or is modal, must be that form's child to come above it
+// and take input; it goes back to its own parent afterwards.
+class LentWindow {
+ public:
+  LentWindow(QWidget* form, QWidget* window) : m_window(window) {
+    if (!m_window || !form || m_window->parentWidget() == form) return;
+    m_before = m_window->parentWidget();
+    m_lent = true;
+    m_window->setParent(form, m_window->windowFlags());
+  }
+  ~LentWindow() {
+    if (m_lent && m_window) m_window->setParent(m_before, m_window->windowFlags());
+  }
+  LentWindow(const LentWindow&) = delete;
+  LentWindow& operator=(const LentWindow&) = delete;
+
+ private:
+  QPointer<QWidget> m_window;
+  QPointer<QWidget> m_before;
+  bool m_lent = false;
+};
 
 // The columns of a list of postings, BuchNr hidden; the rate key only where withRate.
 inline std::vector<bex::ui::GridColumn> postingListColumns(bool withRate) {
