@@ -23,6 +23,7 @@
 #include "evaluation/forms/run_guard.h"
 #include "platform/base/error.h"
 #include "platform/report/printer_text.h"
+#include "platform/ui/guarded.h"
 #include "platform/ui/message_service.h"
 
 namespace bex::evaluation {
@@ -206,11 +207,7 @@ void TStatementForm::produce(const std::function<StatementText(StatementRun&)>& 
     }
     ~BusyCursor() { memo->setCursor(Qt::IBeamCursor); }
   } cursor(Bilanz->viewport(), busyCursor());
-  try {
-    showStatement(step(run));
-  } catch (const Error& e) {
-    ui::messages().showStop(e.what());
-  }
+  ui::runGuarded([&] { showStatement(step(run)); });
 }
 
 void TStatementForm::Recalc() {
