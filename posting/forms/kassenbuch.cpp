@@ -54,14 +54,6 @@ QLineEdit* lineEdit(QWidget* parent, const char* name, const char* hint) {
 }
 
 
-bex::ui::DBNavigator* navigator(QWidget* parent, bex::ui::DataSource* source, const char* name,
-                                const std::vector<Button>& buttons) {
-  auto* n = new bex::ui::DBNavigator(parent);
-  n->setObjectName(name);
-  n->setDataSource(source);
-  n->setVisibleButtons(buttons);
-  return n;
-}
 
 std::string text(const QLineEdit& e) { return e.text().toStdString(); }
 }  // namespace
@@ -95,7 +87,7 @@ TBuchen_auf_Finanzkonto::TBuchen_auf_Finanzkonto(QWidget* parent) : QDialog(pare
   connect(BitBtn2, &QPushButton::clicked, this, [this] { close(); });
   connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { BitBtn1Click(); });
   connect(DBGrid1, &bex::ui::DBGrid::enterPressed, this, [this] { BitBtn1Click(); });
-  bex::app::scaleDesignedSize(*this, 420, 360);
+  bex::ui::designedSize(*this, 420, 360);
 }
 
 TBuchen_auf_Finanzkonto::~TBuchen_auf_Finanzkonto() { Query1.close(); }
@@ -204,9 +196,10 @@ TKassenbuch::TKassenbuch(QWidget* parent) : QDialog(parent) {
   CB_Sort->setCurrentIndex(0);
   SpeedButton4 = toolButton(Panel1, "SpeedButton4", "Suchen", "Buchung suchen");
   SpeedButton6 = toolButton(Panel1, "SpeedButton6", "Layout", "");
-  DBNavigator1 = navigator(Panel1, DS_Liste, "DBNavigator1", {Button::First, Button::Prior, Button::Next, Button::Last});
-  DBNavigator3 = navigator(Panel1, DS_Buchung, "DBNavigator3", {Button::Insert});
-  DBNavigator2 = navigator(Panel1, DS_Buchung, "DBNavigator2", {Button::Delete, Button::Edit, Button::Post, Button::Cancel});
+  DBNavigator1 = bex::ui::browseNavigator(Panel1, "DBNavigator1", DS_Liste);
+  DBNavigator3 = bex::ui::navigatorWith(Panel1, "DBNavigator3", DS_Buchung, {Button::Insert});
+  DBNavigator2 = bex::ui::navigatorWith(Panel1, "DBNavigator2", DS_Buchung,
+                                        {Button::Delete, Button::Edit, Button::Post, Button::Cancel});
   BitBtn1 = button(Panel1, "BitBtn1", "&Buchungsende");
 
   auto labelled = [&](int column, const char* caption, QWidget* w) {
@@ -278,7 +271,6 @@ TKassenbuch::TKassenbuch(QWidget* parent) : QDialog(parent) {
   connect(DateEdit1, &bex::ui::TDateEdit::OnDateChange, this, [this] {
     if (!m_loading) touchEntry();
   });
-  bex::app::scaleDesignedSize(*this, 820, 520);
 }
 
 TKassenbuch::~TKassenbuch() {
@@ -299,7 +291,11 @@ void TKassenbuch::OpenCashBook(const std::string& number, const std::string& nam
     bex::ui::reportCurrentException();
     return;
   }
-  if (!isVisible()) bex::app::centreOnScreen(*this);
+  if (!isVisible()) {
+    if (!m_sized) bex::ui::designedSize(*this, 820, 520);
+    m_sized = true;
+    bex::app::centreOnScreen(*this);
+  }
   show();
   raise();
   activateWindow();
@@ -466,13 +462,8 @@ bool TKassenbuch::storeEntry() {
     return false;
   }
   m_storing = currentEntry();
-  m_useStoring = true;
-  Tbl_Buchung.direct = true;
-  const struct Reset {
-    bool& flag;
-    bool& direct;
-    ~Reset() { flag = direct = false; }
-  } reset{m_useStoring, Tbl_Buchung.direct};
+  const bex::ui::WriteGuard useStoring(m_useStoring);
+  const bex::ui::WriteGuard direct(Tbl_Buchung.direct);
   try {
     DS_Buchung->updateRecord();
     const bool inserting = Tbl_Buchung.state() == db::DatasetState::Insert;
@@ -526,11 +517,7 @@ bool TKassenbuch::storeEntry() {
 }
 
 void TKassenbuch::removeShown() {
-  Tbl_Buchung.direct = true;
-  const struct Reset {
-    bool& direct;
-    ~Reset() { direct = false; }
-  } reset{Tbl_Buchung.direct};
+  const bex::ui::WriteGuard direct(Tbl_Buchung.direct);
   if (Tbl_Buchung.state() == db::DatasetState::Insert) return Tbl_Buchung.remove();
   // The fields show no stored row: the cursor's row is none the user chose.
   if (m_loadedBuchNr <= 0) throw SilentAbort();
@@ -579,12 +566,8 @@ void TKassenbuch::TSollExit() {
 }
 
 void TKassenbuch::SpeedButton1Click() {
-  std::string chosen;
-  {
-    // The book stays on top: a picker of the main window would open underneath it.
-    LentWindow lent(this, bex::masterdata::Konten_suche);
-    chosen = bex::masterdata::ChooseAccount();
-  }
+  // The book stays on top: a picker of the main window would open underneath it.
+  const std::string chosen = chooseAccountFor(this);
   TKonto->setFocus();
   if (!chosen.empty()) TKonto->setText(QString::fromStdString(chosen));
 }

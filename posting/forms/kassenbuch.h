@@ -170,6 +170,7 @@ class TKassenbuch : public QDialog, public bex::app::PostingLayout {
   CashEntry m_storing;    // the entry being stored, taken before any cursor move
   bool m_useStoring = false;
   bool m_loading = false;
+  bool m_sized = false;
   // The stored row whose values the entry fields show; -1 when they show none
   // (the list's row can differ: a row met while an entry was pending is not loaded).
   std::int32_t m_loadedBuchNr = -1;

@@ -237,10 +237,16 @@ void TPostingEntryForm::build(const char* caption) {
 
   CB_Br_Ne->setCurrentIndex(0);
   CB_Sort->setCurrentIndex(0);
-  bex::app::scaleDesignedSize(*this, 800, 560);
+}
+
+void TPostingEntryForm::sizeOnce() {
+  // Sized once the members have added their controls, so that every field and column shows.
+  if (!m_sized) bex::ui::designedSize(*this, 800, 560);
+  m_sized = true;
 }
 
 int TPostingEntryForm::showModal() {
+  sizeOnce();
   FormShow();
   bex::app::centreOnScreen(*this);
   DBEdit3->setFocus();
@@ -329,11 +335,7 @@ CheckResult TPostingEntryForm::Tbl_BuchTextBeforePost(TPostingRow& row) {
 }
 
 bool TPostingEntryForm::storeRow() {
-  m_storing = true;
-  const struct Reset {
-    bool& flag;
-    ~Reset() { flag = false; }
-  } reset{m_storing};
+  const bex::ui::WriteGuard storing(m_storing);
   try {
     DS_Buchung->updateRecord();
     if (Tbl_Buchung.state() == db::DatasetState::Browse) Tbl_Buchung.edit();
@@ -374,10 +376,7 @@ void TPostingEntryForm::Tbl_BuchungAfterCancel() {
 void TPostingEntryForm::addNavigators() {
   using Button = bex::ui::DBNavigator::Button;
   auto navigator = [&](const char* name, const std::vector<Button>& buttons) {
-    auto* n = new bex::ui::DBNavigator(ButtonRow);
-    n->setObjectName(name);
-    n->setDataSource(DS_Buchung);
-    n->setVisibleButtons(buttons);
+    auto* n = bex::ui::navigatorWith(ButtonRow, name, DS_Buchung, buttons);
     ButtonRow->layout()->addWidget(n);
     return n;
   };
@@ -446,24 +445,13 @@ void TPostingEntryForm::accountExit(bex::ui::DBEdit& edit) {
 void TPostingEntryForm::TSollExit() { accountExit(*TSoll); }
 void TPostingEntryForm::THabenExit() { accountExit(*THaben); }
 
-void TPostingEntryForm::SpeedButton1Click() {
-  std::string chosen;
-  {
-    LentWindow lent(this, bex::masterdata::Konten_suche);
-    chosen = bex::masterdata::ChooseAccount();
-  }
-  TSoll->setFocus();
-  if (!chosen.empty()) TSoll->setText(QString::fromStdString(chosen));
-}
+void TPostingEntryForm::SpeedButton1Click() { pickAccountInto(*TSoll); }
+void TPostingEntryForm::SpeedButton2Click() { pickAccountInto(*THaben); }
 
-void TPostingEntryForm::SpeedButton2Click() {
-  std::string chosen;
-  {
-    LentWindow lent(this, bex::masterdata::Konten_suche);
-    chosen = bex::masterdata::ChooseAccount();
-  }
-  THaben->setFocus();
-  if (!chosen.empty()) THaben->setText(QString::fromStdString(chosen));
+void TPostingEntryForm::pickAccountInto(bex::ui::DBEdit& edit) {
+  const std::string chosen = chooseAccountFor(this);
+  edit.setFocus();
+  if (!chosen.empty()) edit.setText(QString::fromStdString(chosen));
 }
 
 void TPostingEntryForm::SpeedButton3Click() {
@@ -498,10 +486,7 @@ void TPostingEntryForm::MacroClick() {
     templates.close();
     templates.setDirectory(Tbl_Buchung.directory());
     std::int32_t chosen = -1;
-    {
-      LentWindow lent(this, Macro_li);
-      chosen = ChoosePostingTemplate();
-    }
+    chosen = pickLent(Macro_li, this, [] { return ChoosePostingTemplate(); });
     if (chosen >= 0 && templates.isOpen() && templates.locate("BuchNr", db::Value{std::int64_t{chosen}})) {
       const TPostingRow templ = readPostingRow(templates);
       StartNewPosting();

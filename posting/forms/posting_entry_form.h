@@ -150,6 +150,8 @@ class TPostingEntryForm : public QDialog, public bex::app::PostingLayout {
   // Yes to "Möchten Sie die Buchung speichern ?".
   virtual void saveFromEnter();
   virtual void escapePressed();
+  // The designed size, grown to show every control, the first time the form is shown.
+  void sizeOnce();
   // Leaving Betrag, the date and the rate: puts a browsed row into edit mode once.
   void touchEntry();
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -166,10 +168,12 @@ class TPostingEntryForm : public QDialog, public bex::app::PostingLayout {
   CheckResult Tbl_BuchTextBeforePost(TPostingRow& row);
   void accountLabel(bex::ui::DBEdit& edit, QLabel& label, const char* unknown);
   void accountExit(bex::ui::DBEdit& edit);
+  void pickAccountInto(bex::ui::DBEdit& edit);
 
   CheckVariant m_variant;
   AccountColumns m_columns;
   bool m_closing = false;
+  bool m_sized = false;
   bool m_storing = false;  // storeRow shows the refusals itself
 };
 

@@ -102,6 +102,7 @@ void TSplittform::showSplit(QWidget* caller) {
     bex::ui::reportCurrentException();
     return;
   }
+  sizeOnce();
   show();
   raise();
   activateWindow();
