@@ -37,7 +37,8 @@ std::int32_t NextBuchNr(db::Query& query, std::string_view table) { return plusO
 std::int32_t NextDocumentNumber(db::Query& query) {
   const std::int32_t batch = maximum(query, "Buchungsnummer", "Stapel");
   const std::int32_t journal = maximum(query, "Buchungsnummer", "Buchung");
-  return plusOne(std::max(batch, journal));
+  // Imported negative numbers must not hand out 0 or below, which the check would replace again.
+  return std::max<std::int32_t>(1, plusOne(std::max(batch, journal)));
 }
 
 std::int32_t NextMacroNumber(db::Query& query) { return plusOne(maximum(query, "Buchungsnummer", "MACRO")); }

@@ -42,11 +42,16 @@ void PostingCursor::post() {
   if (state() == db::DatasetState::Insert) {
     insertPosting(directory(), tableName(), row);
   } else {
-    updatePosting(directory(), tableName(), row);
+    updatePosting(directory(), tableName(), m_loaded, row);
   }
   leaveEdit(*this);
   locate("BuchNr", db::Value{std::int64_t{row.BuchNr}});
   if (afterPost) afterPost(*this);
+}
+
+void PostingCursor::edit() {
+  db::Table::edit();
+  if (state() == db::DatasetState::Edit) m_loaded = readPostingRow(*this);
 }
 
 void PostingCursor::remove() {
@@ -55,9 +60,9 @@ void PostingCursor::remove() {
     return;
   }
   if (isEmpty()) throw Error("Die Tabelle '" + tableName() + "' ist leer.");
-  const std::int32_t buchNr = fieldByName("BuchNr").asInteger();
+  const TPostingRow loaded = state() == db::DatasetState::Edit ? m_loaded : readPostingRow(*this);
   if (state() == db::DatasetState::Edit) cancel();
-  deletePosting(directory(), tableName(), buchNr);
+  deletePosting(directory(), tableName(), loaded);
   refresh();
   if (afterDelete) afterDelete(*this);
 }

@@ -10,6 +10,7 @@
 #include "platform/base/error.h"
 #include "platform/db/database.h"
 #include "platform/db/field_value.h"
+#include "platform/db/row_vanished.h"
 
 namespace bex::db {
 namespace {
@@ -324,7 +325,7 @@ struct TableState final : LiveScan {
   void standAt(int p) {
     park();
     rowid = rowids[static_cast<std::size_t>(p)];
-    if (!readCurrent()) throw Error("Der Datensatz wurde inzwischen gelöscht (Tabelle '" + canon + "').");
+    if (!readCurrent()) throw RowVanished("Der Datensatz wurde inzwischen gelöscht (Tabelle '" + canon + "').");
     pos = p;
     posVersion = currentVersion();
   }
@@ -753,7 +754,7 @@ void Table::edit() {
     s.decodeAll();
   } else {
     s.park();
-    if (!s.readCurrent()) throw Error("Der Datensatz wurde inzwischen gelöscht (" + describe() + ").");
+    if (!s.readCurrent()) throw RowVanished("Der Datensatz wurde inzwischen gelöscht (" + describe() + ").");
   }
   s.ensureKey();
   s.editVersion = v;
@@ -848,7 +849,7 @@ void Table::post() {
         update.step();
         update.reset();
         if (sqlite3_changes(db.handle()) == 0)
-          throw Error("Der Datensatz wurde inzwischen gelöscht (" + describe() + ").");
+          throw RowVanished("Der Datensatz wurde inzwischen gelöscht (" + describe() + ").");
       }
       if (own && anyDirty) db.cached("RELEASE bex_post").step();
       break;
@@ -865,6 +866,10 @@ void Table::post() {
         throw Error("Schlüsselverletzung: In der Tabelle '" + m_tableName +
                     "' gibt es schon einen Datensatz mit diesem Schlüssel.");
       throw Error("Der Datensatz lässt sich nicht speichern (" + describe() + "): " + e.what());
+    } catch (const RowVanished& e) {
+      undo();
+      unnumber();
+      throw RowVanished("Der Datensatz lässt sich nicht speichern (" + describe() + "): " + e.what());
     } catch (const Error& e) {
       undo();
       unnumber();

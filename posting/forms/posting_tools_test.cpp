@@ -116,7 +116,7 @@ class PostingToolsTest : public QObject {
   }
 
   void templatePostedTwiceInTheBatchWithFreshNumbers() {
-    posting::insertPosting(dir(), "MACRO", *std::make_unique<TPostingRow>(stored(1, 1, "Miete", 4210, 1200, 1160)));
+    posting::insertPosting(dir(), "MACRO", *std::make_unique<TPostingRow>(stored(1, 1, "Ware", 3400, 1200, 1160)));
     auto tmpl = stored(40000, 2, "Miete alt", 4210, 9999, 50);  // BuchNr above 16 bits; an account gone
     posting::insertPosting(dir(), "MACRO", tmpl);
     posting::insertPosting(dir(), "BUCHUNG", *std::make_unique<TPostingRow>(stored(1, 117, "Alt", 1200, 8400, 10)));
@@ -125,7 +125,7 @@ class PostingToolsTest : public QObject {
         pickTemplate(1);
         f.MacroClick();
         QCOMPARE(f.THaben->text(), QString("1200"));
-        QCOMPARE(f.Lb_Soll->text(), QString::fromUtf8("Miete (unbewegliche Wirtschaftsgüter)"));
+        QCOMPARE(f.Lb_Soll->text(), QString::fromUtf8("Wareneingang 19 % Vorsteuer"));
         QCOMPARE(f.Betrag->text(), QString("1160.00"));
         QCOMPARE(f.DateEdit1->text(), QString());
         f.CB_MwSt->setCurrentIndex(3);  // 19 % VSt, chosen in the combo
@@ -144,7 +144,7 @@ class PostingToolsTest : public QObject {
     QCOMPARE(batch.size(), std::size_t{2});
     QCOMPARE(batch[0].Buchungsnummer, 118.0);
     QCOMPARE(batch[1].Buchungsnummer, 119.0);
-    QCOMPARE(batch[1].Buchungstext, std::string("Miete"));
+    QCOMPARE(batch[1].Buchungstext, std::string("Ware"));
     QCOMPARE(batch[1].Brutto, 1160.0);
     QCOMPARE(batch[1].Netto, 974.79);
     QVERIFY(batch[1].Datum > 0);
@@ -392,7 +392,7 @@ class PostingToolsTest : public QObject {
     posting::TKassenbuch& k = openBook();
     k.Query2.first();
     k.ListNavigated();
-    posting::deletePosting(dir(), "STAPEL", 1);  // booked out by another window
+    posting::deletePosting(dir(), "STAPEL", rows(dir(), "STAPEL")[0]);  // booked out by another window
     book(k, "", "60", "8400", "Einnahme");
     QCOMPARE(m_program->messages->texts(Kind::Message), std::vector<std::string>{posting::kRowChanged});
     const auto batch = rows(dir(), "STAPEL");
