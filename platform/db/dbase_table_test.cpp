@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's own count; mallinfo does not see its heap.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 #include <cstring>
 #include <filesystem>
@@ -224,6 +230,78 @@ TEST(DbaseTable, ManyRowsAreReadOnDemandInBothDirections) {
   EXPECT_EQ(seen, 45000);
   t.refresh();
   EXPECT_EQ(t.recNo(), 45000);
+}
+// Only blanks after a text are padding; those before it belong to it.
+TEST(DbaseTable, TextsKeepTheirLeadingBlanks) {
+  const std::vector<DbfField> fields = {{"TEXT", 'C', 10}, {"NR", 'N', 6}};
+  TempDir dir;
+  writeDbf(dir.path() + "/T.DBF", fields,
+           {" " + std::string("  Einzug  ") + "    12", " " + std::string(10, ' ') + "    -5",
+            " " + std::string(10, ' ') + "  7   "});
+  DbaseTable t(dir.path(), "T.DBF");
+  t.open();
+  struct Row {
+    const char* text;
+    std::int64_t nr;
+  } expected[] = {{"  Einzug", 12}, {"", -5}, {"", 7}};
+  for (const Row& e : expected) {
+    SCOPED_TRACE(e.text);
+    EXPECT_EQ(t.field(0).asText(), e.text);
+    EXPECT_EQ(t.field(1).asInteger(), e.nr);
+    t.next();
+  }
+  t.first();
+  t.next();
+  EXPECT_TRUE(t.field(0).isNull());
+}
+
+std::size_t heapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  return mallinfo2().uordblks;
+#endif
+}
+
+// A header that claims every row there could be, over a sparse file that
+// holds hundreds of millions of them, once took four bytes per row to open.
+TEST(DbaseTable, MemoryDoesNotGrowWithTheNumberOfRows) {
+  const std::vector<DbfField> fields = {{"T", 'C', 1}};
+  TempDir dir;
+  const std::string path = dir.path() + "/RIESIG.DBF";
+  writeDbf(path, fields, {"  ", "*x", " y"}, 0x00, 0xFFFFFFFF - 1);
+  constexpr off_t kSize = 256LL << 20;
+  ASSERT_EQ(::truncate(path.c_str(), kSize), 0);
+  const std::size_t before = heapInUse();
+  DbaseTable t(dir.path(), "RIESIG.DBF");
+  t.open();
+  EXPECT_LT(heapInUse() - before, std::size_t{4} << 20);
+  const int header = 32 + 32 + 1;
+  EXPECT_EQ(t.recordCount(), (kSize - header) / 2 - 1);  // one row is deleted
+  EXPECT_TRUE(t.field(0).isNull());
+  t.next();
+  EXPECT_EQ(t.field(0).asText(), "y");
+  t.last();
+  EXPECT_TRUE(t.field(0).isNull());
+  EXPECT_LT(heapInUse() - before, std::size_t{4} << 20);
+}
+TEST(DbaseTable, TheExactNameWinsOverOneInAnotherCase) {
+  const std::vector<DbfField> fields = {{"NAME", 'C', 5}};
+  TempDir dir;
+  for (const char* name : {"konten.dbf", "KONTEN.DBF", "Konten.dbf"}) writeDbf(dir.path() + "/" + name, fields, {record(' ', fields, {name})});
+  struct Case {
+    const char* asked;
+    const char* read;
+  } cases[] = {{"KONTEN.DBF", "KONTE"}, {"konten.dbf", "konte"}, {"Konten.dbf", "Konte"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.asked);
+    DbaseTable t(dir.path(), c.asked);
+    t.open();
+    EXPECT_EQ(t.field(0).asText(), c.read);
+  }
+  DbaseTable other(dir.path(), "KONTEN.dbf");
+  other.open();
+  EXPECT_EQ(other.recordCount(), 1);
 }
 }  // namespace
 }  // namespace bex::db
