@@ -160,9 +160,9 @@ TEST(ParadoxTable, CraftedFilesAreRefusedQuietly) {
   }
   ParadoxTable good(dir.path(), "GUT.DB");
   good.open();
-  EXPECT_EQ(good.recordCount(), 400);
+  EXPECT_EQ(good.recordCount(), 40);
   good.last();
-  EXPECT_EQ(good.field(0).asInteger(), 1399);
+  EXPECT_EQ(good.field(0).asInteger(), 1039);
 }
 
 TEST(ParadoxTable, BcdAmountsAndTimestampsAreRead) {

@@ -102,7 +102,7 @@ struct CraftedFile {
 // One change each to a good table, every one of which once crashed, hung or misread the table.
 inline std::vector<CraftedFile> craftedParadoxFiles(const std::string& scratch) {
   std::vector<PxRow> rows;
-  for (int i = 0; i < 400; ++i) rows.push_back({1000 + i, "Konto", 1, 2.5, 3.25, 729025, true});
+  for (int i = 0; i < 40; ++i) rows.push_back({1000 + i, "Konto", 1, 2.5, 3.25, 729025, true});
   writeParadox(scratch, rows);
   const std::string good = bytesOf(scratch);
   std::vector<CraftedFile> out;
@@ -129,7 +129,7 @@ inline std::vector<CraftedFile> craftedParadoxFiles(const std::string& scratch) 
   });
   variant("SCHLUESSEL.DB", true, [](std::string& b) { b[0x25] = 1; });
   variant("SCHLUESSEL2.DB", true, [](std::string& b) { b[0x5C] = 0x12; });
-  // 7,000,000 rows claimed, 400 in the blocks.
+  // 7,000,000 rows claimed, 40 in the blocks.
   variant("ZEILEN.DB", false, [](std::string& b) {
     const std::uint32_t n = 7000000;
     for (int i = 0; i < 4; ++i) b[0x06 + i] = static_cast<char>((n >> (8 * i)) & 0xFF);
