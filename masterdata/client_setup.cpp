@@ -141,14 +141,14 @@ NewClient createClient(const std::string& programDir, db::Dataset& clientRow, Ch
   try {
     makeFolder(yearDir);
   } catch (const std::exception& e) {
-    folder.failWith(e.what());
+    folder.failWith(userMessage(e));
   }
   try {
     createFirstYearTables(programDir, yearDir, chart);
     app::CreateTableLike(tablePath(programDir, kYearTable), tablePath(client.clientDir, kYearTable));
     addYearRow(client.clientDir, year);
   } catch (const std::exception& e) {
-    folder.failWith(std::string("Der Mandant konnte nicht angelegt werden.\n") + e.what());
+    folder.failWith("Der Mandant konnte nicht angelegt werden.\n" + userMessage(e));
   }
 
   db::Field& verzeichnis = clientRow.fieldByName("Verzeichnis");
@@ -160,7 +160,7 @@ NewClient createClient(const std::string& programDir, db::Dataset& clientRow, Ch
     buchungsjahr.setInteger(year);
     clientRow.post();
   } catch (const std::exception& e) {
-    const std::string message = e.what();
+    const std::string message = userMessage(e);
     if (clientRow.state() != db::DatasetState::Browse) {
       verzeichnis.setValue(oldVerzeichnis);
       buchungsjahr.setValue(oldYear);
