@@ -800,8 +800,7 @@ void Table::post() {
     db.forgetCounters();
     if (!own) return;
     db.parkAllScans();
-    db.cached("ROLLBACK TO bex_post").step();
-    db.cached("RELEASE bex_post").step();
+    if (!db.autocommit()) db.rollbackWrite();
   };
   std::vector<std::size_t> numbered;  // auto-increment fields this post filled
   auto unnumber = [&] {
@@ -815,7 +814,7 @@ void Table::post() {
         // A scan of this table must not run across rows that move; this cursor's
         // own scan survives an update that keeps the row's place.
         db.parkScans(s.canon, orderChanged ? nullptr : &s);
-        if (own) db.cached("SAVEPOINT bex_post").step();
+        if (own) db.beginWrite();
       }
       if (inserting) {
         // Numbers go straight into the buffer; a refused row gets its empty fields back.
@@ -851,7 +850,7 @@ void Table::post() {
         if (sqlite3_changes(db.handle()) == 0)
           throw RowVanished("Der Datensatz wurde inzwischen gelöscht (" + describe() + ").");
       }
-      if (own && anyDirty) db.cached("RELEASE bex_post").step();
+      if (own && anyDirty) db.commitWrite();
       break;
     } catch (const EngineError& e) {
       undo();
@@ -961,8 +960,9 @@ void Table::remove() {
       s.deleteRow->reset();
       break;
     } catch (const EngineError& e) {
-      // As in post: a snapshot older than another program's commit; start afresh once.
-      if (retried || !db.autocommit() || e.code() != SQLITE_BUSY_SNAPSHOT) throw;
+      // A live scan's snapshot neither waits for another program's lock nor
+      // survives its commit; with every scan parked the delete waits its turn.
+      if (retried || !db.autocommit() || (e.code() & 0xff) != SQLITE_BUSY) throw;
       retried = true;
       db.parkAllScans();
     }
