@@ -7,15 +7,21 @@
 #include "platform/base/error.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
+#include "posting/posting_row.h"
 #include "posting/posting_sql.h"
 
 namespace bex::posting {
 namespace {
 inline constexpr const char* kNumbersUsedUp = "Es ist keine weitere Nummer mehr frei.";
 
+// Column name of the current row of query as a whole number, read from its text.
+std::int32_t wholeNumber(const db::Query& query, const char* name) {
+  return bex::app::StrToIntLoose(query.fieldByName(name).asText());
+}
+
 std::int32_t maximum(db::Query& query, const char* column, std::string_view table) {
   RunLookupQuery(query, std::string("SELECT MAX(") + column + ") As Summe FROM " + quotedTable(table));
-  const std::int32_t value = bex::app::StrToIntLoose(query.fieldByName("Summe").asText());
+  const std::int32_t value = wholeNumber(query, "Summe");
   query.close();
   return value;
 }
@@ -35,8 +41,13 @@ void RunLookupQuery(db::Query& query, const std::string& statement) {
 std::int32_t NextBuchNr(db::Query& query, std::string_view table) { return plusOne(maximum(query, "BuchNr", table)); }
 
 std::int32_t NextDocumentNumber(db::Query& query) {
-  const std::int32_t batch = maximum(query, "Buchungsnummer", "Stapel");
-  const std::int32_t journal = maximum(query, "Buchungsnummer", "Buchung");
+  // Both maxima in one statement, each read from its table's index on the number.
+  RunLookupQuery(query, "SELECT (SELECT MAX(Buchungsnummer) FROM " + quotedTable(kBatchTable) +
+                            ") As Summe, (SELECT MAX(Buchungsnummer) FROM " + quotedTable(kJournalTable) +
+                            ") As Summe2");
+  const std::int32_t batch = wholeNumber(query, "Summe");
+  const std::int32_t journal = wholeNumber(query, "Summe2");
+  query.close();
   // Imported negative numbers must not hand out 0 or below, which the check would replace again.
   return std::max<std::int32_t>(1, plusOne(std::max(batch, journal)));
 }

@@ -481,10 +481,10 @@ void Table::open() {
   if (isOpen()) return;
   if (directory().empty()) throw Error("Kein Verzeichnis angegeben.");
   const std::string canon = canonicalTableName(m_tableName);
-  std::error_code ec;
-  if (!std::filesystem::is_directory(directory(), ec))
-    throw Error("Das Verzeichnis '" + directory() + "' gibt es nicht.");
   auto db = Database::openIfExists(directory());
+  std::error_code ec;
+  if (!db && !std::filesystem::is_directory(directory(), ec))
+    throw Error("Das Verzeichnis '" + directory() + "' gibt es nicht.");
   const TableDef* def = db ? db->tableDef(canon) : nullptr;
   if (!def) throw Error("Die Tabelle '" + m_tableName + "' gibt es im Verzeichnis '" + directory() + "' nicht.");
 
