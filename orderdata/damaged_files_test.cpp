@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <random>
 
 #include "orderdata/child_process.h"
@@ -239,6 +240,54 @@ TEST(MerxDamagedFiles, ConvertingAnOldArticleWritesItsRemarkAfterTheDataOfASpars
       10);
   EXPECT_FALSE(std::filesystem::exists(dir.file("Artikel.QMV")));
   EXPECT_LT(bytesOnDisk(dir.file("Ar_Memo.QMV")), 1u << 20);
+}
+
+// A copy of record 0 of dir/name written as record n, the records between
+// left a hole.
+void recordAfterHole(const TempDir& dir, const char* name, std::size_t length, off_t n) {
+  const auto first = t::recordOf(dir.file(name), 0, length);
+  ASSERT_EQ(first.size(), length);
+  const int fd = ::open(dir.file(name).c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::pwrite(fd, first.data(), first.size(), n * static_cast<off_t>(length)), static_cast<ssize_t>(length));
+  ::close(fd);
+}
+
+TEST(MerxDamagedFiles, RecordsAfterAHoleAreNeitherFilledUpNorRewritten) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<const char*, off_t>> records;  // file, record number after the hole
+    const char* version;
+    std::vector<int> alerts;
+  } cases[] = {
+      {"an order at 16,000,000", {{"Auftrag.QMV", 16'000'000}}, "3.3", {2}},
+      {"an order and a position far out", {{"Auftrag.QMV", 536'000}, {"Position.QMV", 1'000'000}}, "3.3", {2, 2}},
+      {"old layouts to rewrite", {{"Auftrag2.QMV", 536'000}, {"LagerN.QMV", 536'000}}, "2.0", {2, 2}},
+  };
+  const std::map<std::string, std::size_t> lengths = {
+      {"Auftrag.QMV", 373}, {"Auftrag2.QMV", 167}, {"Position.QMV", 36}, {"LagerN.QMV", 312}};
+  for (const auto& c : cases) {
+    TempDir dir;
+    demoFolder(dir);
+    auto settings = t::readFile(dir.file("BexFAKT.CFG"));
+    std::string text(settings.begin(), settings.end());
+    text.replace(text.find("3.3"), 3, c.version);
+    t::writeFile(dir.file("BexFAKT.CFG"), text);
+    for (const auto& [name, n] : c.records) recordAfterHole(dir, name, lengths.at(name), n);
+    inChildProcess(
+        [&] {
+          t::openLibrary(dir.path());
+          ASSERT_EQ(P_OPEN_ALL(0), 1);
+          std::vector<int> twice = c.alerts;
+          twice.insert(twice.end(), c.alerts.begin(), c.alerts.end());
+          EXPECT_EQ(t::alertNumbers(), twice) << c.name << ": refused at every open";
+        },
+        20);
+    std::uint64_t stored = 0;
+    for (const char* name : {"Auftrag.QMV", "Auftrag2.QMV", "Position.QMV", "Positio2.QMV", "LagerN.QMV"})
+      stored += bytesOnDisk(dir.file(name));
+    EXPECT_LT(stored, 1u << 20) << c.name << ": nothing was written into the holes";
+  }
 }
 
 }  // namespace
