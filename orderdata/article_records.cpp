@@ -61,7 +61,8 @@ std::string numberOfRecord(Library& lib, std::int64_t i) {
 // full scan per used number.
 std::string lowestFreeNumber(Library& lib) {
   double candidate = lib.counters.values[kArticleCounter];
-  const std::int64_t count = lib.store.article.count();
+  // The holes of a sparse file hold no article and no number.
+  const std::int64_t count = lib.store.article.dataCount();
   std::unordered_set<double> used;
   for (std::int64_t i = 0; i < count; ++i)
     if (const std::string number = numberOfRecord(lib, i); !number.empty()) used.insert(valueOfText(number));

@@ -290,4 +290,41 @@ TEST(MerxDamagedFiles, RecordsAfterAHoleAreNeitherFilledUpNorRewritten) {
   }
 }
 
+TEST(MerxDamagedFiles, SearchesRunOverTheRecordsThatHoldDataNotOverHoles) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<const char*, off_t>> lengths;  // files grown sparse
+    std::function<void()> act;
+  } cases[] = {
+      {"gap-filling article numbers in 4 GiB",
+       {{"ArtikelN.QMV", off_t{4} << 30}},
+       [] {
+         P_ARTIKELLADEN(20'000'000);
+         EXPECT_EQ(P_ARTIKELSPEICHERN(20'000'000), 0) << "appending beyond the hole would leave it inside";
+         EXPECT_EQ(t::alertNumbers(), (std::vector<int>{29, 2})) << "almost empty, saved anyway: refused";
+       }},
+      {"a free position in 576 MB",
+       {{"Position.QMV", off_t{576} << 20}, {"Positio2.QMV", off_t{736} << 20}},
+       [] {
+         double slot = -5;
+         ASSERT_EQ(P_POSITIONENFINDE(&slot), 1);
+         EXPECT_GE(slot, 7) << "after the demo's positions";
+         EXPECT_LT(slot, 1000) << "where the hole begins";
+         EXPECT_TRUE(t::alertNumbers().empty());
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    demoFolder(dir);
+    for (const auto& [name, length] : c.lengths) ASSERT_EQ(::truncate(dir.file(name).c_str(), length), 0);
+    inChildProcess(
+        [&] {
+          t::openLibrary(dir.path());
+          c.act();
+        },
+        10);
+  }
+}
+
 }  // namespace

@@ -61,7 +61,7 @@ std::uint16_t statusOf(ConstBytes order) { return static_cast<std::uint16_t>(get
 template <class Fits>
 std::int64_t scanOrders(const Library& lib, std::int64_t start, Fits&& fits) {
   const RecordFile& file = lib.store.order;
-  const std::int64_t count = file.count();
+  const std::int64_t count = file.dataCount();
   Record<kOrderLength> rec{};
   for (std::int64_t r = std::max<std::int64_t>(start, 0); r < count; ++r)
     if (file.read(r, rec) && isLive(rec) && fits(ConstBytes(rec))) return r;
@@ -205,7 +205,7 @@ bool FindOrderByDocumentNumber(Library& lib, std::uint8_t kind, std::int32_t& n)
     if (kind == 1 && c.selector != kSelector) putText(buffer, c.field, "");
     const std::string key = upperTrimmed(getText(buffer, c.field));
     if (key.empty()) continue;
-    const std::int64_t count = lib.store.order.count();
+    const std::int64_t count = lib.store.order.dataCount();
     for (std::int64_t r = 0; r < count; ++r) {
       const std::string value = ReadFieldText(*c.file, static_cast<std::int32_t>(r),
                                               static_cast<std::int16_t>(c.recordLength),

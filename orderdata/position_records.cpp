@@ -114,7 +114,12 @@ double FindFreePositionSlot(Library& lib) {
   const auto keptExtension = lib.buffers.positionExt;
   double& hit = lib.settings.lastPositionHit;
   for (int round = 0; round < kMaxSearchRounds; ++round) {
-    const double count = recordsOf(lib.store.position);
+    double count = recordsOf(lib.store.position);
+    // A hole in a sparse file holds no position: its first record is where
+    // the free end of the file begins, as the end of a file without holes.
+    const auto data = static_cast<double>(lib.store.position.dataCount());
+    const bool holed = data < std::trunc(count);
+    if (holed) count = data;
     // The settings may carry a fraction or any value at all: whole records only.
     const double last = std::isfinite(hit) ? std::trunc(hit) : 0;
     const double start = std::max(0.0, std::min(last, std::trunc(count)));
@@ -122,8 +127,10 @@ double FindFreePositionSlot(Library& lib) {
     double p = start;
     bool found = false;
     for (; p <= end; p += 1) {
-      LoadPositionRecord(lib, p);
-      if (getI32(lib.buffers.position, TPositionRecord::ArticleLink) != -1) continue;
+      if (!holed || p < data) {
+        LoadPositionRecord(lib, p);
+        if (getI32(lib.buffers.position, TPositionRecord::ArticleLink) != -1) continue;
+      }
       if (!ClaimPositionSlot(lib, p)) {
         ClaimPositionSlot(lib, p);
         hit = p;

@@ -132,7 +132,7 @@ void PostPartsList(Library& lib, double first, double quantity) {
 
 bool FindStockByMask(Library& lib, bool resume, std::int32_t& n, bool& byNumber) {
   const RecordFile& file = lib.store.stock;
-  const std::int64_t count = file.count();
+  const std::int64_t count = file.dataCount();
   if (count <= 0) return false;
   const std::int64_t last = count - 1;
   const std::int64_t start = resume ? std::clamp<std::int64_t>(n, 0, last) : 0;
