@@ -327,4 +327,45 @@ TEST(MerxDamagedFiles, SearchesRunOverTheRecordsThatHoldDataNotOverHoles) {
   }
 }
 
+TEST(MerxDamagedFiles, AChainThatIsBrokenOffIsNotSummedInPart) {
+  // Demo order 5004 (record 3) has positions 3, 4 and 5.
+  const struct {
+    const char* name;
+    int32_t mode;
+    std::function<void(const TempDir&)> damage;
+  } cases[] = {
+      {"its second position is free", 0,
+       [](const TempDir& dir) {
+         auto positions = t::readFile(dir.file("Position.QMV"));
+         for (std::size_t k = 0; k < 4; ++k) positions[4 * 36 + k] = 0xFF;
+         t::writeFile(dir.file("Position.QMV"), positions);
+       }},
+      // As till receipts, whose files are opened as they are, with no filling up.
+      {"the extension of its third position is missing", 5,
+       [](const TempDir& dir) {
+         const std::pair<const char*, const char*> till[] = {{"Auftrag.QMV", "KASSE_A.QMV"},
+                                                             {"Auftrag2.QMV", "KASSE2_A.QMV"},
+                                                             {"Position.QMV", "KASSE_P.QMV"},
+                                                             {"Positio2.QMV", "KASSE2_P.QMV"}};
+         for (const auto& [from, to] : till) t::writeFile(dir.file(to), t::readFile(dir.file(from)));
+         ASSERT_EQ(::truncate(dir.file("KASSE2_P.QMV").c_str(), 5 * 46 + 20), 0);
+       }},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    demoFolder(dir);
+    c.damage(dir);
+    inChildProcess([&] {
+      t::openLibrary(dir.path(), c.mode);
+      int32_t customer = -1;
+      P_AUFTRAGLADEN(3, &customer);
+      P_KUNDENLADEN(customer);
+      const char* text = nullptr;
+      EXPECT_EQ(P_IMPORT_VODI(3, &text), 0) << c.name;
+      EXPECT_STREQ(text, "") << c.name;
+      EXPECT_EQ(P_IMPORT_VODI(0, &text), 1) << c.name << ": the other orders are summed";
+    });
+  }
+}
+
 }  // namespace
