@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 #include <random>
 
@@ -159,6 +160,13 @@ TEST(MerxDamagedFiles, LinksUnderTheNamesOfTheFilesAreRefusedAndNothingOutsideIs
        },
        true},
       {"CONTROLL.NET", ownSlot, [] { P_CLOSE_ALL(); }, false},
+      {"CONTROLL.NUM", std::vector<std::uint8_t>(80, 0),
+       [] {
+         P_KUNDENLADEN(99);
+         EXPECT_EQ(P_KUNDENSPEICHERN(99), 0) << "no number can be counted";
+         t::seenAlerts().erase(t::seenAlerts().begin());  // "Ja" to the almost empty customer
+       },
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -365,6 +373,41 @@ TEST(MerxDamagedFiles, AChainThatIsBrokenOffIsNotSummedInPart) {
       EXPECT_STREQ(text, "") << c.name;
       EXPECT_EQ(P_IMPORT_VODI(0, &text), 1) << c.name << ": the other orders are summed";
     });
+  }
+}
+
+std::string get(const char* name) {
+  const char* value = nullptr;
+  P_GETDATA(name, &value);
+  return value == nullptr ? std::string() : value;
+}
+
+TEST(MerxDamagedFiles, ADamagedCounterNeverHandsOutANumberTwice) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* name;
+    std::vector<double> counters;
+  } cases[] = {{"infinite", {inf, 1}}, {"2^53", {9007199254740992.0, 1}}, {"1e20", {1e20, 1e20}}};
+  for (const auto& c : cases) {
+    TempDir dir;
+    demoFolder(dir);
+    t::writeCounters(dir.path(), c.counters);
+    const auto customers = t::readFile(dir.file("Kunden.QMV"));
+    inChildProcess([&] {
+      t::openLibrary(dir.path());
+      for (int round = 0; round < 2; ++round) {
+        P_KUNDENLADEN(99);
+        EXPECT_EQ(P_KUNDENSPEICHERN(99), 0) << c.name;
+      }
+      EXPECT_EQ(t::alertNumbers(), (std::vector<int>{28, 2, 28, 2})) << c.name << ": refused each time";
+      // Gap-filling article numbers count from the memory's counter, which
+      // the damaged one never reached.
+      P_ARTIKELLADEN(99);
+      EXPECT_EQ(P_ARTIKELSPEICHERN(99), 1) << c.name;
+      EXPECT_EQ(get("{ARTIKEL.NUMMER}"), "1") << c.name;
+    });
+    EXPECT_EQ(t::readFile(dir.file("Kunden.QMV")), customers) << c.name << ": no customer saved";
+    EXPECT_EQ(t::counterOf(dir.path(), 0), c.counters[0]) << c.name << ": the damage stays for the mending";
   }
 }
 

@@ -108,7 +108,11 @@ bool SaveOrderRecord(Library& lib, std::int32_t& n) {
   Store& s = lib.store;
   const auto orderGuard = s.order.lockSaves();
   const auto docGuard = s.orderDoc.lockSaves();
-  if (double* counter = lib.counters.orderCounter(lib.orderKind)) settleRecordNumber(lib, o, TOrderRecord::NUMMER, *counter);
+  if (double* counter = lib.counters.orderCounter(lib.orderKind);
+      counter != nullptr && !settleRecordNumber(lib, o, TOrderRecord::NUMMER, *counter)) {
+    ShowLibraryMessage(0, 2);
+    return false;
+  }
   std::int64_t target = n;
   if (target == lib.records.orderNewSlot) target = s.order.count();
   lib.records.orderNewSlot = -1;

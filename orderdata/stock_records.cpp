@@ -60,7 +60,10 @@ void ClearStockRecord(Library& lib) { lib.buffers.stock = blankStock(lib); }
 
 bool SaveStockRecord(Library& lib, std::int32_t n) {
   if (n < 0) return false;
-  settleRecordNumber(lib, lib.buffers.stock, TStockRecord::NUMMER, lib.counters.values[kStockCounter]);
+  if (!settleRecordNumber(lib, lib.buffers.stock, TStockRecord::NUMMER, lib.counters.values[kStockCounter])) {
+    ShowLibraryMessage(0, 2);
+    return false;
+  }
   bool written = false;
   if (lib.store.stock.isOpen()) {
     written = writeStock(lib, lib.store.stock, n);
