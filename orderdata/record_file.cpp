@@ -181,27 +181,20 @@ std::int64_t RecordFile::count() const {
 std::int64_t RecordFile::storedLength() const {
   const std::int64_t len = length();
   if (len <= 0) return len;
-  off_t end = 0;
-  off_t pos = 0;
-  // A file written record by record has no holes; one with a million is damaged.
-  for (int stretch = 0; stretch < (1 << 20); ++stretch) {
-    const off_t data = ::lseek(m_fd, pos, SEEK_DATA);
-    if (data < 0) return errno == ENXIO ? end : len;
-    const off_t hole = ::lseek(m_fd, data, SEEK_HOLE);
-    if (hole < 0) return len;
-    if (hole >= len) return len;
-    end = pos = hole;
-  }
-  return end;
+  const off_t hole = ::lseek(m_fd, 0, SEEK_HOLE);
+  return hole < 0 ? len : std::min<std::int64_t>(hole, len);
+}
+
+bool RecordFile::hasDataAfterHole() const {
+  const std::int64_t stored = storedLength();
+  if (stored < 0 || stored >= length()) return false;
+  return ::lseek(m_fd, stored, SEEK_DATA) >= 0;
 }
 
 std::int64_t RecordFile::dataCount() const {
   const std::int64_t whole = count();
   if (whole == 0) return 0;
-  const off_t hole = ::lseek(m_fd, 0, SEEK_HOLE);
-  if (hole < 0) return whole;
-  const auto len = static_cast<std::int64_t>(m_recordLength);
-  return std::min<std::int64_t>(whole, (hole + len - 1) / len);
+  return std::min<std::int64_t>(whole, storedLength() / static_cast<std::int64_t>(m_recordLength));
 }
 
 bool RecordFile::inRange(double n) const {
@@ -258,6 +251,10 @@ bool RecordFile::write(std::int64_t n, std::span<const std::uint8_t> record,
   }
   const SaveGuard lock(*this);
   const std::int64_t count = this->count();
+  if (const std::int64_t stored = storedLength(); stored < length() && n * len > stored) {
+    g_lastError = EINVAL;
+    return false;
+  }
   if (n > count) {
     if (freeRecord.size() != m_recordLength || n - count > kMaxGapRecords) {
       g_lastError = EINVAL;

@@ -65,12 +65,17 @@ class RecordFile {
   std::int64_t length() const;
   // Whole records; a trailing part record is not counted. 0 on error.
   std::int64_t count() const;
-  // The byte length up to the end of the last stretch of data: the holes at
-  // the end of a sparse file hold no records, and loops that run over a file's
-  // records (fill-up, conversion, rewrites) run over these only.
+  // The byte length up to the first hole of a sparse file, the length when
+  // it has none. A hole holds no record: loops that run over a file's
+  // records (fill-up, conversion, rewrites) run over these bytes only, and no
+  // write lands beyond a hole (writing there would leave one inside).
   std::int64_t storedLength() const;
+  // True when data follows a hole: stretches of records that were never
+  // written, which the invoicing program never leaves. Such a file is damaged.
+  bool hasDataAfterHole() const;
   // The whole records before the first hole of a sparse file (a record the
-  // hole begins in counts): the records that hold data. A hole holds no
+  // hole begins in holds no whole data and does not count): the records that
+  // hold data. A hole holds no
   // record, so searches for a free record or number run over these only.
   // count() when the file has no hole.
   std::int64_t dataCount() const;
@@ -84,6 +89,7 @@ class RecordFile {
   bool readAt(std::int64_t offset, std::span<std::uint8_t> out) const;
   // Writes a whole record as record n. With freeRecord, records between the
   // end and n are first filled with it; without, n beyond the end is refused.
+  // A record that would begin beyond the start of a hole is refused too.
   bool write(std::int64_t n, std::span<const std::uint8_t> record,
              std::span<const std::uint8_t> freeRecord = {});
 

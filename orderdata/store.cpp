@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <vector>
 
 #include "orderdata/library.h"
@@ -25,15 +26,17 @@ constexpr double kOrderDocZusatzVersion = 2.6;
 constexpr double kStockFieldsVersion = 2.5;
 constexpr double kStockOrderNumberVersion = 3.2;
 
-// A file of more than kMaxRecords records comes from damage, and a link or
-// anything else than a regular file from a planted trap: nothing of either is
-// read or written, and the user is told.
+// A file of more than kMaxRecords records or with records after a hole comes
+// from damage, and a link or anything else than a regular file from a planted
+// trap: nothing of either is read or written, and the user is told. Filling up
+// or rewriting the records of a hole would write gigabytes.
 bool openChecked(RecordFile& file, const std::string& dir, const std::string& name, std::size_t length) {
   if (!file.open(dir, name, length)) {
     if (file.notRegular()) ShowLibraryMessage(0, 2);
     return false;
   }
-  if (file.count() <= kMaxRecords) return true;
+  if (file.count() <= kMaxRecords && !file.hasDataAfterHole()) return true;
+  setLastFileError(EINVAL);
   file.close();
   ShowLibraryMessage(0, 2);
   return false;
