@@ -40,26 +40,9 @@ using Kind = RecordingMessageService::Kind;
 namespace posting = bex::posting;
 
 namespace {
-std::vector<TPostingRow> rows(const std::string& dir, const char* table) {
-  bex::db::Table t(dir, table);
-  t.open();
-  std::vector<TPostingRow> out;
-  for (t.first(); !t.eof(); t.next()) out.push_back(posting::readPostingRow(t));
-  return out;
-}
+using bex::posting::testing::rows;
 
-TPostingRow stored(std::int32_t buchNr, double document, const char* text, std::int32_t soll, std::int32_t haben,
-                   double brutto) {
-  TPostingRow r;
-  r.BuchNr = buchNr;
-  r.Buchungsnummer = document;
-  r.Buchungstext = text;
-  r.Soll = soll;
-  r.Haben = haben;
-  r.Brutto = r.Netto = brutto;
-  r.Datum = 729025 + 59;  // 01.03.1997
-  return r;
-}
+using bex::posting::testing::stored;
 
 using bex::posting::testing::pressEnter;
 }  // namespace
@@ -75,33 +58,10 @@ class PostingToolsTest : public QObject {
   void run(const std::string& name, Form& form, const std::function<void(Form&)>& action) {
     bex::masterdata::testing::runShown(*m_program->messages, name, form, action);
   }
-  // The picker takes the template of that BuchNr, or is cancelled for -1.
-  void pickTemplate(std::int32_t buchNr) {
-    m_program->messages->modalHandlers["Macro_li"] = [buchNr](QDialog& d) {
-      auto& picker = static_cast<posting::TMacro_li&>(d);
-      if (buchNr < 0) {
-        picker.BitBtn2Click();
-      } else {
-        picker.Tbl_Buchung.locate("BuchNr", bex::db::Value{std::int64_t{buchNr}});
-        picker.BitBtn1Click();
-      }
-      return picker.result();
-    };
-  }
-  posting::TKassenbuch& openBook() {
-    posting::Kassenbuch->OpenCashBook("1000", "Kasse");
-    QApplication::setActiveWindow(posting::Kassenbuch);
-    return *posting::Kassenbuch;
-  }
-  // Types an entry into the book and says Yes to the save question.
+  void pickTemplate(std::int32_t buchNr) { m_program->pickTemplate(buchNr); }
+  posting::TKassenbuch& openBook() { return m_program->openBook(); }
   void book(posting::TKassenbuch& k, const char* expense, const char* income, const char* counter, const char* text) {
-    k.TAusgabe->setText(expense);
-    k.TEinnahme->setText(income);
-    k.TKonto->setText(counter);
-    k.TSollExit();
-    k.DBLookupCombo4->setText(QString::fromUtf8(text));
-    m_program->messages->answers.push_back(true);
-    k.DBLookupCombo4KeyPress();
+    m_program->book(k, expense, income, counter, text);
   }
 
  private slots:
