@@ -373,13 +373,15 @@ void Database::ensureMetaTables() {
       " last INTEGER NOT NULL, PRIMARY KEY(tbl, field)) STRICT;");
 }
 
+bool Database::inSchema(const std::string& canonicalName) {
+  Statement s(*this, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?");
+  s.bind(1, canonicalName);
+  return s.step();
+}
+
 const TableDef* Database::tableDef(const std::string& canonicalName) {
   if (auto it = m_defCache.find(canonicalName); it != m_defCache.end()) return it->second.get();
-  {
-    Statement s(*this, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?");
-    s.bind(1, canonicalName);
-    if (!s.step()) return nullptr;
-  }
+  if (!inSchema(canonicalName)) return nullptr;
   TableDef def;
   def.name = canonicalName;
   {
