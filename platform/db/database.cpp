@@ -279,6 +279,7 @@ std::shared_ptr<Database> Database::open(const std::string& directory, bool crea
   const bool fresh = !std::filesystem::exists(file, ec);
   if (fresh && !create) throw Error("Im Verzeichnis '" + directory + "' gibt es keine Datenbank.");
   const std::string folder = dir.string();
+  checkLocalDisk(folder);
   checkWritable(folder, file);
   if (fresh) createWhole(folder, file);
   checkDatabaseFile(file);
@@ -286,7 +287,6 @@ std::shared_ptr<Database> Database::open(const std::string& directory, bool crea
   // Once per file and run: the connection reopens after every pause of the user.
   const std::string identity = fileIdentity(file);
   if (identity.empty() || checkedFiles().count(identity) == 0) {
-    checkLocalDisk(folder);
     db->checkStructure();
     checkedFiles().insert(identity);
   }
