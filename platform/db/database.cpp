@@ -297,6 +297,7 @@ std::shared_ptr<Database> Database::open(const std::string& directory, bool crea
   const bool fresh = !std::filesystem::exists(file, ec);
   if (fresh && !create) throw Error("Im Verzeichnis '" + directory + "' gibt es keine Datenbank.");
   const std::string folder = dir.string();
+  checkLocalDisk(folder);
   checkWritable(folder, file);
   if (fresh) createWhole(folder, file);
   checkDatabaseFile(file);
@@ -304,7 +305,6 @@ std::shared_ptr<Database> Database::open(const std::string& directory, bool crea
   // Once per file and run: the connection reopens after every pause of the user.
   const std::string identity = fileIdentity(file);
   if (identity.empty() || checkedFiles().count(identity) == 0) {
-    checkLocalDisk(folder);
     db->checkStructure();
     checkedFiles().insert(identity);
   }
@@ -398,13 +398,15 @@ void Database::ensureMetaTables() {
       " last INTEGER NOT NULL, PRIMARY KEY(tbl, field)) STRICT;");
 }
 
+bool Database::inSchema(const std::string& canonicalName) {
+  Statement s(*this, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?");
+  s.bind(1, canonicalName);
+  return s.step();
+}
+
 const TableDef* Database::tableDef(const std::string& canonicalName) {
   if (auto it = m_defCache.find(canonicalName); it != m_defCache.end()) return it->second.get();
-  {
-    Statement s(*this, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?");
-    s.bind(1, canonicalName);
-    if (!s.step()) return nullptr;
-  }
+  if (!inSchema(canonicalName)) return nullptr;
   TableDef def;
   def.name = canonicalName;
   {

@@ -91,6 +91,8 @@ class Database {
   // exist. Valid until the next structure change or free statement on this database.
   const TableDef* tableDef(const std::string& canonicalName);
   bool hasTable(const std::string& canonicalName) { return tableDef(canonicalName) != nullptr; }
+  // True when SQLite holds a table of that name, described or not.
+  bool inSchema(const std::string& canonicalName);
 
   std::shared_ptr<TableVersion> version(const std::string& canonicalName);
   std::uint64_t globalVersion() const { return m_global; }

@@ -183,7 +183,13 @@ bool tableExists(const std::string& directory, const std::string& tableName) {
   // Only what is really missing reads as missing: a table that could not be
   // read would otherwise be made anew, empty, over the one that holds the rows.
   auto db = Database::openIfExists(directory);
-  return db && db->hasTable(canon);
+  if (!db) return false;
+  if (db->hasTable(canon)) return true;
+  // Its rows are there, but not what they mean.
+  if (db->inSchema(canon))
+    throw Error("Die Tabelle " + canon + " der Datenbank " + db->path() +
+                " ist beschädigt: ihre Beschreibung fehlt. Spielen Sie die letzte Datensicherung zurück.");
+  return false;
 }
 
 TableDef readTableDef(const std::string& directory, const std::string& tableName) {
