@@ -1,6 +1,7 @@
 #include "posting/numbering.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "app/numbers.h"
@@ -14,9 +15,17 @@ namespace bex::posting {
 namespace {
 inline constexpr const char* kNumbersUsedUp = "Es ist keine weitere Nummer mehr frei.";
 
-// Column name of the current row of query as a whole number, read from its text.
+// Column name of the current row of query as StrToIntLoose reads its text: a
+// whole number within 32 bits, else (empty, a fraction, too large) 0.
 std::int32_t wholeNumber(const db::Query& query, const char* name) {
-  return bex::app::StrToIntLoose(query.fieldByName(name).asText());
+  const db::Value& v = query.fieldByName(name).value();
+  double x = 0;
+  if (const auto* i = std::get_if<std::int64_t>(&v)) x = static_cast<double>(*i);
+  else if (const auto* d = std::get_if<double>(&v)) x = *d;
+  else if (const auto* text = std::get_if<std::string>(&v)) return bex::app::StrToIntLoose(*text);
+  if (!(x == std::trunc(x)) || x < std::numeric_limits<std::int32_t>::min() || x > std::numeric_limits<std::int32_t>::max())
+    return 0;
+  return static_cast<std::int32_t>(x);
 }
 
 std::int32_t maximum(db::Query& query, const char* column, std::string_view table) {
@@ -42,9 +51,10 @@ std::int32_t NextBuchNr(db::Query& query, std::string_view table) { return plusO
 
 std::int32_t NextDocumentNumber(db::Query& query) {
   // Both maxima in one statement, each read from its table's index on the number.
-  RunLookupQuery(query, "SELECT (SELECT MAX(Buchungsnummer) FROM " + quotedTable(kBatchTable) +
-                            ") As Summe, (SELECT MAX(Buchungsnummer) FROM " + quotedTable(kJournalTable) +
-                            ") As Summe2");
+  static const std::string statement = "SELECT (SELECT MAX(Buchungsnummer) FROM " + quotedTable(kBatchTable) +
+                                       ") As Summe, (SELECT MAX(Buchungsnummer) FROM " + quotedTable(kJournalTable) +
+                                       ") As Summe2";
+  RunLookupQuery(query, statement);
   const std::int32_t batch = wholeNumber(query, "Summe");
   const std::int32_t journal = wholeNumber(query, "Summe2");
   query.close();

@@ -492,6 +492,34 @@ void Database::refreshCounters() {
   }
 }
 
+namespace {
+// Changes when another connection commits.
+std::int64_t dataVersion(Database& db) {
+  Statement& s = db.cached("PRAGMA data_version");
+  const std::int64_t v = s.step() ? s.columnInt(0) : -1;
+  s.reset();
+  return v;
+}
+}  // namespace
+
+std::optional<int> Database::knownRowCount(const std::string& canonicalName, std::uint64_t stamp) {
+  const auto it = m_rowCounts.find(canonicalName);
+  if (it == m_rowCounts.end() || it->second.stamp != stamp || it->second.dataVersion != dataVersion(*this))
+    return std::nullopt;
+  return it->second.count;
+}
+
+void Database::noteRowCount(const std::string& canonicalName, std::uint64_t stamp, int count) {
+  m_rowCounts[canonicalName] = RowCount{stamp, dataVersion(*this), count};
+}
+
+void Database::carryRowCount(const std::string& canonicalName, std::uint64_t from, std::uint64_t to, int count) {
+  const auto it = m_rowCounts.find(canonicalName);
+  if (it == m_rowCounts.end() || it->second.stamp != from) return;
+  it->second.stamp = to;
+  it->second.count = count;
+}
+
 std::int64_t Database::nextAutoIncrement(const std::string& canonicalName, const std::string& field) {
   refreshCounters();
   const auto key = std::make_pair(canonicalName, field);

@@ -117,8 +117,21 @@ class Database {
   void rollbackWrite();
 
   // The statement a query runs for each text it was given (the primary-key
-  // order appended to a plain select), kept until the structures change.
-  std::map<std::string, std::string>& rewrittenQueries() { return m_rewritten; }
+  // order appended to a plain select) and its prepared form once there is
+  // one, kept until the structures change.
+  struct QueryText {
+    std::string sql;
+    Statement* prepared = nullptr;  // in the cache of cached()
+  };
+  std::map<std::string, QueryText>& rewrittenQueries() { return m_rewritten; }
+
+  // A table's row count as last counted while no write of this program
+  // (stamp: the caller's version of the table) nor of another came since.
+  std::optional<int> knownRowCount(const std::string& canonicalName, std::uint64_t stamp);
+  void noteRowCount(const std::string& canonicalName, std::uint64_t stamp, int count);
+  // After a write of this program whose effect on the count is known.
+  void carryRowCount(const std::string& canonicalName, std::uint64_t from, std::uint64_t to, int count);
+  void forgetRowCount(const std::string& canonicalName) { m_rowCounts.erase(canonicalName); }
 
   // Savepoint names unique on this connection.
   std::string nextSavepointName();
@@ -180,7 +193,13 @@ class Database {
   bool m_syncPending = false;
   std::map<std::string, std::unique_ptr<TableDef>> m_defCache;
   std::map<std::string, std::unique_ptr<Statement>> m_statements;
-  std::map<std::string, std::string> m_rewritten;
+  std::map<std::string, QueryText> m_rewritten;
+  struct RowCount {
+    std::uint64_t stamp;
+    std::int64_t dataVersion;
+    int count;
+  };
+  std::map<std::string, RowCount> m_rowCounts;
   std::map<std::pair<std::string, std::string>, std::int64_t> m_counters;
   std::int64_t m_countersDataVersion = -1;
   std::vector<LiveScan*> m_scans;

@@ -409,21 +409,27 @@ void Query::open() {
   // Texts made anew each time (values written into them) are not kept.
   auto& rewritten = db->rewrittenQueries();
   auto known = rewritten.find(m_sql);
-  std::string sql;
-  if (known != rewritten.end()) sql = known->second;
-  else if (rewritten.size() < kKeptQueryTexts) sql = rewritten.emplace(m_sql, statementToRun(*db, m_sql)).first->second;
-  else sql = statementToRun(*db, m_sql);
+  Database::QueryText loose;
+  Database::QueryText* text = &loose;
+  if (known != rewritten.end()) text = &known->second;
+  else if (rewritten.size() < kKeptQueryTexts) text = &rewritten.emplace(m_sql, Database::QueryText{statementToRun(*db, m_sql)}).first->second;
+  else loose.sql = statementToRun(*db, m_sql);
+  const std::string& sql = text->sql;
   std::unique_ptr<Prepared> own;
-  Statement* shared = db->findCached(sql);
-  if (shared && !m_forwardOnly) {
-    shared->reset();
-  } else if (m_forwardOnly || rewritten.size() >= kKeptQueryTexts) {
+  Statement* shared = nullptr;
+  if (m_forwardOnly || text == &loose) {
     // A stream keeps its statement while the query is open: one of its own.
-    shared = nullptr;
     own = std::make_unique<Prepared>(*db, sql);
+  } else if (text->prepared) {
+    shared = text->prepared;
+    shared->reset();
   } else {
-    { Prepared check(*db, sql); }
-    shared = &db->cached(sql);
+    if (!(shared = db->findCached(sql))) {
+      { Prepared check(*db, sql); }
+      shared = &db->cached(sql);
+    }
+    shared->reset();
+    text->prepared = shared;
   }
   sqlite3_stmt* st = own ? own->get() : shared->handle();
   std::optional<ResetOnExit> resetShared;

@@ -132,6 +132,7 @@ TKassenbuch::TKassenbuch(QWidget* parent) : QDialog(parent) {
   Tbl_MwSt.setTableName("MWST.DB");
   Tbl_BuchText.setTableName("BUCH_TXT.DB");
   Tbl_Konten.setTableName("KONTEN.DB");
+  Tbl_Buchung.documentNumberIsBuchNr = true;
   Tbl_Buchung.afterInsert = [this](db::Table& t) {
     const std::int32_t next = NextBuchNr(Qu_Suche, kBatchTable);
     t.fieldByName("BuchNr").setInteger(next);
