@@ -41,7 +41,7 @@ std::set<std::string> takenNames(const std::string& programDir) {
   std::set<std::string> names;
   std::error_code ec;
   for (std::filesystem::directory_iterator it(programDir, ec), end; !ec && it != end; it.increment(ec))
-    names.insert(upper(it->path().filename().string()));
+    if (!isUnfinishedFolder(it->path().string())) names.insert(upper(it->path().filename().string()));
   // A client whose folder went missing still owns its name; otherwise two
   // clients would share one folder once it is restored.
   if (db::tableExists(programDir, kClientTable)) {
@@ -138,15 +138,17 @@ NewClient createClient(const std::string& programDir, db::Dataset& clientRow, Ch
   app::checkPathLength(yearDir);
 
   CreatedFolder folder(client.clientDir);
+  const std::string building = folder.path();
   try {
-    makeFolder(yearDir);
+    makeFolder(building + "/" + yearText);
   } catch (const std::exception& e) {
     folder.failWith(userMessage(e));
   }
   try {
-    createFirstYearTables(programDir, yearDir, chart);
-    app::CreateTableLike(tablePath(programDir, kYearTable), tablePath(client.clientDir, kYearTable));
-    addYearRow(client.clientDir, year);
+    createFirstYearTables(programDir, building + "/" + yearText, chart);
+    app::CreateTableLike(tablePath(programDir, kYearTable), tablePath(building, kYearTable));
+    addYearRow(building, year);
+    folder.place();
   } catch (const std::exception& e) {
     folder.failWith("Der Mandant konnte nicht angelegt werden.\n" + userMessage(e));
   }

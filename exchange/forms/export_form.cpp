@@ -18,13 +18,14 @@
 #include "exchange/text_export.h"
 #include "masterdata/client_setup.h"
 #include "platform/base/error.h"
+#include "platform/ui/form_kit.h"
 #include "platform/ui/message_service.h"
 
 namespace bex::exchange {
 TExport_Form* Export_Form = nullptr;
 
 namespace {
-QString u(const char* text) { return QString::fromUtf8(text); }
+using bex::ui::u;
 
 // Turns the buttons off for the run and on again on every path.
 class ButtonsOff {
