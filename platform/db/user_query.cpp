@@ -97,7 +97,7 @@ struct UserQuery::Connection {
       case SQLITE_AUTH: return kOnlySelect;
       case SQLITE_TOOBIG: return kUserQueryValueTooLarge;
       case SQLITE_NOMEM: return kOutOfMemory;
-      default: return denied ? kOnlySelect : sqlite3_errmsg(db);
+      default: return denied ? kOnlySelect : engineError(db, SQLITE_ERROR, "").what();
     }
   }
 };
@@ -136,10 +136,7 @@ void UserQuery::open(const std::string& directory, const std::string& statement,
   // a read-only connection would still let ATTACH create a file and VACUUM INTO
   // write a copy.
   const int rc = sqlite3_open_v2(file.c_str(), &c->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-  if (rc != SQLITE_OK) {
-    std::string msg = c->db ? sqlite3_errmsg(c->db) : sqlite3_errstr(rc);
-    throw Error("Die Datenbank im Verzeichnis '" + directory + "' lässt sich nicht öffnen: " + msg);
-  }
+  if (rc != SQLITE_OK) throw Error(engineError(c->db, rc, "").what());
   // Text indexes are built in German order; a connection without it cannot read them.
   registerGermanCollation(c->db);
   sqlite3_busy_timeout(c->db, 2000);
