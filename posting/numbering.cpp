@@ -58,7 +58,8 @@ std::int32_t NextDocumentNumber(db::Query& query) {
   const std::int32_t batch = wholeNumber(query, "Summe");
   const std::int32_t journal = wholeNumber(query, "Summe2");
   query.close();
-  return plusOne(std::max(batch, journal));
+  // Imported negative numbers must not hand out 0 or below, which the check would replace again.
+  return std::max<std::int32_t>(1, plusOne(std::max(batch, journal)));
 }
 
 std::int32_t NextMacroNumber(db::Query& query) { return plusOne(maximum(query, "Buchungsnummer", "MACRO")); }

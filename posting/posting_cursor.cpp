@@ -64,7 +64,7 @@ void PostingCursor::post() {
   if (inserting) {
     insertPosting(directory(), tableName(), row, number);
   } else {
-    updatePosting(directory(), tableName(), row);
+    updatePosting(directory(), tableName(), m_loaded, row);
   }
   transaction.commit();
   proposedDocumentNumber.reset();
@@ -73,15 +73,20 @@ void PostingCursor::post() {
   if (afterPost) afterPost(*this);
 }
 
+void PostingCursor::edit() {
+  db::Table::edit();
+  if (state() == db::DatasetState::Edit) m_loaded = readPostingRow(*this);
+}
+
 void PostingCursor::remove() {
   if (state() == db::DatasetState::Insert) {
     cancel();
     return;
   }
   if (isEmpty()) throw Error("Die Tabelle '" + tableName() + "' ist leer.");
-  const std::int32_t buchNr = fieldByName("BuchNr").asInteger();
+  const TPostingRow loaded = state() == db::DatasetState::Edit ? m_loaded : readPostingRow(*this);
   if (state() == db::DatasetState::Edit) cancel();
-  deletePosting(directory(), tableName(), buchNr);
+  deletePosting(directory(), tableName(), loaded);
   refresh();
   if (afterDelete) afterDelete(*this);
 }

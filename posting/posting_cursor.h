@@ -5,7 +5,8 @@
 // shows what it computed in the row's fields (also when it refuses), and
 // stores the checked row by BuchNr, the check's look-ups and the store in one
 // transaction, so no form writes a posting any other way and none holds a
-// transaction open. Numbers the program hands out are taken inside it.
+// transaction open. Numbers the program hands out are taken inside it. A stored
+// row is rewritten or deleted only while it is still the row the edit began on.
 #include <functional>
 #include <optional>
 
@@ -37,9 +38,18 @@ class PostingCursor : public db::Table {
   // is thrown with the computed values written into the fields. Stored: the cursor stands on the stored
   // row (a new one may have got another BuchNr), browsing, and afterPost runs.
   void post() override;
-  // Deletes the current row by its BuchNr (kRowChanged when it is gone); a
-  // new row is cancelled instead.
+  // Deletes the current row as it was loaded (kRowChanged when it is gone or
+  // was rewritten meanwhile); a new row is cancelled instead.
   void remove() override;
+  // Remembers the row as it stands now: a rewrite and a deletion hold to it.
+  void edit() override;
+  // In edit state: the row the user was shown, where that is not what the
+  // cursor re-read when the edit began (the cash book's unbound fields). The
+  // next rewrite or deletion holds to it.
+  void holdLoaded(const TPostingRow& shown) { m_loaded = shown; }
+
+ private:
+  TPostingRow m_loaded;
 };
 
 }  // namespace bex::posting

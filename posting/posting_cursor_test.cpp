@@ -81,7 +81,7 @@ TEST_F(PostingCursorTest, EmptyEntryIsCancelledSilently) {
 TEST_F(PostingCursorTest, EditOfARowDeletedMeanwhileWritesNothing) {
   cursor.edit();
   cursor.fieldByName("Buchungstext").setText("geändert");
-  deletePosting(year.dir(), kBatchTable, 1);
+  deletePosting(year.dir(), kBatchTable, numbered(1, 10));
   EXPECT_EQ(db::testing::errorOf([&] { cursor.post(); }), kRowChanged);
   EXPECT_TRUE(year.rows(kBatchTable).empty());
   cursor.cancel();

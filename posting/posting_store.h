@@ -1,6 +1,7 @@
 #pragma once
 // Storing, changing and deleting posting rows of one posting table of a year
-// directory. Each write is one transaction and addresses its row by BuchNr.
+// directory. Each write is one transaction; a rewrite or deletion addresses its
+// row by everything that was loaded of it, never by BuchNr alone.
 //
 // The trap: a new row's BuchNr was handed out when the row was started, from
 // the rows stored then; another window or another program may have taken it
@@ -25,10 +26,15 @@ enum class DocumentNumber { AsGiven, Next, SameAsBuchNr };
 // `number` says. Throws the engine's bex::Error; nothing is stored then.
 void insertPosting(const std::string& directory, const std::string& table, TPostingRow& row,
                    DocumentNumber number = DocumentNumber::AsGiven);
-// Rewrites every field of the row whose BuchNr is row.BuchNr. Throws
-// kRowChanged, writing nothing, unless exactly one row has that number.
-void updatePosting(const std::string& directory, const std::string& table, const TPostingRow& row);
-// Deletes the row of that BuchNr; kRowChanged unless exactly one row goes.
-void deletePosting(const std::string& directory, const std::string& table, std::int32_t buchNr);
+// Rewrites the row that was loaded as loaded with the values of row (same
+// BuchNr), but only while the table still holds loaded unchanged in the fields
+// the forms show (BuchNr ... USTBetrag); Splittnummer and Offen stay as
+// stored. Throws db::RowVanished with kRowChanged, writing nothing, unless
+// exactly one row matches: another window may have deleted the row and given
+// its number to a new one.
+void updatePosting(const std::string& directory, const std::string& table, const TPostingRow& loaded,
+                   const TPostingRow& row);
+// Deletes the row loaded, on the same condition as updatePosting.
+void deletePosting(const std::string& directory, const std::string& table, const TPostingRow& loaded);
 
 }  // namespace bex::posting

@@ -69,7 +69,8 @@ class Database {
   // The shared database of a directory. create=false: bex::Error when the
   // directory name is empty, the directory or its database file is missing.
   static std::shared_ptr<Database> open(const std::string& directory, bool create = false);
-  // Nothing when the directory has no database (never throws for a missing one).
+  // Nothing when the directory or its database is missing; bex::Error as open
+  // for one that is there but cannot be used.
   static std::shared_ptr<Database> openIfExists(const std::string& directory);
   // Every open database, for releaseLiveScans.
   static std::vector<std::shared_ptr<Database>> openDatabases();
@@ -90,6 +91,8 @@ class Database {
   // exist. Valid until the next structure change or free statement on this database.
   const TableDef* tableDef(const std::string& canonicalName);
   bool hasTable(const std::string& canonicalName) { return tableDef(canonicalName) != nullptr; }
+  // True when SQLite holds a table of that name, described or not.
+  bool inSchema(const std::string& canonicalName);
 
   std::shared_ptr<TableVersion> version(const std::string& canonicalName);
   std::uint64_t globalVersion() const { return m_global; }
@@ -105,6 +108,13 @@ class Database {
   Statement& cached(const std::string& sql);
   // The cached statement of that text, nullptr when none was prepared yet.
   Statement* findCached(const std::string& sql);
+
+  // Begins a write transaction that holds the write lock from its start,
+  // waiting while another program instance holds it; EngineError when the wait
+  // runs out. Only outside any transaction.
+  void beginWrite();
+  void commitWrite();
+  void rollbackWrite();
 
   // The statement a query runs for each text it was given (the primary-key
   // order appended to a plain select) and its prepared form once there is
@@ -156,6 +166,12 @@ class Database {
 
  private:
   Database(sqlite3* db, std::string path);
+  // The settings every connection runs with, and the structure tables.
+  static void configure(Database& db);
+  // Makes the file of a new database whole in folder.
+  static void createWhole(const std::string& folder, const std::string& file);
+  // bex::Error, German, when the file's pages or structure do not read; nothing is written.
+  void checkStructure();
   void ensureMetaTables();
   // True while m_path still names the file this connection opened (a folder
   // removed and made anew holds another file under the same name).
@@ -227,7 +243,9 @@ Value columnValue(sqlite3_stmt* st, int i);
 std::string canonicalTableName(const std::string& name);
 bool equalsIgnoreCase(const std::string& a, const std::string& b);
 std::string quoteIdentifier(const std::string& name);
-// The engine's error for the last failure on db, German where it is ours.
+// The engine's error for the last failure on db (rc when db is null): its
+// extended code and the German text of failureText, after context.
+EngineError engineError(sqlite3* db, int rc, const std::string& context);
 [[noreturn]] void throwEngineError(sqlite3* db, int rc, const std::string& context);
 
 // Registers the collation GERMAN on a connection (the file may be opened by the engine only).

@@ -607,12 +607,10 @@ int Query::execute() {
   while ((rc = sqlite3_step(st->handle())) == SQLITE_ROW) {
   }
   if (rc != SQLITE_DONE) {
-    const int code = sqlite3_extended_errcode(db->handle());
-    std::string message = sqlite3_errmsg(db->handle());
+    EngineError error = engineError(db->handle(), rc, "Fehler in der Anweisung");
     st->reset();
     db->touchAll();
-    if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED) message = "Die Datenbank ist gesperrt (" + message + ")";
-    throw EngineError(code, "Fehler in der Anweisung: " + message);
+    throw error;
   }
   const int changed = sqlite3_changes(db->handle());
   st->reset();

@@ -261,9 +261,9 @@ TEST_F(QueryTest, RefusedStatementsLeaveTheQueryClosed) {
     const char* sql;
     const char* message;
   } cases[] = {
-      {"SELEKT * FROM Buchung", "Fehler in der Abfrage: near \"SELEKT\": syntax error"},
-      {"SELECT * FROM Fehlt", "Fehler in der Abfrage: no such table: Fehlt"},
-      {"SELECT Farbe FROM Buchung", "Fehler in der Abfrage: no such column: Farbe"},
+      {"SELEKT * FROM Buchung", "Fehler in der Abfrage: Syntaxfehler bei \"SELEKT\"."},
+      {"SELECT * FROM Fehlt", "Fehler in der Abfrage: Die Tabelle Fehlt gibt es nicht."},
+      {"SELECT Farbe FROM Buchung", "Fehler in der Abfrage: Das Feld Farbe gibt es nicht."},
       {"", "Fehler in der Abfrage: keine Anweisung angegeben."},
       {"DELETE FROM Buchung", "Fehler in der Abfrage: die Anweisung liefert keine Ergebnismenge."},
       {"SELECT 1; DELETE FROM Buchung", "Fehler in der Abfrage: nur eine Anweisung ist erlaubt."},

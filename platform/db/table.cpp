@@ -10,6 +10,7 @@
 #include "platform/base/error.h"
 #include "platform/db/database.h"
 #include "platform/db/field_value.h"
+#include "platform/db/row_vanished.h"
 
 namespace bex::db {
 namespace {
@@ -415,9 +416,9 @@ struct TableState final : LiveScan {
   void standAt(int p) {
     park();
     std::int64_t id = 0;
-    if (!rowidAt(p, id)) throw Error("Der Datensatz wurde inzwischen gelöscht (Tabelle '" + canon + "').");
+    if (!rowidAt(p, id)) throw RowVanished("Der Datensatz wurde inzwischen gelöscht (Tabelle '" + canon + "').");
     rowid = id;
-    if (!readCurrent()) throw Error("Der Datensatz wurde inzwischen gelöscht (Tabelle '" + canon + "').");
+    if (!readCurrent()) throw RowVanished("Der Datensatz wurde inzwischen gelöscht (Tabelle '" + canon + "').");
     pos = p;
     posVersion = currentVersion();
   }
@@ -865,7 +866,7 @@ void Table::edit() {
     s.decodeAll();
   } else {
     s.park();
-    if (!s.readCurrent()) throw Error("Der Datensatz wurde inzwischen gelöscht (" + describe() + ").");
+    if (!s.readCurrent()) throw RowVanished("Der Datensatz wurde inzwischen gelöscht (" + describe() + ").");
   }
   s.ensureKey();
   s.editVersion = v;
@@ -911,8 +912,7 @@ void Table::post() {
     db.forgetCounters();
     if (!own) return;
     db.parkAllScans();
-    db.cached("ROLLBACK TO bex_post").step();
-    db.cached("RELEASE bex_post").step();
+    if (!db.autocommit()) db.rollbackWrite();
   };
   std::vector<std::size_t> numbered;  // auto-increment fields this post filled
   auto unnumber = [&] {
@@ -926,7 +926,7 @@ void Table::post() {
         // A scan of this table must not run across rows that move; this cursor's
         // own scan survives an update that keeps the row's place.
         db.parkScans(s.canon, orderChanged ? nullptr : &s);
-        if (own) db.cached("SAVEPOINT bex_post").step();
+        if (own) db.beginWrite();
       }
       if (inserting) {
         // Numbers go straight into the buffer; a refused row gets its empty fields back.
@@ -960,9 +960,9 @@ void Table::post() {
         update.step();
         update.reset();
         if (sqlite3_changes(db.handle()) == 0)
-          throw Error("Der Datensatz wurde inzwischen gelöscht (" + describe() + ").");
+          throw RowVanished("Der Datensatz wurde inzwischen gelöscht (" + describe() + ").");
       }
-      if (own && anyDirty) db.cached("RELEASE bex_post").step();
+      if (own && anyDirty) db.commitWrite();
       break;
     } catch (const EngineError& e) {
       undo();
@@ -977,6 +977,10 @@ void Table::post() {
         throw Error("Schlüsselverletzung: In der Tabelle '" + m_tableName +
                     "' gibt es schon einen Datensatz mit diesem Schlüssel.");
       throw Error("Der Datensatz lässt sich nicht speichern (" + describe() + "): " + e.what());
+    } catch (const RowVanished& e) {
+      undo();
+      unnumber();
+      throw RowVanished("Der Datensatz lässt sich nicht speichern (" + describe() + "): " + e.what());
     } catch (const Error& e) {
       undo();
       unnumber();
@@ -1072,8 +1076,9 @@ void Table::remove() {
       s.deleteRow->reset();
       break;
     } catch (const EngineError& e) {
-      // As in post: a snapshot older than another program's commit; start afresh once.
-      if (retried || !db.autocommit() || e.code() != SQLITE_BUSY_SNAPSHOT) throw;
+      // A live scan's snapshot neither waits for another program's lock nor
+      // survives its commit; with every scan parked the delete waits its turn.
+      if (retried || !db.autocommit() || (e.code() & 0xff) != SQLITE_BUSY) throw;
       retried = true;
       db.parkAllScans();
     }

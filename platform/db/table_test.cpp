@@ -12,6 +12,7 @@
 #include "platform/db/day_number.h"
 #include "platform/db/db_test_support.h"
 #include "platform/db/query.h"
+#include "platform/db/row_vanished.h"
 #include "platform/db/transaction.h"
 #include "platform/intl/regional_settings.h"
 
@@ -551,6 +552,33 @@ TEST_F(TableTest, TwoCursorsEditingOneRowKeepBothChanges) {
   b.post();
   EXPECT_EQ(b.fieldByName("Name").asText(), "Gambe");
   EXPECT_EQ(a.fieldByName("Preis").asFloat(), 9.5);
+}
+
+TEST_F(TableTest, RowDeletedUnderACursorIsItsOwnFailure) {
+  fill();
+  // Another cursor deleted the row: editing it and storing an edit of it fail as a vanished row.
+  struct Case {
+    std::int64_t nr;
+    bool editFirst;
+  };
+  for (const Case c : {Case{3, false}, Case{1, true}}) {
+    SCOPED_TRACE(c.editFirst ? "edit, then deleted" : "deleted, then edit");
+    Table a(dir.path(), "ITEMS");
+    Table b(dir.path(), "ITEMS");
+    a.open();
+    b.open();
+    a.locate("Nr", Value{c.nr});
+    b.locate("Nr", Value{c.nr});
+    if (c.editFirst) {
+      a.edit();
+      a.fieldByName("Name").setText("Gambe");
+      b.remove();
+      EXPECT_THROW(a.post(), RowVanished);
+    } else {
+      b.remove();
+      EXPECT_THROW(a.edit(), RowVanished);
+    }
+  }
 }
 
 TEST_F(TableTest, AutoIncrementNumbersOnPostAndNeverReuses) {
