@@ -106,8 +106,8 @@ TEST_F(PostingCursorTest, DeleteByNumber) {
 
 // One program of two posting into the same journal: rows of every third kind,
 // a document number left empty (the check numbers it), one the program
-// proposed as "finde nächste Belegnummer" does, and one typed. A store that
-// the other program's commit overtook is tried again, as the user would.
+// proposed as "finde nächste Belegnummer" does, and one typed. A store the
+// engine refused as busy is tried again, as the user would.
 void postAsOneOfTwo(const std::string& dir, int writer, int rows) {
   db::Query lookup(dir);
   db::Table rates(dir, "MWST");
@@ -142,8 +142,6 @@ void postAsOneOfTwo(const std::string& dir, int writer, int rows) {
         break;
       } catch (const db::EngineError& e) {
         if (!e.isBusy() || attempt == 500) throw;
-      } catch (const Error& e) {
-        if (std::string(e.what()).find("gesperrt") == std::string::npos || attempt == 500) throw;
       }
     }
   }
