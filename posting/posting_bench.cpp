@@ -268,6 +268,33 @@ void BM_JournalListLastScreen(benchmark::State& state) {
 BENCHMARK(BM_JournalListLastScreen)->Apply(journalSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JournalListLastScreen)->Name("BM_JournalListLastScreen/first")->Apply(firstCall)->Unit(benchmark::kMillisecond);
 
+// What the dialog form's list does after "&Buchen": the row stored at the end
+// of the document order, the list standing on it, its screen read.
+void BM_JournalListAfterStore(benchmark::State& state) {
+  Year& y = year(static_cast<int>(state.range(0)));
+  std::vector<std::string> listed(kPostingFields.begin(), kPostingFields.begin() + kListedFieldCount);
+  db::Table list(y.dir, kJournalTable);
+  list.setFieldNames(listed);
+  list.setIndexFieldNames("Buchungsnummer");
+  list.open();
+  list.last();
+  db::Query q(y.dir);
+  TPostingRow row;
+  row.Soll = 10000;
+  row.Haben = 8400;
+  row.Brutto = 119;
+  for (auto _ : state) {
+    row.BuchNr = NextBuchNr(q, kJournalTable);
+    row.Buchungsnummer = row.BuchNr;
+    insertPosting(y.dir, kJournalTable, row);
+    list.locate("BuchNr", db::Value{std::int64_t{row.BuchNr}});
+    const int at = list.recNo();
+    for (int r = at; r > at - 30; --r)
+      for (int c = 1; c < kListedFieldCount; ++c) benchmark::DoNotOptimize(list.valueAt(r, c));
+  }
+}
+BENCHMARK(BM_JournalListAfterStore)->Apply(journalSizes)->Unit(benchmark::kMillisecond);
+
 void BM_PlainListLastScreen(benchmark::State& state) {
   const std::string file = year(static_cast<int>(state.range(0))).file;
   for (auto _ : state) {
