@@ -3,13 +3,10 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "app/numbers.h"
+#include "platform/ui/form_kit.h"
 
 namespace bex::app {
-void scaleDesignedSize(QWidget& form, int width, int height) {
-  form.resize(ScaleToScreen(static_cast<std::int16_t>(width), form.logicalDpiX()),
-              ScaleToScreen(static_cast<std::int16_t>(height), form.logicalDpiY()));
-}
+void scaleDesignedSize(QWidget& form, int width, int height) { ui::designedSize(form, width, height); }
 
 void centreOnScreen(QWidget& form) {
   QScreen* screen = form.screen() ? form.screen() : QGuiApplication::primaryScreen();

@@ -5,7 +5,7 @@
 #include <QWidget>
 
 namespace bex::app {
-// Resizes the form to its designed size scaled to the screen.
+// The kit's designedSize, for the forms not yet moved onto the kit.
 void scaleDesignedSize(QWidget& form, int width, int height);
 // Moves the form to the centre of its screen.
 void centreOnScreen(QWidget& form);

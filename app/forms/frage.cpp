@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/forms/dialog_placement.h"
+#include "platform/ui/form_kit.h"
 #include "platform/ui/message_service.h"
 
 namespace bex::app {
@@ -45,7 +46,7 @@ TFrage::TFrage(QWidget* parent) : QDialog(parent) {
     QuestionAnswer = 0;
     reject();
   });
-  scaleDesignedSize(*this, 370, 190);
+  ui::designedSize(*this, 370, 190);
 }
 
 std::uint8_t TFrage::AskQuestion(const std::string& text) {

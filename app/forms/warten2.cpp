@@ -6,6 +6,7 @@
 
 #include "app/forms/dialog_placement.h"
 #include "app/progress.h"
+#include "platform/ui/form_kit.h"
 
 namespace bex::app {
 TWarten2* Warten2 = nullptr;
@@ -21,7 +22,7 @@ TWarten2::TWarten2(QWidget* parent)
   was->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(was);
-  scaleDesignedSize(*this, 360, 80);
+  ui::designedSize(*this, 360, 80);
 }
 
 void TWarten2::showNotice() {

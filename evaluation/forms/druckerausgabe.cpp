@@ -38,7 +38,7 @@ TDruckerausgabe::TDruckerausgabe(QWidget* parent) : QDialog(parent) {
   }));
   connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
   PrintSettings().PrintTarget = kPrintTargetPrinter;
-  app::scaleDesignedSize(*this, 220, 190);
+  ui::designedSize(*this, 220, 190);
 }
 
 void TDruckerausgabe::PrintReport(std::int16_t mode, const std::string& projectFile, db::Dataset* dataset,

@@ -83,7 +83,7 @@ TDaten_zu::TDaten_zu(QWidget* parent) : QDialog(parent) {
   layout->addLayout(middle);
   layout->addWidget(links, 1);
   layout->addLayout(buttons);
-  app::scaleDesignedSize(*this, 460, 420);
+  ui::designedSize(*this, 460, 420);
 }
 
 int TDaten_zu::StartImportMapping(bool intoBatch, const std::string& file, bool paradox) {

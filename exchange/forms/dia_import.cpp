@@ -63,7 +63,7 @@ TDia_Import::TDia_Import(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(groups);
   layout->addLayout(buttons);
-  app::scaleDesignedSize(*this, 380, 160);
+  ui::designedSize(*this, 380, 160);
 
   OpenDialog1 = [this](const QString& title, const QString& filter) {
     return QFileDialog::getOpenFileName(this, title, QString(), filter).toStdString();

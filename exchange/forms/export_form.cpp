@@ -102,7 +102,7 @@ TExport_Form::TExport_Form(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(groups, 1);
   layout->addLayout(buttons);
-  app::scaleDesignedSize(*this, 400, 220);
+  ui::designedSize(*this, 400, 220);
 
   SaveDialog1 = [this] {
     // Both cases of the extensions: files written on Windows are often upper case.

@@ -118,7 +118,7 @@ TFakt_Im_Form::TFakt_Im_Form(QWidget* parent) : QDialog(parent), library(std::ma
   layout->addWidget(payments);
   layout->addWidget(folder);
   layout->addLayout(buttons);
-  app::scaleDesignedSize(*this, 460, 480);
+  ui::designedSize(*this, 460, 480);
 
   chooseAccount = [] { return masterdata::ChooseAccount(); };
   chooseDirectory = [](const std::string& current) {

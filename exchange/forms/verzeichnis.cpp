@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/forms/dialog_placement.h"
+#include "platform/ui/form_kit.h"
 #include "platform/ui/message_service.h"
 
 namespace bex::exchange {
@@ -47,7 +48,7 @@ TVerzeichnis::TVerzeichnis(QWidget* parent) : QDialog(parent) {
   layout->addWidget(DirLabel);
   layout->addWidget(DirectoryListBox1, 1);
   layout->addLayout(buttons);
-  app::scaleDesignedSize(*this, 360, 320);
+  ui::designedSize(*this, 360, 320);
 }
 
 std::pair<bool, std::string> TVerzeichnis::ChooseDirectory(const std::string& current) {

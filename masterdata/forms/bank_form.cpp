@@ -44,7 +44,7 @@ TBank_form::TBank_form(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(buttons);
   layout->addLayout(fields);
-  resize(380, 170);
+  ui::designedSize(*this, 380, 170);
   connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
   connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
 }

@@ -92,7 +92,7 @@ TKonten_suche::TKonten_suche(QWidget* parent) : QDialog(parent) {
   connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { BitBtn1Click(); });
   connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
   connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
-  bex::app::scaleDesignedSize(*this, 460, 400);
+  ui::designedSize(*this, 460, 400);
 }
 
 TKonten_suche::~TKonten_suche() { Q_Kontoliste.close(); }
@@ -129,6 +129,8 @@ std::string ChooseAccount() {
   ChosenAccountText.clear();
   if (!Konten_suche) return ChosenAccountText;
   Konten_suche->FormShow();
+  // The list knows its columns once it is open.
+  ui::growToShowAll(*Konten_suche);
   bex::app::centreOnScreen(*Konten_suche);
   bex::ui::messages().execModal(*Konten_suche);
   Konten_suche->Q_Kontoliste.close();

@@ -109,7 +109,7 @@ TKontenbearbeitung::TKontenbearbeitung(QWidget* parent) : QDialog(parent) {
     const db::Field* number = Tbl_Konto.isOpen() ? Tbl_Konto.findField("Kontonummer") : nullptr;
     if (number && number->index() == fieldIndex) DBWechselChange();
   });
-  bex::app::scaleDesignedSize(*this, 640, 440);
+  ui::designedSize(*this, 640, 440);
 }
 
 TKontenbearbeitung::~TKontenbearbeitung() {

@@ -81,7 +81,7 @@ TMandant_Ass::TMandant_Ass(QWidget* parent) : QDialog(parent) {
   auto* layout = new QHBoxLayout(this);
   layout->addWidget(picture);
   layout->addWidget(Notebook1, 1);
-  bex::app::scaleDesignedSize(*this, 600, 420);
+  ui::designedSize(*this, 600, 420);
 }
 
 TMandant_Ass::~TMandant_Ass() { Tbl_Mandant.close(); }

@@ -88,7 +88,7 @@ TMandant_be::TMandant_be(QWidget* parent) : QDialog(parent) {
   layout->addLayout(top);
   layout->addWidget(DBGrid1, 1);
   layout->addLayout(buttons);
-  bex::app::scaleDesignedSize(*this, 720, 380);
+  ui::designedSize(*this, 720, 380);
 }
 
 TMandant_be::~TMandant_be() { Tbl_Mandant.close(); }

@@ -58,7 +58,7 @@ Tneues_Buchungjahr::Tneues_Buchungjahr(QWidget* parent) : FiscalYearListForm(par
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(groups, 1);
   layout->addLayout(buttons);
-  bex::app::scaleDesignedSize(*this, 420, 300);
+  ui::designedSize(*this, 420, 300);
 }
 
 void Tneues_Buchungjahr::BitBtn1Click() {

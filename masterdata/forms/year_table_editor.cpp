@@ -41,7 +41,7 @@ void YearTableEditor::buildEditor(db::Table& table, int width, int height) {
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
   layout->addWidget(DBGrid1, 1);
-  bex::app::scaleDesignedSize(*this, width, height);
+  ui::designedSize(*this, width, height);
 }
 
 int YearTableEditor::showModal() {
