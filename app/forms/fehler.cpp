@@ -8,7 +8,6 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
-#include "app/forms/dialog_placement.h"
 #include "platform/ui/form_kit.h"
 
 namespace bex::app {

@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/forms/dialog_placement.h"
 #include "platform/ui/form_kit.h"
 #include "platform/ui/message_service.h"
 
@@ -52,7 +51,7 @@ TFrage::TFrage(QWidget* parent) : QDialog(parent) {
 std::uint8_t TFrage::AskQuestion(const std::string& text) {
   QuestionAnswer = 0;
   was->setText(QString::fromStdString(text));
-  centreOnScreen(*this);
+  ui::openCentred(*this);
   bex::ui::messages().execModal(*this);
   return QuestionAnswer;
 }

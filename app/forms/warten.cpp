@@ -8,7 +8,6 @@
 
 #include <algorithm>
 
-#include "app/forms/dialog_placement.h"
 #include "platform/ui/form_kit.h"
 
 namespace bex::app {
@@ -66,7 +65,7 @@ void TWarten::end() { hide(); }
 
 void TWarten::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  centreOnScreen(*this);
+  ui::openCentred(*this);
   WaitCancelled = false;
 }
 

@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/forms/dialog_placement.h"
 #include "app/progress.h"
 #include "platform/ui/form_kit.h"
 
@@ -34,7 +33,7 @@ void TWarten2::showNotice() {
 
 void TWarten2::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  centreOnScreen(*this);
+  ui::openCentred(*this);
   WaitCancelled = false;
 }
 }  // namespace bex::app

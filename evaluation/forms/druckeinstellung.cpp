@@ -7,7 +7,6 @@
 #include <QVBoxLayout>
 
 #include "app/context.h"
-#include "app/forms/dialog_placement.h"
 #include "evaluation/report_data_layer.h"
 #include "evaluation/report_projects.h"
 #include "platform/ui/form_kit.h"
@@ -50,7 +49,7 @@ TDruckeinstellung::~TDruckeinstellung() { Query1.close(); }
 
 void TDruckeinstellung::showModal() {
   if (!ui::runGuarded([this] { FormShow(); })) return;
-  app::centreOnScreen(*this);
+  ui::openCentred(*this);
   ui::messages().execModal(*this);
   FormClose();
 }

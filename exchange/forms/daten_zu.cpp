@@ -10,7 +10,6 @@
 #include <QVBoxLayout>
 
 #include "app/context.h"
-#include "app/forms/dialog_placement.h"
 #include "app/table_helpers.h"
 #include "platform/db/foreign_table.h"
 #include "platform/ui/form_kit.h"
@@ -92,7 +91,7 @@ int TDaten_zu::StartImportMapping(bool intoBatch, const std::string& file, bool 
   ImportParadox = paradox;
   Mappings.clear();
   FormShow();
-  app::centreOnScreen(*this);
+  ui::openCentred(*this);
   return ui::messages().execModal(*this);
 }
 

@@ -8,7 +8,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/forms/dialog_placement.h"
 #include "exchange/forms/daten_zu.h"
 #include "platform/ui/form_kit.h"
 #include "platform/ui/guarded.h"
@@ -71,7 +70,7 @@ TDia_Import::TDia_Import(QWidget* parent) : QDialog(parent) {
 }
 
 int TDia_Import::showModal() {
-  app::centreOnScreen(*this);
+  ui::openCentred(*this);
   return ui::messages().execModal(*this);
 }
 

@@ -13,7 +13,6 @@
 #include <QVBoxLayout>
 
 #include "app/context.h"
-#include "app/forms/dialog_placement.h"
 #include "app/forms/warten.h"
 #include "exchange/text_export.h"
 #include "masterdata/client_setup.h"
@@ -115,7 +114,7 @@ TExport_Form::TExport_Form(QWidget* parent) : QDialog(parent) {
 
 int TExport_Form::showModal() {
   if (Edit1->text().trimmed().isEmpty()) Edit1->setText(u(";"));
-  app::centreOnScreen(*this);
+  ui::openCentred(*this);
   return ui::messages().execModal(*this);
 }
 

@@ -8,7 +8,6 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "app/forms/dialog_placement.h"
 #include "platform/ui/form_kit.h"
 #include "platform/ui/message_service.h"
 
@@ -59,7 +58,7 @@ std::pair<bool, std::string> TVerzeichnis::ChooseDirectory(const std::string& cu
     DirectoryListBox1->setCurrentIndex(index);
     DirectoryListBox1->scrollTo(index);
   }
-  app::centreOnScreen(*this);
+  ui::openCentred(*this);
   if (ui::messages().execModal(*this) != QDialog::Accepted) return {false, current};
   return {true, DirLabel->text().toStdString()};
 }

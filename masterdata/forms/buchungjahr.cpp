@@ -5,7 +5,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/forms/dialog_placement.h"
 #include "masterdata/fiscal_years.h"
 #include "platform/db/field.h"
 #include "platform/ui/db_grid.h"

@@ -10,7 +10,6 @@
 #include <QVBoxLayout>
 
 #include "app/context.h"
-#include "app/forms/dialog_placement.h"
 #include "app/strings.h"
 #include "masterdata/account_search.h"
 #include "masterdata/forms/account_list_view.h"
@@ -130,8 +129,7 @@ std::string ChooseAccount() {
   if (!Konten_suche) return ChosenAccountText;
   Konten_suche->FormShow();
   // The list knows its columns once it is open.
-  ui::growToShowAll(*Konten_suche);
-  bex::app::centreOnScreen(*Konten_suche);
+  ui::openCentred(*Konten_suche);
   bex::ui::messages().execModal(*Konten_suche);
   Konten_suche->Q_Kontoliste.close();
   return app::LeftStr(ChosenAccountText, 200);

@@ -12,7 +12,6 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "app/forms/dialog_placement.h"
 #include "app/forms/hauptfenster.h"
 #include "masterdata/client_choice.h"
 #include "masterdata/client_setup.h"
@@ -196,7 +195,7 @@ QWidget* TMandant_Ass::buildPage3() {
 void TMandant_Ass::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   Notebook1->setCurrentIndex(0);
-  bex::app::centreOnScreen(*this);
+  ui::openCentred(*this);
   edit("MandantenNr")->setFocus();
 }
 

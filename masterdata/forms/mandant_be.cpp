@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "app/context.h"
-#include "app/forms/dialog_placement.h"
 #include "masterdata/client_choice.h"
 #include "masterdata/client_setup.h"
 #include "masterdata/forms/mandant_ass.h"
@@ -107,7 +106,7 @@ void TMandant_be::FormShow() {
 
 int TMandant_be::showModal() {
   FormShow();
-  bex::app::centreOnScreen(*this);
+  ui::openCentred(*this);
   const int result = bex::ui::messages().execModal(*this);
   Tbl_Mandant.close();
   return result;

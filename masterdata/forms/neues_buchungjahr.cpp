@@ -10,7 +10,6 @@
 #include <string>
 
 #include "app/context.h"
-#include "app/forms/dialog_placement.h"
 #include "masterdata/client_choice.h"
 #include "masterdata/fiscal_years.h"
 #include "platform/db/field.h"

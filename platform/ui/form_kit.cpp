@@ -121,4 +121,12 @@ void growToShowAll(QWidget& form) {
   frame.moveTop(std::max(frame.top(), room.top()));
   form.move(frame.topLeft());
 }
+void openCentred(QWidget& form) {
+  growToShowAll(form);
+  QScreen* screen = screenOf(form);
+  if (!screen) return;
+  QRect frame = form.frameGeometry();
+  frame.moveCenter(screen->availableGeometry().center());
+  form.move(frame.topLeft());
+}
 }  // namespace bex::ui

@@ -58,4 +58,6 @@ void designedSize(QWidget& form, int width, int height);
 // area, and moves it back onto the screen: for a form whose grid learns its
 // columns only from its data. Never shrinks; a maximized form stays as it is.
 void growToShowAll(QWidget& form);
+// Just before a form is shown: grown as growToShowAll does, then centred on its screen.
+void openCentred(QWidget& form);
 }  // namespace bex::ui
