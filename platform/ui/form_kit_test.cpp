@@ -277,6 +277,30 @@ class FormKitTest : public QObject {
     items.close();
   }
 
+  // Left open over the main window and active there, the window must not
+  // become the parent of the next form: it goes with that form instead.
+  void aFormOpenedWhileTheFollowingWindowIsActiveGoesAboveTheMainWindow() {
+    QWidget home;
+    home.show();
+    KeptOnTop errors(&home);
+    errors.show();
+    QApplication::setActiveWindow(errors.window);
+    QDialog form(&home);
+    QWidget* formParent = nullptr;
+    bool withTheForm = false;
+    QTimer::singleShot(0, &form, [&] {
+      QTest::qWait(20);
+      formParent = form.parentWidget();
+      withTheForm = errors.window->parentWidget() == &form && errors.window->isVisible();
+      form.reject();
+    });
+    bex::ui::messages().execModal(form);
+    QCOMPARE(formParent, &home);
+    QVERIFY(withTheForm);
+    QCOMPARE(errors.window->parentWidget(), &home);
+    QVERIFY(errors.window->isVisible());
+  }
+
   void aFormOpensShowingAllItsFieldsWithinTheScreen_data() {
     QTest::addColumn<int>("labels");
     QTest::addColumn<bool>("grows");

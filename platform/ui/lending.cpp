@@ -21,6 +21,10 @@ bool isModalWindow(const QObject* object) {
 void reparent(QWidget& window, QWidget* parent) {
   const bool visible = window.isVisible();
   window.setParent(parent, window.windowFlags());
+  // A window keeps the disabled state a former parent gave it (a form disabled
+  // while it runs): it would stay disabled above a parent that takes input.
+  if (!window.isEnabled() && !window.testAttribute(Qt::WA_ForceDisabled) && (!parent || parent->isEnabled()))
+    window.setEnabled(true);
   if (visible) {
     window.show();
     window.raise();
@@ -30,7 +34,10 @@ void reparent(QWidget& window, QWidget* parent) {
 
 QWidget* windowInFront() {
   if (QWidget* modal = QApplication::activeModalWidget()) return modal;
-  return QApplication::activeWindow();
+  QWidget* active = QApplication::activeWindow();
+  // A window kept on top stands above the window in front, it is none itself.
+  while (active && keptOnTop(active) && active->parentWidget()) active = active->parentWidget()->window();
+  return active;
 }
 
 QWidget* windowAbove() {
@@ -79,6 +86,12 @@ bool ModalFollower::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (watched == &m_window) {
     if (type == QEvent::Hide) moveTo(m_home);
+    return false;
+  }
+  if (type == QEvent::WindowActivate && watched == m_window.parentWidget() && m_window.isVisible()) {
+    // The window manager raises a form it has just mapped or activated over
+    // the windows lent to it; they come back on top.
+    m_window.raise();
     return false;
   }
   if (type != QEvent::Show && type != QEvent::Hide && type != QEvent::DeferredDelete) return false;
