@@ -1,6 +1,9 @@
 #pragma once
 // Small pieces the forms build their controls from: texts, hints, buttons,
-// the two navigators over a table, and the size a form opens at.
+// the two navigators over a table, a label for a looked-up name, and the size
+// a form opens at (all its fields and grid columns in sight, within the
+// screen). The handler guard is guarded.h; windows lent to the form in front
+// are lending.h.
 #include <QEvent>
 #include <QString>
 
