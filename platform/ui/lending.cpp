@@ -13,6 +13,14 @@ bool keptOnTop(const QWidget* w) {
   return w->isWindow() && w->isVisible() && (w->windowFlags() & Qt::WindowStaysOnTopHint);
 }
 
+// Across windows too (isAncestorOf stops at a window): a window lent to one of
+// its own children would make a cycle of parents.
+bool holds(const QWidget& ancestor, const QWidget* widget) {
+  for (; widget; widget = widget->parentWidget())
+    if (widget == &ancestor) return true;
+  return false;
+}
+
 bool isModalWindow(const QObject* object) {
   const auto* w = qobject_cast<const QWidget*>(object);
   return w && w->isWindow() && w->windowModality() != Qt::NonModal;
@@ -50,7 +58,7 @@ QWidget* windowAbove() {
 }
 
 LentWindow::LentWindow(QWidget& window, QWidget* borrower) : m_window(&window) {
-  if (!borrower || borrower == &window || borrower == window.parentWidget() || window.isAncestorOf(borrower)) return;
+  if (!borrower || borrower == window.parentWidget() || holds(window, borrower)) return;
   m_before = window.parentWidget();
   m_lent = true;
   reparent(window, borrower);
@@ -66,7 +74,7 @@ ModalFollower::ModalFollower(QWidget& window) : QObject(&window), m_window(windo
 
 void ModalFollower::place() {
   QWidget* modal = QApplication::activeModalWidget();
-  if (modal && (modal == &m_window || m_window.isAncestorOf(modal) || qobject_cast<QMessageBox*>(modal))) return;
+  if (modal && (holds(m_window, modal) || qobject_cast<QMessageBox*>(modal))) return;
   moveTo(modal && modal->isVisible() ? modal : m_home.data());
 }
 
