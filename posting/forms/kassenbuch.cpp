@@ -24,6 +24,7 @@
 #include "platform/ui/db_grid.h"
 #include "platform/ui/db_lookup_combo.h"
 #include "platform/ui/db_navigator.h"
+#include "platform/ui/guarded.h"
 #include "platform/ui/message_service.h"
 #include "platform/ui/report_later.h"
 #include "platform/ui/write_guard.h"
@@ -211,8 +212,7 @@ TKassenbuch::TKassenbuch(QWidget* parent) : PostingFormBase(parent, AccountColum
   connect(DS_Liste, &bex::ui::DataSource::rowChanged, this, [this] { RowLoading(); });
   connect(DBGrid1, &bex::ui::DBGrid::columnEntered, this, [this] { ListNavigated(); });
   connect(DBNavigator1, &bex::ui::DBNavigator::clicked, this, [this] { ListNavigated(); });
-  connect(CB_Sort, &QComboBox::activated, this, [this] { CB_SortChange(); });
-  connect(CB_MwSt, &QComboBox::activated, this, [this] { CB_MwStChange(); });
+  connect(CB_Sort, &QComboBox::activated, this, bex::ui::guarded([this] { CB_SortChange(); }));
   connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
   connect(BitBtn1, &QPushButton::clicked, this, [this] { close(); });
   connect(TKonto, &QLineEdit::textChanged, this, [this] {
@@ -499,14 +499,6 @@ void TKassenbuch::SpeedButton1Click() {
   const std::string chosen = chooseAccountFor(this);
   TKonto->setFocus();
   if (!chosen.empty()) TKonto->setText(QString::fromStdString(chosen));
-}
-
-void TKassenbuch::CB_MwStChange() {
-  try {
-    SelectedRate(Qu_Suche, Tbl_MwSt, CB_MwSt->currentIndex());
-  } catch (...) {
-    bex::ui::reportCurrentException();
-  }
 }
 
 bool TKassenbuch::eventFilter(QObject* watched, QEvent* event) {

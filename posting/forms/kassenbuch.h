@@ -105,7 +105,6 @@ class TKassenbuch : public PostingFormBase {
   void TEinnahmeExit();
   void TSollExit();
   void SpeedButton1Click();
-  void CB_MwStChange();
   // The rate of a row or an account key, as the batch form chooses it.
   void SelectRateForAccount(std::int32_t key, const TPostingRow& row) { SelectRateForRow(key, row); }
   CashEntry currentEntry() const;

@@ -24,6 +24,7 @@
 #include "platform/ui/db_grid.h"
 #include "platform/ui/db_lookup_combo.h"
 #include "platform/ui/db_navigator.h"
+#include "platform/ui/guarded.h"
 #include "platform/ui/message_service.h"
 #include "platform/ui/report_later.h"
 #include "platform/ui/write_guard.h"
@@ -180,9 +181,7 @@ void TPostingEntryForm::build(const char* caption) {
   connect(THaben, &QLineEdit::textChanged, this, [this] { THabenChange(); });
   connect(Betrag, &QLineEdit::textChanged, this, [this] { BetragChange(); });
   connect(CB_Br_Ne, &QComboBox::activated, this, [this] { CB_Br_NeChange(); });
-  // Only the user's choice: the combo also moves when a row or an account selects a rate.
-  connect(CB_MwSt, &QComboBox::activated, this, [this] { CB_MwStChange(); });
-  connect(CB_Sort, &QComboBox::activated, this, [this] { CB_SortChange(); });
+  connect(CB_Sort, &QComboBox::activated, this, bex::ui::guarded([this] { CB_SortChange(); }));
   connect(DateEdit1, &bex::ui::TDateEdit::OnDateChange, this, [this] { touchEntry(); });
   connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
   connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
@@ -405,11 +404,7 @@ void TPostingEntryForm::MacroClick() {
 void TPostingEntryForm::CB_SortChange() {
   const int i = CB_Sort->currentIndex();
   if (i < 0 || i >= static_cast<int>(std::size(kSortFields))) return;
-  try {
-    listTable().setIndexFieldNames(kSortFields[i]);
-  } catch (...) {
-    bex::ui::reportCurrentException();
-  }
+  listTable().setIndexFieldNames(kSortFields[i]);
 }
 
 void TPostingEntryForm::CB_Br_NeChange() {
@@ -418,11 +413,7 @@ void TPostingEntryForm::CB_Br_NeChange() {
 }
 
 void TPostingEntryForm::CB_MwStChange() {
-  try {
-    SelectedRate(Qu_Suche, Tbl_MwSt, CB_MwSt->currentIndex());
-  } catch (...) {
-    bex::ui::reportCurrentException();
-  }
+  PostingFormBase::CB_MwStChange();
   BetragChange();
 }
 

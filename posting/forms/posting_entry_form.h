@@ -59,7 +59,7 @@ class TPostingEntryForm : public PostingFormBase {
   virtual void SplittClick();
   void CB_SortChange();
   void CB_Br_NeChange();
-  void CB_MwStChange();
+  void CB_MwStChange() override;
   void BetragChange();
   void BetragExit();
   void BetragKeyPress();

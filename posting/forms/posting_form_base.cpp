@@ -60,7 +60,11 @@ PostingFormBase::PostingFormBase(QWidget* parent, AccountColumns columns) : QDia
 
   connect(SpeedButton4, &QToolButton::clicked, this, bex::ui::guarded([this] { SpeedButton4Click(); }));
   connect(SpeedButton6, &QToolButton::clicked, this, [] { bex::app::SwapPostingLayout(); });
+  // Only the user's choice: the combo also moves when a row or an account selects a rate.
+  connect(CB_MwSt, &QComboBox::activated, this, bex::ui::guarded([this] { CB_MwStChange(); }));
 }
+
+void PostingFormBase::CB_MwStChange() { SelectedRate(Qu_Suche, Tbl_MwSt, CB_MwSt->currentIndex()); }
 
 void PostingFormBase::SpeedButton4Click() {
   if (Bu_suche && searchTable()) Bu_suche->SearchPostings(this, searchTable());

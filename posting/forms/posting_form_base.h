@@ -54,6 +54,8 @@ class PostingFormBase : public QDialog, public bex::app::PostingLayout {
   // The account's name in label, unknown for an account not in the chart; a
   // failed look-up shows nothing and is reported as itself.
   void ShowAccountName(const std::string& accountText, QLabel& label, const char* unknown);
+  // The rate chosen in CB_MwSt: Tbl_MwSt is moved onto it.
+  virtual void CB_MwStChange();
   // The search window over this form's table (above the form).
   void SpeedButton4Click();
   // The look-ups of the posting check, in the open fiscal year.
