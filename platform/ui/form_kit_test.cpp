@@ -17,23 +17,22 @@
 #include <stdexcept>
 
 #include "platform/base/error.h"
+#include "platform/db/table.h"
+#include "platform/ui/controls_test_fixture.h"
+#include "platform/ui/db_grid.h"
 #include "platform/ui/guarded.h"
 #include "platform/ui/lending.h"
 #include "platform/ui/message_service_double.h"
+#include "platform/ui/user_click.h"
 #include "platform/ui/write_guard.h"
 
 using bex::ui::RecordingMessageService;
+using bex::ui::testing::clickAsUser;
 using Kind = RecordingMessageService::Kind;
 using Step = std::function<void()>;
 Q_DECLARE_METATYPE(Step)
 
 namespace {
-// A click as the window system delivers it: a window blocked by a modal one never sees it.
-void clickAsUser(QPushButton* b) {
-  QWidget* top = b->window();
-  QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, b->mapTo(top, b->rect().center()));
-}
-
 // A modeless window kept on top with a close button, as the program's list of errors.
 struct KeptOnTop {
   explicit KeptOnTop(QWidget* home) : window(new QDialog(home, Qt::Dialog | Qt::WindowStaysOnTopHint)) {
@@ -241,6 +240,41 @@ class FormKitTest : public QObject {
     QCOMPARE(boxParent, errors.window);
     QVERIFY(alive);
     QCOMPARE(errors.window->parentWidget(), &home);
+  }
+
+  // Every column of a grid in sight at the size the form opens at, whether the
+  // grid knows its columns when the form is sized or only once its data opens.
+  void aFormShowsEveryColumnOfItsGrid_data() {
+    QTest::addColumn<bool>("openBeforeSizing");
+    QTest::newRow("columns known when sized") << true;
+    QTest::newRow("columns known once shown") << false;
+  }
+  void aFormShowsEveryColumnOfItsGrid() {
+    QFETCH(bool, openBeforeSizing);
+    bex::ui::testing::Fixture fixture;
+    bex::db::Table items(fixture.path(), "ITEMS");
+    bex::ui::DataSource source(&items);
+    QDialog form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* grid = new bex::ui::DBGrid(&form);
+    layout->addWidget(grid);
+    grid->setDataSource(&source);
+    grid->setColumns({{"Nr"}, {"Name", "", 20}, {"Betrag"}, {"Notiz", "", 20}});
+    if (openBeforeSizing) items.open();
+    bex::ui::designedSize(form, 200, 150);
+    form.show();
+    if (!openBeforeSizing) {
+      items.open();
+      bex::ui::growToShowAll(form);
+    }
+    QTest::qWait(20);
+    int columns = 0;
+    for (int c = 0; c < grid->model()->columnCount(); ++c) columns += grid->columnWidth(c);
+    QCOMPARE(grid->model()->columnCount(), 4);
+    QVERIFY2(grid->viewport()->width() >= columns,
+             qPrintable(QString("%1 < %2").arg(grid->viewport()->width()).arg(columns)));
+    form.hide();
+    items.close();
   }
 
   void aFormOpensShowingAllItsFieldsWithinTheScreen_data() {
