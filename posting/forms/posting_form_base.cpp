@@ -145,17 +145,13 @@ std::optional<std::int32_t> PostingFormBase::OwnRateOf(const std::string& accoun
 
 void PostingFormBase::ShowAccountName(const std::string& accountText, QLabel& label, const char* unknown) {
   if (!Tbl_Konten.isOpen()) return;
-  try {
-    if (AccountExists(Qu_Suche, accountText, m_columns)) {
-      label.setText(QString::fromStdString(Qu_Suche.fieldByName("Kontobezeichnung").asText()));
-    } else {
-      label.setText(u(unknown));
-    }
-  } catch (...) {
-    // A failed look-up says nothing about the account: the label shows nothing, the failure shows itself.
-    label.clear();
-    bex::ui::reportLater(this, std::current_exception());
-  }
+  bex::ui::showLookedUpName(
+      label,
+      [&]() -> std::optional<std::string> {
+        if (!AccountExists(Qu_Suche, accountText, m_columns)) return std::nullopt;
+        return Qu_Suche.fieldByName("Kontobezeichnung").asText();
+      },
+      u(unknown));
 }
 
 CheckLookups PostingFormBase::checkLookups() {

@@ -52,7 +52,7 @@ class PostingFormBase : public QDialog, public bex::app::PostingLayout {
   // above 0: leaving an account field selects that rate. Throws the engine's bex::Error.
   std::optional<std::int32_t> OwnRateOf(const std::string& accountText);
   // The account's name in label, unknown for an account not in the chart; a
-  // failed look-up shows nothing and is reported as itself.
+  // failed look-up is reported as itself.
   void ShowAccountName(const std::string& accountText, QLabel& label, const char* unknown);
   // The rate chosen in CB_MwSt: Tbl_MwSt is moved onto it.
   virtual void CB_MwStChange();
