@@ -29,8 +29,19 @@ void reparent(QWidget& window, QWidget* parent) {
 }  // namespace
 
 QWidget* windowInFront() {
-  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
-  return QApplication::activeWindow();
+  QWidget* active = QApplication::activeWindow();
+  if (QWidget* modal = QApplication::activeModalWidget()) {
+    // A window lent to the modal one (the search over a posting form) stands in front of it.
+    for (QWidget* w = active ? active->parentWidget() : nullptr; w; w = w->parentWidget())
+      if (w == modal) return active;
+    return modal;
+  }
+  if (active) return active;
+  // Between a box closing and the window system activating the next window none is
+  // active: a box opened then still belongs over a window kept on top, not under it.
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (keptOnTop(w)) return w;
+  return nullptr;
 }
 
 QWidget* windowAbove() {
