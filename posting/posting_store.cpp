@@ -1,5 +1,6 @@
 #include "posting/posting_store.h"
 
+#include "platform/base/ascii.h"
 #include "platform/base/error.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
@@ -10,10 +11,13 @@
 
 namespace bex::posting {
 
-void insertPosting(const std::string& directory, const std::string& table, TPostingRow& row) {
+void insertPosting(const std::string& directory, const std::string& table, TPostingRow& row, DocumentNumber number) {
   db::Transaction t(directory);
   db::Query q(directory);
   if (countWithBuchNr(q, table, row.BuchNr) != 0) row.BuchNr = NextBuchNr(q, table);
+  if (number == DocumentNumber::Next)
+    row.Buchungsnummer = equalsIgnoreCaseAscii(quotedTable(table), quotedTable(kTemplateTable)) ? NextMacroNumber(q) : NextDocumentNumber(q);
+  if (number == DocumentNumber::SameAsBuchNr) row.Buchungsnummer = row.BuchNr;
   const auto values = postingValues(row);
   q.setSql(insertStatement(table));
   q.setParams({values.begin(), values.end()});

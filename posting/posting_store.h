@@ -16,10 +16,16 @@ namespace bex::posting {
 
 inline constexpr const char* kRowChanged = "Der Datensatz wurde inzwischen geändert oder gelöscht.";
 
+// What a new row's document number is: as given (typed by the user), or the
+// program's proposal, taken again inside the insert's transaction as the next
+// document number or as the BuchNr stored (the cash book numbers so).
+enum class DocumentNumber { AsGiven, Next, SameAsBuchNr };
+
 // Appends row to table in directory; row.BuchNr becomes the number stored
-// (its own when still free, else MAX(BuchNr) + 1). Throws the engine's
-// bex::Error; nothing is stored then.
-void insertPosting(const std::string& directory, const std::string& table, TPostingRow& row);
+// (its own when still free, else MAX(BuchNr) + 1), row.Buchungsnummer the one
+// `number` says. Throws the engine's bex::Error; nothing is stored then.
+void insertPosting(const std::string& directory, const std::string& table, TPostingRow& row,
+                   DocumentNumber number = DocumentNumber::AsGiven);
 // Rewrites the row that was loaded as loaded with the values of row (same
 // BuchNr), but only while the table still holds loaded unchanged in the fields
 // the forms show (BuchNr ... USTBetrag); Splittnummer and Offen stay as

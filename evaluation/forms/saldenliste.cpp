@@ -73,7 +73,7 @@ void TSaldenliste::CB_SortChange(int index) {
   runOnce(*this, [this] {
     Query2.close();
     Query2.setDirectory(app::CurrentContext().DataDir);
-    app::ExecSelect(Query2, balanceListStatement(m_group, m_sort));
+    openBalanceList(Query2, m_group, m_sort);
   });
 }
 

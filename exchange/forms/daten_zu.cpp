@@ -131,9 +131,10 @@ void TDaten_zu::BitBtn2Click() {
   {
     Hourglass wait;
     const auto source = openForeignTable(ImportFileName, ImportParadox);
-    written = importForeignRows(app::PathHolders().Tbl_Manandt.DatabaseName, ImportIntoBatch, *source, Mappings);
+    written = importForeignRows(app::PathHolders().Tbl_Manandt.DatabaseName, app::CurrentContext().FiscalYear,
+                                ImportIntoBatch, *source, Mappings);
   }
-  (void)written;
+  ui::messages().showMessage(importedRowsText(written));
   accept();
 }
 

@@ -113,7 +113,8 @@ TExport_Form::TExport_Form(QWidget* parent) : QDialog(parent) {
 }
 
 int TExport_Form::showModal() {
-  if (Edit1->text().trimmed().isEmpty()) Edit1->setText(u(";"));
+  // The export's own rule: only blanks count as empty, a tab stays.
+  Edit1->setText(QString::fromStdString(exportSeparator(Edit1->text().toStdString())));
   ui::openCentred(*this);
   return ui::messages().execModal(*this);
 }

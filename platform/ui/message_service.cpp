@@ -91,7 +91,7 @@ void reportCurrentException() noexcept {
       throw;
     } catch (const SilentAbort&) {
     } catch (const std::exception& e) {
-      messages().showStop(e.what());
+      messages().showStop(userMessage(e));
     } catch (...) {
       messages().showStop("Ein unbekannter Fehler ist aufgetreten.");
     }

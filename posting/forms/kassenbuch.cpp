@@ -128,6 +128,7 @@ TKassenbuch::TKassenbuch(QWidget* parent) : PostingFormBase(parent, AccountColum
   std::vector<std::string> listed(kPostingFields.begin(), kPostingFields.begin() + kListedFieldCount);
   Tbl_Buchung.setTableName(kBatchTable);
   Tbl_Buchung.setFieldNames(listed);
+  Tbl_Buchung.documentNumberIsBuchNr = true;
   Tbl_Buchung.afterInsert = [this](db::Table& t) {
     const std::int32_t next = NextBuchNr(Qu_Suche, kBatchTable);
     t.fieldByName("BuchNr").setInteger(next);

@@ -362,6 +362,7 @@ void TPostingEntryForm::SpeedButton3Click() {
   DBEdit3->setFocus();
   const std::int32_t next = m_variant == CheckVariant::Template ? NextMacroNumber(Qu_Suche) : NextDocumentNumber(Qu_Suche);
   DBEdit3->setText(QString::fromStdString(app::FormatReal(next, 0)));
+  if (m_variant != CheckVariant::Template) Tbl_Buchung.proposedDocumentNumber = next;
 }
 
 const char* TPostingEntryForm::searchTable() const {
@@ -389,7 +390,9 @@ void TPostingEntryForm::MacroClick() {
       const TPostingRow templ = readPostingRow(templates);
       StartNewPosting();
       const TPostingRow fresh = readPostingRow(Tbl_Buchung);
-      writeChangedFields(Tbl_Buchung, fresh, RowFromTemplate(templ, fresh.BuchNr, NextDocumentNumber(Qu_Suche)));
+      const std::int32_t next = NextDocumentNumber(Qu_Suche);
+      writeChangedFields(Tbl_Buchung, fresh, RowFromTemplate(templ, fresh.BuchNr, next));
+      Tbl_Buchung.proposedDocumentNumber = next;
       // Stored without passing the account fields, the posting must carry the rate the combo shows.
       selectRateOfEntry(templ.MwSt);
     } else {
