@@ -294,6 +294,30 @@ class FormKitTest : public QObject {
     items.close();
   }
 
+  // Left open over the main window and active there, the window must not
+  // become the parent of the next form: it goes with that form instead.
+  void aFormOpenedWhileTheFollowingWindowIsActiveGoesAboveTheMainWindow() {
+    QWidget home;
+    home.show();
+    KeptOnTop errors(&home);
+    errors.show();
+    QApplication::setActiveWindow(errors.window);
+    QDialog form(&home);
+    QWidget* formParent = nullptr;
+    bool withTheForm = false;
+    QTimer::singleShot(0, &form, [&] {
+      QTest::qWait(20);
+      formParent = form.parentWidget();
+      withTheForm = errors.window->parentWidget() == &form && errors.window->isVisible();
+      form.reject();
+    });
+    bex::ui::messages().execModal(form);
+    QCOMPARE(formParent, &home);
+    QVERIFY(withTheForm);
+    QCOMPARE(errors.window->parentWidget(), &home);
+    QVERIFY(errors.window->isVisible());
+  }
+
   void aFormOpensShowingAllItsFieldsWithinTheScreen_data() {
     QTest::addColumn<int>("labels");
     QTest::addColumn<bool>("grows");
@@ -323,12 +347,13 @@ class FormKitTest : public QObject {
   // Asked for while no window is active (a box has just closed), a box opens over
   // the window kept on top. Last, since it leaves no window active.
   void aBoxOpensOverTheWindowKeptOnTopWhenNoneIsActive() {
-    KeptOnTop book(nullptr);
+    QWidget home;
+    home.show();
+    KeptOnTop book(&home);
     book.window->show();
     QApplication::setActiveWindow(nullptr);
-    QWidget* overBook = QApplication::activeWindow() ? nullptr : bex::ui::windowInFront();
-    QCOMPARE(overBook, static_cast<QWidget*>(book.window));
-    delete book.window;
+    QWidget* boxParent = QApplication::activeWindow() ? nullptr : bex::ui::windowAbove();
+    QCOMPARE(boxParent, static_cast<QWidget*>(book.window));
   }
 };
 

@@ -21,6 +21,10 @@ bool isModalWindow(const QObject* object) {
 void reparent(QWidget& window, QWidget* parent) {
   const bool visible = window.isVisible();
   window.setParent(parent, window.windowFlags());
+  // A window keeps the disabled state a former parent gave it (a form disabled
+  // while it runs): it would stay disabled above a parent that takes input.
+  if (!window.isEnabled() && !window.testAttribute(Qt::WA_ForceDisabled) && (!parent || parent->isEnabled()))
+    window.setEnabled(true);
   if (visible) {
     window.show();
     window.raise();
@@ -32,15 +36,18 @@ QWidget* windowInFront() {
   QWidget* active = QApplication::activeWindow();
   if (QWidget* modal = QApplication::activeModalWidget()) {
     // A window lent to the modal one (the search over a posting form) stands in front of it.
-    for (QWidget* w = active ? active->parentWidget() : nullptr; w; w = w->parentWidget())
-      if (w == modal) return active;
+    if (active && !keptOnTop(active))
+      for (QWidget* w = active->parentWidget(); w; w = w->parentWidget())
+        if (w == modal) return active;
     return modal;
   }
+  // A window kept on top stands above the window in front, it is none itself.
+  while (active && keptOnTop(active) && active->parentWidget()) active = active->parentWidget()->window();
   if (active) return active;
   // Between a box closing and the window system activating the next window none is
-  // active: a box opened then still belongs over a window kept on top, not under it.
+  // active: what opens then still belongs with the window kept on top, not under it.
   for (QWidget* w : QApplication::topLevelWidgets())
-    if (keptOnTop(w)) return w;
+    if (keptOnTop(w)) return w->parentWidget() ? w->parentWidget()->window() : w;
   return nullptr;
 }
 
@@ -90,6 +97,12 @@ bool ModalFollower::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (watched == &m_window) {
     if (type == QEvent::Hide) moveTo(m_home);
+    return false;
+  }
+  if (type == QEvent::WindowActivate && watched == m_window.parentWidget() && m_window.isVisible()) {
+    // The window manager raises a form it has just mapped or activated over
+    // the windows lent to it; they come back on top.
+    m_window.raise();
     return false;
   }
   if (type != QEvent::Show && type != QEvent::Hide && type != QEvent::DeferredDelete) return false;
