@@ -63,4 +63,11 @@ inline std::vector<bex::ui::GridColumn> postingListColumns(bool withRate) {
   add("USTBetrag", "USt-Betrag");
   return columns;
 }
+
+// The same up to Netto, for the rows that carry no tax (templates, split lines).
+inline std::vector<bex::ui::GridColumn> untaxedListColumns() {
+  auto columns = postingListColumns(false);
+  columns.resize(7);
+  return columns;
+}
 }  // namespace bex::posting

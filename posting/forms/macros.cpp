@@ -19,10 +19,7 @@ TMacros::TMacros(QWidget* parent)
   Label_Belegnummer->setText(u("Macronummer"));
   CB_Sort->setItemText(0, u("nach Macronummer"));
   Macro->hide();
-  // Templates carry no tax: the list shows the fields up to Netto.
-  auto columns = postingListColumns(false);
-  columns.resize(7);
-  DBGrid1->setColumns(columns);
+  DBGrid1->setColumns(untaxedListColumns());
 }
 
 TMacros::~TMacros() { Tbl_Buchung.close(); }
