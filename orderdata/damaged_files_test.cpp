@@ -402,6 +402,9 @@ TEST(MerxDamagedFiles, ADamagedCounterNeverHandsOutANumberTwice) {
         EXPECT_EQ(P_KUNDENSPEICHERN(99), 0) << c.name;
       }
       EXPECT_EQ(t::alertNumbers(), (std::vector<int>{28, 2, 28, 2})) << c.name << ": refused each time";
+      EXPECT_EQ(t::seenAlerts()[1].text,
+                "ACHTUNG: Sehr wichtig!|Ich konnte die letzten|Daten nicht speichern!|Fehlernummer: 34")
+          << c.name << ": the number of ERANGE";
       // Gap-filling article numbers count from the memory's counter, which
       // the damaged one never reached.
       P_ARTIKELLADEN(99);
