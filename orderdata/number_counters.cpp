@@ -1,8 +1,8 @@
 #include "orderdata/number_counters.h"
 
 #include <array>
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 
 #include "orderdata/number_text.h"
