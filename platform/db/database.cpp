@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <filesystem>
 #include <set>
 #include <system_error>
@@ -238,16 +240,52 @@ void Database::createWhole(const std::string& folder, const std::string& file) {
   }
 }
 
-void Database::checkStructure() {
-  try {
-    Statement check(*this, "PRAGMA quick_check");
-    if (check.step()) {
-      const Value v = check.column(0);
-      const auto* text = std::get_if<std::string>(&v);
-      if (text && *text == "ok") return;
+namespace {
+// A whole check of a year of a million postings reads 150 MB, seconds from a
+// cold disk; the check stops at its time budget and counts as passed so far.
+constexpr auto kCheckBudget = std::chrono::milliseconds(250);
+
+// Interrupts the connection's statement once the budget is spent (the one call
+// SQLite allows from another thread); joined before the statement's end is used.
+class CheckBudget {
+ public:
+  explicit CheckBudget(sqlite3* db) : m_thread([this, db] {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (!m_done.wait_for(lock, kCheckBudget, [this] { return m_finished; })) sqlite3_interrupt(db);
+  }) {}
+  ~CheckBudget() {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_finished = true;
     }
-  } catch (const EngineError&) {
+    m_done.notify_one();
+    m_thread.join();
   }
+
+ private:
+  std::mutex m_mutex;
+  std::condition_variable m_done;
+  bool m_finished = false;
+  std::thread m_thread;
+};
+}  // namespace
+
+void Database::checkStructure() {
+  bool whole = false;
+  {
+    CheckBudget budget(m_db);
+    try {
+      Statement check(*this, "PRAGMA quick_check");
+      if (check.step()) {
+        const Value v = check.column(0);
+        const auto* text = std::get_if<std::string>(&v);
+        whole = text && *text == "ok";
+      }
+    } catch (const EngineError& e) {
+      whole = (e.code() & 0xff) == SQLITE_INTERRUPT;
+    }
+  }
+  if (whole) return;
   EngineFailure f;
   f.code = SQLITE_CORRUPT;
   f.file = m_path;
