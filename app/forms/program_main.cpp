@@ -8,6 +8,7 @@
 
 #include "app/forms/form_registry.h"
 #include "app/forms/hauptfenster.h"
+#include "app/forms/lock_wait_window.h"
 #include "app/program_dir.h"
 #include "evaluation/program_files.h"
 #include "platform/base/error.h"
@@ -47,6 +48,7 @@ void prepareProgramDirectory(const std::string& programDir) {
 std::unique_ptr<THauptfenster> startProgram(FormRegistry& forms, const ProgramSetup& setup) {
   try {
     if (setup.startEngine) setup.startEngine();
+    installLockWaitWindow();
     QApplication::setApplicationName(QString::fromUtf8(bex::ui::kApplicationTitle));
     const std::string programDir = programDirectory();
     checkProgramDirectoryRoom(programDir);

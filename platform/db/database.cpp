@@ -97,6 +97,11 @@ std::vector<std::string> splitFields(const std::string& s) {
   return out;
 }
 
+LockWaitNotice& lockWaitNotice() {
+  static LockWaitNotice notice;
+  return notice;
+}
+
 // The files whose structure this run has checked (fileIdentity).
 std::set<std::string>& checkedFiles() {
   static auto* files = new std::set<std::string>;
@@ -106,11 +111,22 @@ std::set<std::string>& checkedFiles() {
 // Waits for the write lock another program instance holds: short sleeps, so a
 // lock freed only for a moment between that instance's transactions is still
 // caught, and a refusal only after kLockWaitSeconds.
-int waitForLock(void*, int attempt) {
-  static std::chrono::steady_clock::time_point since;
-  const auto now = std::chrono::steady_clock::now();
-  if (attempt == 0) since = now;
+int waitForLock(void* connection, int attempt) {
+  using Clock = std::chrono::steady_clock;
+  static Clock::time_point since, told;
+  const auto now = Clock::now();
+  if (attempt == 0) since = told = now;
   if (now - since > std::chrono::seconds(kLockWaitSeconds)) return 0;
+  const LockWaitNotice& notice = lockWaitNotice();
+  if (notice && now - since >= std::chrono::milliseconds(500) && now - told >= std::chrono::milliseconds(250)) {
+    told = now;
+    const char* file = sqlite3_db_filename(static_cast<sqlite3*>(connection), "main");
+    try {
+      notice(file ? file : "", static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(now - since).count()));
+    } catch (...) {
+      // A window that cannot be shown does not end the wait.
+    }
+  }
   std::this_thread::sleep_for(std::chrono::milliseconds(attempt < 1000 ? 1 : 5));
   return 1;
 }
@@ -124,7 +140,7 @@ sqlite3* connect(const std::string& file, int flags) {
     throw error;
   }
   sqlite3_extended_result_codes(raw, 1);
-  sqlite3_busy_handler(raw, waitForLock, nullptr);
+  sqlite3_busy_handler(raw, waitForLock, raw);
   try {
     registerGermanCollation(raw);
   } catch (...) {
@@ -166,6 +182,8 @@ std::string quoteIdentifier(const std::string& name) {
   out += '"';
   return out;
 }
+
+void setLockWaitNotice(LockWaitNotice notice) { lockWaitNotice() = std::move(notice); }
 
 EngineError engineError(sqlite3* db, int rc, const std::string& context) {
   EngineFailure failure;
