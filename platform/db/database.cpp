@@ -245,8 +245,18 @@ void Database::createWhole(const std::string& folder, const std::string& file) {
         new Database(connect(temp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX), temp));
     configure(*db);
   }
-  const int linked = ::link(temp.c_str(), file.c_str());
-  const int err = errno;
+  int linked = ::link(temp.c_str(), file.c_str());
+  int err = errno;
+  // A file system without hard links (a memory stick): renamed when nothing is there yet.
+  if (linked != 0 && err != EEXIST) {
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec)) {
+      err = EEXIST;
+    } else {
+      linked = ::rename(temp.c_str(), file.c_str());
+      err = errno;
+    }
+  }
   ::unlink(temp.c_str());
   // Another program instance may have made it meanwhile; that one is used.
   if (linked != 0 && err != EEXIST) {
@@ -382,8 +392,13 @@ void Database::sync() {
   sqlite3_file* wal = nullptr;
   if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &wal) != SQLITE_OK || !wal || !wal->pMethods)
     return;
-  if (const int rc = wal->pMethods->xSync(wal, SQLITE_SYNC_FULL); rc != SQLITE_OK)
-    throw EngineError(rc, std::string("Die Datenbank lässt sich nicht auf die Platte schreiben: ") + sqlite3_errstr(rc));
+  if (const int rc = wal->pMethods->xSync(wal, SQLITE_SYNC_FULL); rc != SQLITE_OK) {
+    EngineFailure f;
+    f.code = rc;
+    f.systemError = sqlite3_system_errno(m_db);
+    f.file = m_path;
+    throw EngineError(rc, failureText(f));
+  }
 }
 
 void Database::touchAll() {

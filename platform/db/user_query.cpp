@@ -112,10 +112,7 @@ void UserQuery::open(const std::string& directory, const std::string& statement,
   // a read-only connection would still let ATTACH create a file and VACUUM INTO
   // write a copy.
   const int rc = sqlite3_open_v2(file.c_str(), &c->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-  if (rc != SQLITE_OK) {
-    std::string msg = c->db ? sqlite3_errmsg(c->db) : sqlite3_errstr(rc);
-    throw Error("Die Datenbank im Verzeichnis '" + directory + "' lässt sich nicht öffnen: " + msg);
-  }
+  if (rc != SQLITE_OK) throw engineError(c->db, rc, "");
   // Text indexes are built in German order; a connection without it cannot read them.
   registerGermanCollation(c->db);
   sqlite3_busy_timeout(c->db, 2000);
@@ -137,7 +134,7 @@ void UserQuery::open(const std::string& directory, const std::string& statement,
     const int code = sqlite3_errcode(c->db);
     if (code == SQLITE_AUTH || c->denied) throw Error(kOnlySelect);
     if (code == SQLITE_INTERRUPT) throw Error(kUserQueryCancelled);
-    throw Error(sqlite3_errmsg(c->db));
+    throw engineError(c->db, code, "");
   }
   if (!c->stmt) throw Error(kEmptyStatement);  // only comments
   if (tail && !onlyTrailer(tail)) throw Error(kOnlyOneStatement);
@@ -196,7 +193,7 @@ int UserQuery::fetchMore() {
       const int code = sqlite3_errcode(m_connection->db);
       std::string msg = code == SQLITE_INTERRUPT ? kUserQueryCancelled
                         : code == SQLITE_AUTH || m_connection->denied ? kOnlySelect
-                                                 : sqlite3_errmsg(m_connection->db);
+                                                 : engineError(m_connection->db, rc, "").what();
       m_done = true;
       throw Error(msg);
     }

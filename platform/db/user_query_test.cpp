@@ -59,11 +59,11 @@ TEST_F(UserQueryTest, RefusesEverythingButOneSelect) {
       {"SELECT 1; DELETE FROM BUCHUNG", kOnlyOneStatement},
       {"SELECT 1;;;", kOnlyOneStatement},
       {"SELECT load_extension('x')", kOnlySelect},
-      {"WITH d AS (DELETE FROM BUCHUNG RETURNING *) SELECT * FROM d", "near \"DELETE\": syntax error"},
+      {"WITH d AS (DELETE FROM BUCHUNG RETURNING *) SELECT * FROM d", "Syntaxfehler bei \"DELETE\"."},
       {"", kEmptyStatement},
       {"  \n -- nur ein Kommentar\n", kEmptyStatement},
-      {"SELECT * FROM MANDANT", "no such table: MANDANT"},
-      {"SELEKT 1", "near \"SELEKT\": syntax error"},
+      {"SELECT * FROM MANDANT", "Die Tabelle MANDANT gibt es nicht."},
+      {"SELEKT 1", "Syntaxfehler bei \"SELEKT\"."},
   };
   const auto before = files();
   for (const Case& c : cases) {
