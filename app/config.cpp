@@ -11,7 +11,7 @@
 
 #include "app/strings.h"
 #include "platform/base/error.h"
-#include "platform/intl/settings_file.h"
+#include "platform/base/regular_file.h"
 
 namespace bex::app {
 namespace {
@@ -127,16 +127,16 @@ std::string configPath() { return CurrentContext().ProgramDir + "/VODI.CFG"; }
 
 bool LoadConfig() {
   const std::string path = configPath();
-  const intl::SettingsFile file = intl::readSettingsFile(path, kMaxConfigBytes);
+  const RegularFile file = readRegularFile(path, kMaxConfigBytes);
   switch (file.status) {
-    case intl::SettingsFileStatus::Missing:
+    case RegularFileStatus::Missing:
       return false;
-    case intl::SettingsFileStatus::NotAFile:
+    case RegularFileStatus::NotAFile:
       throw Error("Die Konfigurationsdatei " + path + " ist keine gewöhnliche Datei.");
-    case intl::SettingsFileStatus::Unreadable:
+    case RegularFileStatus::Unreadable:
       throw Error("Die Konfigurationsdatei " + path + " kann nicht gelesen werden: " + systemError(file.error) +
                   ".");
-    case intl::SettingsFileStatus::Read:
+    case RegularFileStatus::Read:
       break;
   }
 

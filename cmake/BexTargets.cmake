@@ -41,3 +41,16 @@ function(bex_add_benchmark name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} benchmark::benchmark)
 endfunction()
+
+# bex_add_fuzzer(NAME SOURCES ... LIBS ...): a libFuzzer target, built with BEX_FUZZ
+# only. Run it on its seed folder, for example
+#   NAME -rss_limit_mb=500 -timeout=2 -runs=1000000 corpus/ seeds/
+function(bex_add_fuzzer name)
+  if(NOT BEX_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+endfunction()

@@ -9,6 +9,7 @@
 #include "evaluation/evaluation_state.h"
 #include "evaluation/program_files.h"
 #include "platform/base/error.h"
+#include "platform/base/regular_file.h"
 #include "platform/db/field.h"
 #include "platform/db/number_text.h"
 #include "platform/db/table.h"
@@ -17,6 +18,8 @@
 namespace bex::evaluation {
 namespace {
 constexpr int kMaxLine = 255;
+// A header of a few lines; far more is no template.
+constexpr std::size_t kMaxTemplateBytes = 1024 * 1024;
 const std::string kFill(46, ' ');
 
 std::string upperAscii(std::string s) {
@@ -71,14 +74,18 @@ bool isUtf8(const std::string& s) {
 }
 
 std::string readTemplateFile(const std::string& path, const std::string& fileName) {
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-  std::string bytes;
-  if (file) {
-    char buffer[8192];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) bytes.append(buffer, n);
+  RegularFile file = readRegularFile(path, kMaxTemplateBytes);
+  switch (file.status) {
+    case RegularFileStatus::NotAFile:
+      throw Error("Die Vorlage " + fileName + " ist keine gewöhnliche Datei.");
+    case RegularFileStatus::Missing:
+    case RegularFileStatus::Unreadable:
+      throw Error("Die Vorlage " + fileName + " kann nicht gelesen werden.");
+    case RegularFileStatus::Read:
+      break;
   }
-  if (!file || std::ferror(file.get())) throw Error("Die Vorlage " + fileName + " kann nicht gelesen werden.");
+  if (file.truncated) throw Error("Die Vorlage " + fileName + " ist zu groß.");
+  std::string bytes = std::move(file.content);
   if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) bytes.erase(0, 3);
   // Templates written on Windows hold Windows-1252 bytes.
   return isUtf8(bytes) ? bytes : intl::toUtf8(bytes, intl::kWindows1252);

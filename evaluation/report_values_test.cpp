@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
 
 #include "evaluation/evaluation_state.h"
@@ -150,11 +153,27 @@ TEST_F(ReportValues, AValueHoldingAPlaceholderIsExpandedAgainAndEnds) {
   EXPECT_EQ(lines[0].substr(0, 5), "xxxxx");
 }
 
-TEST_F(ReportValues, AnUnreadableTemplateSaysSo) {
-  std::filesystem::create_directory(year->programDir() + "/Ordner.txt");
-  std::vector<std::string> lines;
-  EXPECT_EQ(errorOf([&] { LoadTemplateText("ordner.TXT", lines, state, client()); }),
-            "Die Vorlage ordner.TXT kann nicht gelesen werden.");
+// A FIFO once froze the program in open(), a link to /dev/zero read until memory ran out.
+TEST_F(ReportValues, TemplatesThatAreNoFilesOrTooLargeAreRefused) {
+  const std::string dir = year->programDir();
+  std::filesystem::create_directory(dir + "/Ordner.txt");
+  ASSERT_EQ(::mkfifo((dir + "/ROHR.TXT").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", dir + "/NULL.TXT");
+  writeTemplate("GROSS.TXT", std::string(1024 * 1024 + 1, 'x'));
+  writeTemplate("GENAU.TXT", std::string(1024 * 1024, 'x'));
+  struct Case {
+    const char* name;
+    std::string message;
+  } cases[] = {{"ordner.TXT", "Die Vorlage ordner.TXT ist keine gewöhnliche Datei."},
+               {"ROHR.TXT", "Die Vorlage ROHR.TXT ist keine gewöhnliche Datei."},
+               {"NULL.TXT", "Die Vorlage NULL.TXT ist keine gewöhnliche Datei."},
+               {"GROSS.TXT", "Die Vorlage GROSS.TXT ist zu groß."},
+               {"GENAU.TXT", "(no error)"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> lines;
+    EXPECT_EQ(errorOf([&] { LoadTemplateText(c.name, lines, state, client()); }), c.message);
+  }
 }
 
 TEST_F(ReportValues, AnUnknownColumnKeepsTheLinesBefore) {

@@ -142,7 +142,7 @@ NewClient createClient(const std::string& programDir, db::Dataset& clientRow, Ch
   try {
     makeFolder(building + "/" + yearText);
   } catch (const std::exception& e) {
-    folder.failWith(e.what());
+    folder.failWith(userMessage(e));
   }
   try {
     createFirstYearTables(programDir, building + "/" + yearText, chart);
@@ -150,7 +150,7 @@ NewClient createClient(const std::string& programDir, db::Dataset& clientRow, Ch
     addYearRow(building, year);
     folder.place();
   } catch (const std::exception& e) {
-    folder.failWith(std::string("Der Mandant konnte nicht angelegt werden.\n") + e.what());
+    folder.failWith("Der Mandant konnte nicht angelegt werden.\n" + userMessage(e));
   }
 
   db::Field& verzeichnis = clientRow.fieldByName("Verzeichnis");
@@ -162,7 +162,7 @@ NewClient createClient(const std::string& programDir, db::Dataset& clientRow, Ch
     buchungsjahr.setInteger(year);
     clientRow.post();
   } catch (const std::exception& e) {
-    const std::string message = e.what();
+    const std::string message = userMessage(e);
     if (clientRow.state() != db::DatasetState::Browse) {
       verzeichnis.setValue(oldVerzeichnis);
       buchungsjahr.setValue(oldYear);

@@ -54,7 +54,7 @@ void createFiscalYear(const std::string& programDir, const std::string& clientDi
     folder.place();
     addYearRow(clientDir, year);
   } catch (const std::exception& e) {
-    folder.failWith("Das Buchungsjahr " + yearText + " konnte nicht angelegt werden.\n" + e.what());
+    folder.failWith("Das Buchungsjahr " + yearText + " konnte nicht angelegt werden.\n" + userMessage(e));
   }
   folder.keep();
 }

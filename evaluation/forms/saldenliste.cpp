@@ -70,7 +70,7 @@ void TSaldenliste::RefreshBalanceList() {
 void TSaldenliste::CB_SortChange(int index) {
   m_sort = index;
   if (!shown()) return;
-  guardedRun(*this, [this] {
+  runOnce(*this, [this] {
     Query2.close();
     Query2.setDirectory(app::CurrentContext().DataDir);
     openBalanceList(Query2, m_group, m_sort);

@@ -201,15 +201,30 @@ EngineError engineError(sqlite3* db, int rc, const std::string& context) {
 void throwEngineError(sqlite3* db, int rc, const std::string& context) { throw engineError(db, rc, context); }
 
 Database::Database(sqlite3* db, std::string path) : m_db(db), m_path(std::move(path)) {
-  fileIdentity(m_path, m_device, m_inode);
+  if (fileIdentity(m_path, m_device, m_inode)) m_checkedAt = std::chrono::steady_clock::now();
 }
 
-bool Database::stillNamesItsFile() const {
+bool Database::stillNamesItsFile() {
   std::uint64_t device = 0, inode = 0;
-  return fileIdentity(m_path, device, inode) && device == m_device && inode == m_inode;
+  const bool same = !m_superseded && fileIdentity(m_path, device, inode) && device == m_device && inode == m_inode;
+  m_checkedAt = same ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
+  return same;
 }
 
-void Database::releaseKeptConnections() { keptConnections().clear(); }
+bool Database::namesItsFileLately() {
+  // A look-up per posting field would otherwise ask the file system each time.
+  constexpr auto kCheckInterval = std::chrono::milliseconds(250);
+  if (!m_superseded && m_checkedAt != std::chrono::steady_clock::time_point{} &&
+      std::chrono::steady_clock::now() - m_checkedAt < kCheckInterval)
+    return true;
+  return stillNamesItsFile();
+}
+
+void Database::releaseKeptConnections() {
+  keptConnections().clear();
+  // The user may have moved folders meanwhile: the next open looks again.
+  for (const auto& db : openDatabases()) db->m_checkedAt = {};
+}
 
 Database::~Database() {
   for (LiveScan* scan : std::vector<LiveScan*>(m_scans)) scan->park();
@@ -325,7 +340,7 @@ std::shared_ptr<Database> Database::open(const std::string& directory, bool crea
   std::error_code ec;
   if (auto it = byGivenName().find(directory); it != byGivenName().end())
     if (auto db = it->second.lock())
-      if (db->stillNamesItsFile()) {
+      if (create ? db->stillNamesItsFile() : db->namesItsFileLately()) {
         keep(db);
         return db;
       }
@@ -336,12 +351,15 @@ std::shared_ptr<Database> Database::open(const std::string& directory, bool crea
   const std::string file = (dir / kFileName).string();
   auto& r = registry();
   if (auto it = r.find(file); it != r.end())
-    if (auto db = it->second.lock())
+    if (auto db = it->second.lock()) {
       if (db->stillNamesItsFile()) {
         byGivenName()[directory] = db;
         keep(db);
         return db;
       }
+      // Another file under the old name: every name that led to the old one must look again.
+      db->m_superseded = true;
+    }
   const bool fresh = !std::filesystem::exists(file, ec);
   if (fresh && !create) throw Error("Im Verzeichnis '" + directory + "' gibt es keine Datenbank.");
   const std::string folder = dir.string();
@@ -365,6 +383,12 @@ std::shared_ptr<Database> Database::open(const std::string& directory, bool crea
 
 std::shared_ptr<Database> Database::openIfExists(const std::string& directory) {
   if (directory.empty()) return nullptr;
+  if (auto it = byGivenName().find(directory); it != byGivenName().end())
+    if (auto db = it->second.lock())
+      if (db->namesItsFileLately()) {
+        keep(db);
+        return db;
+      }
   // Missing is only what stat says is missing; a folder that cannot be looked
   // into is a failure for open to report.
   struct stat st {};
@@ -404,6 +428,7 @@ void Database::sync() {
 void Database::touchAll() {
   ++m_global;
   m_defCache.clear();
+  m_rewritten.clear();
   m_counters.clear();
 }
 
@@ -538,6 +563,34 @@ void Database::refreshCounters() {
   }
 }
 
+namespace {
+// Changes when another connection commits.
+std::int64_t dataVersion(Database& db) {
+  Statement& s = db.cached("PRAGMA data_version");
+  const std::int64_t v = s.step() ? s.columnInt(0) : -1;
+  s.reset();
+  return v;
+}
+}  // namespace
+
+std::optional<int> Database::knownRowCount(const std::string& canonicalName, std::uint64_t stamp) {
+  const auto it = m_rowCounts.find(canonicalName);
+  if (it == m_rowCounts.end() || it->second.stamp != stamp || it->second.dataVersion != dataVersion(*this))
+    return std::nullopt;
+  return it->second.count;
+}
+
+void Database::noteRowCount(const std::string& canonicalName, std::uint64_t stamp, int count) {
+  m_rowCounts[canonicalName] = RowCount{stamp, dataVersion(*this), count};
+}
+
+void Database::carryRowCount(const std::string& canonicalName, std::uint64_t from, std::uint64_t to, int count) {
+  const auto it = m_rowCounts.find(canonicalName);
+  if (it == m_rowCounts.end() || it->second.stamp != from) return;
+  it->second.stamp = to;
+  it->second.count = count;
+}
+
 std::int64_t Database::nextAutoIncrement(const std::string& canonicalName, const std::string& field) {
   refreshCounters();
   const auto key = std::make_pair(canonicalName, field);
@@ -603,6 +656,7 @@ void Database::storeTableDef(const TableDef& def) {
     }
   }
   m_defCache.erase(def.name);
+  m_rewritten.clear();
   m_counters.clear();
 }
 
@@ -613,6 +667,7 @@ void Database::removeTableDef(const std::string& canonicalName) {
     s.step();
   }
   m_defCache.erase(canonicalName);
+  m_rewritten.clear();
   m_counters.clear();
 }
 

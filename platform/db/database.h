@@ -38,6 +38,7 @@
 // table created like another gets exactly the same structure.
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -120,6 +121,23 @@ class Database {
   void commitWrite();
   void rollbackWrite();
 
+  // The statement a query runs for each text it was given (the primary-key
+  // order appended to a plain select) and its prepared form once there is
+  // one, kept until the structures change.
+  struct QueryText {
+    std::string sql;
+    Statement* prepared = nullptr;  // in the cache of cached()
+  };
+  std::map<std::string, QueryText>& rewrittenQueries() { return m_rewritten; }
+
+  // A table's row count as last counted while no write of this program
+  // (stamp: the caller's version of the table) nor of another came since.
+  std::optional<int> knownRowCount(const std::string& canonicalName, std::uint64_t stamp);
+  void noteRowCount(const std::string& canonicalName, std::uint64_t stamp, int count);
+  // After a write of this program whose effect on the count is known.
+  void carryRowCount(const std::string& canonicalName, std::uint64_t from, std::uint64_t to, int count);
+  void forgetRowCount(const std::string& canonicalName) { m_rowCounts.erase(canonicalName); }
+
   // Savepoint names unique on this connection.
   std::string nextSavepointName();
   // True outside any transaction.
@@ -162,7 +180,9 @@ class Database {
   void ensureMetaTables();
   // True while m_path still names the file this connection opened (a folder
   // removed and made anew holds another file under the same name).
-  bool stillNamesItsFile() const;
+  bool stillNamesItsFile();
+  // The same, asking the file system at most every few hundred milliseconds.
+  bool namesItsFileLately();
   // Drops the cached counters when another connection committed since they were read.
   void refreshCounters();
 
@@ -170,12 +190,21 @@ class Database {
   std::string m_path;
   std::uint64_t m_device = 0;
   std::uint64_t m_inode = 0;
+  std::chrono::steady_clock::time_point m_checkedAt{};  // when the name last named the file
+  bool m_superseded = false;  // a newer connection serves the file under this path
   std::map<std::string, std::shared_ptr<TableVersion>> m_versions;
   std::uint64_t m_global = 0;
   std::uint64_t m_savepoints = 0;
   bool m_syncPending = false;
   std::map<std::string, std::unique_ptr<TableDef>> m_defCache;
   std::map<std::string, std::unique_ptr<Statement>> m_statements;
+  std::map<std::string, QueryText> m_rewritten;
+  struct RowCount {
+    std::uint64_t stamp;
+    std::int64_t dataVersion;
+    int count;
+  };
+  std::map<std::string, RowCount> m_rowCounts;
   std::map<std::pair<std::string, std::string>, std::int64_t> m_counters;
   std::int64_t m_countersDataVersion = -1;
   std::vector<LiveScan*> m_scans;

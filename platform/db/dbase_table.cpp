@@ -1,8 +1,10 @@
 #include "platform/db/dbase_table.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -39,11 +41,16 @@ const char* codePage(unsigned char driver) {
   }
 }
 
-std::string trimmed(const char* p, std::size_t n) {
+// Blanks and zero bytes after a value are padding; before it only in numbers and dates.
+std::string trimmedRight(const char* p, std::size_t n) {
   while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\0')) --n;
-  std::size_t b = 0;
-  while (b < n && p[b] == ' ') ++b;
-  return std::string(p + b, n - b);
+  return std::string(p, n);
+}
+
+std::string trimmed(const char* p, std::size_t n) {
+  std::string s = trimmedRight(p, n);
+  s.erase(0, s.find_first_not_of(' '));
+  return s;
 }
 
 std::int64_t littleEndian(const unsigned char* p, int bytes) {
@@ -71,8 +78,8 @@ Value readValue(const Column& c, const unsigned char* p, Decoder& decode) {
   const char* text = reinterpret_cast<const char*>(p);
   switch (c.type) {
     case 'C': {
-      std::string s = trimmed(text, static_cast<std::size_t>(c.length));
-      if (s.empty()) return std::monostate{};
+      const std::string s = trimmedRight(text, static_cast<std::size_t>(c.length));
+      if (s.find_first_not_of(' ') == std::string::npos) return std::monostate{};
       return decode.convert(s);
     }
     case 'N':
@@ -137,34 +144,101 @@ FieldType typeOf(const Column& c) {
   }
 }
 
-// Only the live rows' numbers are kept; a row is read from the file when asked for.
+// The live rows are counted per stretch of records; a row is found through the
+// counts and one pass over its stretch's deletion flags. So the memory kept is
+// four bytes per 65,536 records, whatever number of rows the header claims.
+class LiveRows {
+ public:
+  static constexpr std::int64_t kStretch = 65536;
+
+  LiveRows(int fd, std::int64_t firstRecord, std::int64_t recordLength, std::int64_t records)
+      : m_fd(fd), m_first(firstRecord), m_length(recordLength), m_records(records) {
+    std::int64_t live = 0;
+    for (std::int64_t s = 0; s * kStretch < m_records; ++s) {
+      m_liveBefore.push_back(static_cast<std::uint32_t>(live));
+      live += scan(s, nullptr);
+    }
+    m_count = static_cast<int>(live);
+  }
+
+  int count() const { return m_count; }
+
+  // The record number of the index-th live row.
+  std::int64_t record(int index) {
+    const auto after = std::upper_bound(m_liveBefore.begin(), m_liveBefore.end(), static_cast<std::uint32_t>(index));
+    const std::int64_t stretch = (after - m_liveBefore.begin()) - 1;
+    if (stretch != m_scanned) {
+      m_scanned = -1;
+      scan(stretch, &m_live);
+      m_scanned = stretch;
+    }
+    return stretch * kStretch + m_live.at(static_cast<std::size_t>(index) - m_liveBefore[static_cast<std::size_t>(stretch)]);
+  }
+
+ private:
+  // The number of live records in one stretch; live, when given, gets their places in it.
+  std::int64_t scan(std::int64_t stretch, std::vector<std::uint16_t>* live) const {
+    std::int64_t count = 0;
+    const auto take = [&](std::int64_t r) {
+      ++count;
+      if (live) live->push_back(static_cast<std::uint16_t>(r));
+    };
+    if (live) live->clear();
+    const std::int64_t begin = stretch * kStretch;
+    const std::int64_t n = std::min(kStretch, m_records - begin);
+    const std::int64_t from = m_first + begin * m_length;
+    // A hole in a sparse file reads as zero bytes: no deletion flags there.
+    const off_t data = ::lseek(m_fd, static_cast<off_t>(from), SEEK_DATA);
+    if ((data < 0 && errno == ENXIO) || data >= from + n * m_length) {
+      if (!live) return n;
+      for (std::int64_t r = 0; r < n; ++r) take(r);
+      return n;
+    }
+    const auto fail = [] { return Error("Die Datei lässt sich nicht lesen."); };
+    if (m_length > kBulkRecord) {
+      for (std::int64_t r = 0; r < n; ++r) {
+        unsigned char flag;
+        if (!readAt(m_fd, from + r * m_length, &flag, 1)) throw fail();
+        if (flag != '*') take(r);
+      }
+      return count;
+    }
+    const std::int64_t piece = std::max<std::int64_t>(1, (1 << 20) / m_length);
+    std::vector<unsigned char> buffer(static_cast<std::size_t>(std::min(piece, n) * m_length));
+    for (std::int64_t r0 = 0; r0 < n; r0 += piece) {
+      const std::int64_t k = std::min(piece, n - r0);
+      if (!readAt(m_fd, from + r0 * m_length, buffer.data(), static_cast<std::size_t>(k * m_length))) throw fail();
+      for (std::int64_t r = 0; r < k; ++r)
+        if (buffer[static_cast<std::size_t>(r * m_length)] != '*') take(r0 + r);
+    }
+    return count;
+  }
+
+  // Longer records have their flags read one by one rather than read whole.
+  static constexpr std::int64_t kBulkRecord = 512;
+  int m_fd;
+  std::int64_t m_first;
+  std::int64_t m_length;
+  std::int64_t m_records;
+  std::vector<std::uint32_t> m_liveBefore;  // per stretch, the live rows of the stretches before it
+  int m_count = 0;
+  std::int64_t m_scanned = -1;  // the stretch m_live holds
+  std::vector<std::uint16_t> m_live;
+};
+
 class DbaseRecords : public ForeignTable::Records {
  public:
   DbaseRecords(FileDescriptor file, std::vector<Column> columns, std::vector<FieldDef> defs, const char* page, int headerLength,
-               int recordLength)
+               int recordLength, std::int64_t records)
       : m_fd(std::move(file)), m_columns(std::move(columns)), m_defs(std::move(defs)), m_decode(page, Decoder::Direction::ToUtf8),
-        m_headerLength(headerLength), m_record(static_cast<std::size_t>(recordLength)) {}
-
-  // The live rows among the first `rows` records, by their deletion flags.
-  void listLiveRows(std::int64_t rows) {
-    const std::int64_t chunk = std::max<std::int64_t>(1, (1 << 20) / static_cast<std::int64_t>(m_record.size()));
-    std::vector<unsigned char> buffer(static_cast<std::size_t>(chunk) * m_record.size());
-    for (std::int64_t first = 0; first < rows; first += chunk) {
-      const std::int64_t n = std::min(chunk, rows - first);
-      const std::size_t bytes = static_cast<std::size_t>(n) * m_record.size();
-      if (!readAt(m_fd.get(), m_headerLength + first * static_cast<std::int64_t>(m_record.size()), buffer.data(), bytes))
-        throw Error("Die Datei lässt sich nicht lesen.");
-      for (std::int64_t r = 0; r < n; ++r)
-        if (buffer[static_cast<std::size_t>(r) * m_record.size()] != '*') m_live.push_back(static_cast<std::uint32_t>(first + r));
-    }
-  }
+        m_headerLength(headerLength), m_record(static_cast<std::size_t>(recordLength)),
+        m_live(m_fd.get(), headerLength, recordLength, records) {}
 
   const std::vector<FieldDef>& fields() const override { return m_defs; }
-  int count() const override { return static_cast<int>(m_live.size()); }
+  int count() const override { return m_live.count(); }
 
   void read(int index, std::vector<Value>& row) override {
-    const std::int64_t at = m_headerLength + static_cast<std::int64_t>(m_live.at(static_cast<std::size_t>(index))) *
-                                                 static_cast<std::int64_t>(m_record.size());
+    const std::int64_t at = m_headerLength + m_live.record(index) * static_cast<std::int64_t>(m_record.size());
     if (!readAt(m_fd.get(), at, m_record.data(), m_record.size()))
       throw Error("Zeile " + std::to_string(index + 1) + " der Datei lässt sich nicht lesen.");
     for (std::size_t i = 0; i < m_columns.size(); ++i) {
@@ -184,7 +258,7 @@ class DbaseRecords : public ForeignTable::Records {
   Decoder m_decode;
   int m_headerLength;
   std::vector<unsigned char> m_record;
-  std::vector<std::uint32_t> m_live;
+  LiveRows m_live;
 };
 }  // namespace
 
@@ -242,9 +316,7 @@ std::unique_ptr<ForeignTable::Records> DbaseTable::openRecords(FileDescriptor fi
   // A file cut short holds fewer rows than its header says; the whole ones count.
   const std::int64_t available = (fileSize - headerLength) / recordLength;
   const std::int64_t count = std::min({declaredRows, available, std::int64_t{std::numeric_limits<int>::max()}});
-  auto records =
-      std::make_unique<DbaseRecords>(std::move(file), std::move(columns), std::move(defs), page, headerLength, recordLength);
-  records->listLiveRows(count);
-  return records;
+  return std::make_unique<DbaseRecords>(std::move(file), std::move(columns), std::move(defs), page, headerLength,
+                                        recordLength, count);
 }
 }  // namespace bex::db

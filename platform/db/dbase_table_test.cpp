@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's own count; mallinfo does not see its heap.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 #include <cstring>
 #include <filesystem>
@@ -11,62 +17,23 @@
 
 #include "platform/base/error.h"
 #include "platform/db/db_test_support.h"
+#include "platform/db/dbase_test_files.h"
 #include "platform/intl/regional_settings.h"
 
 namespace bex::db {
 namespace {
 using testing::errorOf;
 using testing::TempDir;
+using testing::DbfField;
+using testing::record;
 
-struct DbfField {
-  std::string name;
-  char type;
-  int length;
-  int decimals = 0;
-};
-
-// Writes a dBASE III file: header, field descriptors, rows of fixed-width bytes
-// (each row's first byte the deletion flag).
-void writeDbf(const std::string& path, const std::vector<DbfField>& fields, const std::vector<std::string>& rows,
+// Checks every row against the record length the fields give before writing.
+void writeChecked(const std::string& path, const std::vector<DbfField>& fields, const std::vector<std::string>& rows,
               unsigned char driver = 0x00, std::uint32_t declaredRows = 0xFFFFFFFF) {
   int recordLength = 1;
   for (const auto& f : fields) recordLength += f.length;
-  const int headerLength = 32 + 32 * static_cast<int>(fields.size()) + 1;
-  std::string h(32, '\0');
-  h[0] = 0x03;
-  const std::uint32_t n = declaredRows == 0xFFFFFFFF ? static_cast<std::uint32_t>(rows.size()) : declaredRows;
-  for (int i = 0; i < 4; ++i) h[4 + i] = static_cast<char>((n >> (8 * i)) & 0xFF);
-  h[8] = static_cast<char>(headerLength & 0xFF);
-  h[9] = static_cast<char>(headerLength >> 8);
-  h[10] = static_cast<char>(recordLength & 0xFF);
-  h[11] = static_cast<char>(recordLength >> 8);
-  h[29] = static_cast<char>(driver);
-  for (const auto& f : fields) {
-    std::string d(32, '\0');
-    std::memcpy(d.data(), f.name.data(), std::min<std::size_t>(f.name.size(), 10));
-    d[11] = f.type;
-    d[16] = static_cast<char>(f.length);
-    d[17] = static_cast<char>(f.decimals);
-    h += d;
-  }
-  h += '\x0D';
-  for (const auto& r : rows) {
-    EXPECT_EQ(static_cast<int>(r.size()), recordLength) << r;
-    h += r;
-  }
-  h += '\x1A';
-  std::ofstream(path, std::ios::binary) << h;
-}
-
-// One row: numbers right-aligned, everything else left-aligned, each cut or padded to its field.
-std::string record(char flag, const std::vector<DbfField>& fields, const std::vector<std::string>& values) {
-  std::string r(1, flag);
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    std::string v = values[i].substr(0, static_cast<std::size_t>(fields[i].length));
-    const std::string pad(static_cast<std::size_t>(fields[i].length) - v.size(), ' ');
-    r += fields[i].type == 'N' ? pad + v : v + pad;
-  }
-  return r;
+  for (const auto& r : rows) EXPECT_EQ(static_cast<int>(r.size()), recordLength) << r;
+  testing::writeDbf(path, fields, rows, driver, declaredRows);
 }
 
 const std::vector<DbfField> kListFields = {{"NUMMER", 'N', 6}, {"NAME", 'C', 12}, {"SALDO", 'N', 10, 2},
@@ -75,7 +42,7 @@ const std::vector<DbfField> kListFields = {{"NUMMER", 'N', 6}, {"NAME", 'C', 12}
 TEST(DbaseTable, ReadsFieldsByTypeAndSkipsDeletedRows) {
   bex::intl::setSettings(bex::intl::RegionalSettings{});
   TempDir dir;
-  writeDbf(dir.path() + "/LISTE.DBF", kListFields,
+  writeChecked(dir.path() + "/LISTE.DBF", kListFields,
            {record(' ', kListFields, {"1000", "Kasse", "12.50", "19970101", "T"}),
             record('*', kListFields, {"999", "weg", "0.00", "19970101", "F"}),
             record(' ', kListFields, {"1200", "M\x81ller", "-3.00", "", "?"}),
@@ -130,7 +97,7 @@ TEST(DbaseTable, TextsComeInTheFilesCodePage) {
     TempDir dir;
     std::string row = " " + c.bytes;
     row.resize(11, ' ');
-    writeDbf(dir.path() + "/A.DBF", {{"T", 'C', 10}}, {row}, c.driver);
+    writeChecked(dir.path() + "/A.DBF", {{"T", 'C', 10}}, {row}, c.driver);
     DbaseTable t(dir.path(), "A.DBF");
     t.open();
     EXPECT_EQ(t.field(0).asText(), c.text);
@@ -140,7 +107,7 @@ TEST(DbaseTable, TextsComeInTheFilesCodePage) {
 TEST(DbaseTable, RefusesWhatIsNoDbaseFile) {
   TempDir dir;
   std::ofstream(dir.path() + "/TEXT.DBF") << "Dies ist keine Tabelle, nur ein Text.";
-  writeDbf(dir.path() + "/CUT.DBF", kListFields, {record(' ', kListFields, {"1000", "Kasse", "1", "19970101", "T"})}, 0, 5);
+  writeChecked(dir.path() + "/CUT.DBF", kListFields, {record(' ', kListFields, {"1000", "Kasse", "1", "19970101", "T"})}, 0, 5);
   struct Case {
     const char* file;
     std::string message;
@@ -186,7 +153,7 @@ TEST(DbaseTable, NumbersThatDoNotFitTheirFieldAreRefusedNamingRowAndField) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     TempDir dir;
-    writeDbf(dir.path() + "/B.DBF", fields,
+    writeChecked(dir.path() + "/B.DBF", fields,
              {record(' ', fields, {"1000", "5.00"}), record(' ', fields, {c.konto, c.betrag}),
               record(' ', fields, {"1200", "7.00"})});
     DbaseTable t(dir.path(), "B.DBF");
@@ -207,7 +174,7 @@ TEST(DbaseTable, ManyRowsAreReadOnDemandInBothDirections) {
   for (int i = 0; i < 50000; ++i)
     rows.push_back(record(i % 10 == 3 ? '*' : ' ', fields, {std::to_string(i), "Zeile " + std::to_string(i)}));
   TempDir dir;
-  writeDbf(dir.path() + "/GROSS.DBF", fields, rows);
+  writeChecked(dir.path() + "/GROSS.DBF", fields, rows);
   DbaseTable t(dir.path(), "GROSS.DBF");
   t.open();
   ASSERT_EQ(t.recordCount(), 45000);
@@ -224,6 +191,78 @@ TEST(DbaseTable, ManyRowsAreReadOnDemandInBothDirections) {
   EXPECT_EQ(seen, 45000);
   t.refresh();
   EXPECT_EQ(t.recNo(), 45000);
+}
+// Only blanks after a text are padding; those before it belong to it.
+TEST(DbaseTable, TextsKeepTheirLeadingBlanks) {
+  const std::vector<DbfField> fields = {{"TEXT", 'C', 10}, {"NR", 'N', 6}};
+  TempDir dir;
+  writeChecked(dir.path() + "/T.DBF", fields,
+           {" " + std::string("  Einzug  ") + "    12", " " + std::string(10, ' ') + "    -5",
+            " " + std::string(10, ' ') + "  7   "});
+  DbaseTable t(dir.path(), "T.DBF");
+  t.open();
+  struct Row {
+    const char* text;
+    std::int64_t nr;
+  } expected[] = {{"  Einzug", 12}, {"", -5}, {"", 7}};
+  for (const Row& e : expected) {
+    SCOPED_TRACE(e.text);
+    EXPECT_EQ(t.field(0).asText(), e.text);
+    EXPECT_EQ(t.field(1).asInteger(), e.nr);
+    t.next();
+  }
+  t.first();
+  t.next();
+  EXPECT_TRUE(t.field(0).isNull());
+}
+
+std::size_t heapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  return mallinfo2().uordblks;
+#endif
+}
+
+// A header that claims every row there could be, over a sparse file that
+// holds hundreds of millions of them, once took four bytes per row to open.
+TEST(DbaseTable, MemoryDoesNotGrowWithTheNumberOfRows) {
+  const std::vector<DbfField> fields = {{"T", 'C', 1}};
+  TempDir dir;
+  const std::string path = dir.path() + "/RIESIG.DBF";
+  writeChecked(path, fields, {"  ", "*x", " y"}, 0x00, 0xFFFFFFFF - 1);
+  constexpr off_t kSize = 256LL << 20;
+  ASSERT_EQ(::truncate(path.c_str(), kSize), 0);
+  const std::size_t before = heapInUse();
+  DbaseTable t(dir.path(), "RIESIG.DBF");
+  t.open();
+  EXPECT_LT(heapInUse() - before, std::size_t{4} << 20);
+  const int header = 32 + 32 + 1;
+  EXPECT_EQ(t.recordCount(), (kSize - header) / 2 - 1);  // one row is deleted
+  EXPECT_TRUE(t.field(0).isNull());
+  t.next();
+  EXPECT_EQ(t.field(0).asText(), "y");
+  t.last();
+  EXPECT_TRUE(t.field(0).isNull());
+  EXPECT_LT(heapInUse() - before, std::size_t{4} << 20);
+}
+TEST(DbaseTable, TheExactNameWinsOverOneInAnotherCase) {
+  const std::vector<DbfField> fields = {{"NAME", 'C', 5}};
+  TempDir dir;
+  for (const char* name : {"konten.dbf", "KONTEN.DBF", "Konten.dbf"}) writeChecked(dir.path() + "/" + name, fields, {record(' ', fields, {name})});
+  struct Case {
+    const char* asked;
+    const char* read;
+  } cases[] = {{"KONTEN.DBF", "KONTE"}, {"konten.dbf", "konte"}, {"Konten.dbf", "Konte"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.asked);
+    DbaseTable t(dir.path(), c.asked);
+    t.open();
+    EXPECT_EQ(t.field(0).asText(), c.read);
+  }
+  DbaseTable other(dir.path(), "KONTEN.dbf");
+  other.open();
+  EXPECT_EQ(other.recordCount(), 1);
 }
 }  // namespace
 }  // namespace bex::db

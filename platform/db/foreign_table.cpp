@@ -12,13 +12,16 @@
 
 namespace bex::db {
 namespace {
+// The exact name wins over one that differs only in case.
 std::string findFile(const std::string& directory, const std::string& name) {
   std::error_code ec;
+  std::string other;
   for (const auto& entry : std::filesystem::directory_iterator(directory, ec)) {
     const std::string candidate = entry.path().filename().string();
-    if (equalsIgnoreCase(candidate, name)) return entry.path().string();
+    if (candidate == name) return entry.path().string();
+    if (other.empty() && equalsIgnoreCase(candidate, name)) other = entry.path().string();
   }
-  return {};
+  return other;
 }
 }  // namespace
 

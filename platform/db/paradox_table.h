@@ -1,11 +1,12 @@
 #pragma once
 // A table written by another program as a Paradox file (.DB), read-only, for
-// the foreign-table import, read through Debian's pxlib. Rows are read from
-// the file as they are looked at. Texts come in the table's code page and
-// leave as UTF-8 without trailing blanks; memo, graphic and other blob fields
-// read empty. An encrypted table, or a header that does not describe the file,
-// is refused before the library reads anything, and the library's errors
-// become the engine's German refusals: nothing is printed, nothing ends the program.
+// the foreign-table import. The format is read by a bounded reader of our own:
+// every length, block number and count the header gives is checked against
+// the file before it is used, so a crafted file is refused and never makes the
+// reader loop, read past the file or take memory by a count it claims. Rows
+// are read from the file as they are looked at. Texts come in the table's code
+// page and leave as UTF-8 without trailing blanks; memo, graphic and other
+// blob fields read empty. Encrypted tables are refused (they are never decrypted).
 #include <string>
 
 #include "platform/db/foreign_table.h"

@@ -1,10 +1,6 @@
 #include "platform/db/paradox_table.h"
 
 #include <gtest/gtest.h>
-// pxlib's header declares its functions without C linkage.
-extern "C" {
-#include <paradox.h>
-}
 
 #include <cstdlib>
 #include <cstring>
@@ -13,58 +9,17 @@ extern "C" {
 
 #include "platform/base/error.h"
 #include "platform/db/db_test_support.h"
+#include "platform/db/paradox_test_files.h"
 #include "platform/intl/regional_settings.h"
 
 namespace bex::db {
 namespace {
+using testing::bytesOf;
 using testing::errorOf;
+using testing::PxRow;
 using testing::TempDir;
-
-struct PxField {
-  const char* name;
-  char type;
-  int length;
-};
-
-const std::vector<PxField> kFields = {{"Kontonummer", pxfLong, 4}, {"Kontoname", pxfAlpha, 30},
-                                      {"Anzahl", pxfShort, 2},     {"Saldo", pxfNumber, 8},
-                                      {"Betrag", pxfCurrency, 8},  {"Seit", pxfDate, 4},
-                                      {"Aktiv", pxfLogical, 1},    {"Notiz", pxfMemoBLOb, 20}};
-
-struct PxRow {
-  long konto;
-  const char* name;  // in the table's code page; nullptr: empty
-  short anzahl;
-  double saldo;
-  double betrag;
-  long seit;  // the library's day number; 0: empty
-  bool aktiv;
-};
-
-// Writes the table with pxlib's own writer; every row fills every field but the memo.
-void writeParadox(const std::string& path, const std::vector<PxRow>& rows, int codePage = 1252) {
-  pxdoc_t* doc = PX_new();
-  auto* fields = static_cast<pxfield_t*>(std::malloc(kFields.size() * sizeof(pxfield_t)));  // the library frees it
-  for (std::size_t i = 0; i < kFields.size(); ++i)
-    fields[i] = {strdup(kFields[i].name), kFields[i].type, kFields[i].length, 0};
-  ASSERT_GE(PX_create_file(doc, fields, static_cast<int>(kFields.size()), path.c_str(), pxfFileTypNonIndexDB), 0);
-  PX_set_value(doc, "codepage", static_cast<float>(codePage));
-  std::vector<char> record(static_cast<std::size_t>(PX_get_recordsize(doc)));
-  for (const PxRow& r : rows) {
-    std::fill(record.begin(), record.end(), 0);
-    char* p = record.data();
-    PX_put_data_long(doc, p, 4, static_cast<int>(r.konto));
-    if (r.name) PX_put_data_alpha(doc, p + 4, 30, const_cast<char*>(r.name));
-    PX_put_data_short(doc, p + 34, 2, r.anzahl);
-    PX_put_data_double(doc, p + 36, 8, r.saldo);
-    PX_put_data_double(doc, p + 44, 8, r.betrag);
-    if (r.seit) PX_put_data_long(doc, p + 52, 4, static_cast<int>(r.seit));
-    PX_put_data_byte(doc, p + 56, 1, r.aktiv ? 1 : 0);
-    ASSERT_GE(PX_put_record(doc, p), 0);
-  }
-  PX_close(doc);
-  PX_delete(doc);
-}
+using testing::writeBytes;
+using testing::writeParadox;
 
 long pxDay(int y, int m, int d) { return PX_GregorianToSdn(y, m, d) - 1721425; }
 
@@ -133,13 +88,6 @@ TEST(ParadoxTable, ManyRowsAcrossBlocks) {
   EXPECT_EQ(std::get<std::int64_t>(t.valueAt(4321, 0)), 4320);
 }
 
-std::string bytesOf(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void writeBytes(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
 // Damaged and foreign files never reach the library's trust in its header.
 TEST(ParadoxTable, RefusesDamagedEncryptedAndForeignFiles) {
   TempDir dir;
@@ -163,7 +111,7 @@ TEST(ParadoxTable, RefusesDamagedEncryptedAndForeignFiles) {
   struct Case {
     const char* file;
     std::string message;
-  } cases[] = {{"GEHEIM.DB", "Die Paradox-Tabelle ist verschlüsselt."},
+  } cases[] = {{"GEHEIM.DB", "Die Paradox-Tabelle '" + dir.path() + "/GEHEIM.DB' ist verschlüsselt."},
                {"KURZ.DB", notParadox("KURZ.DB")},
                {"KOPF.DB", notParadox("KOPF.DB")},
                {"TEXT.DB", notParadox("TEXT.DB")},
@@ -192,6 +140,60 @@ TEST(ParadoxTable, GarbageInTheFieldDescriptionsIsSurvived) {
       for (t.first(); !t.eof(); t.next()) (void)t.field(0).asText();
     } catch (const Error&) {
     }
+  }
+}
+// Each of these once smashed the stack, hung at full load, read past the file
+// or printed to standard error.
+TEST(ParadoxTable, CraftedFilesAreRefusedQuietly) {
+  TempDir dir;
+  for (const testing::CraftedFile& f : testing::craftedParadoxFiles(dir.path() + "/GUT.DB")) {
+    SCOPED_TRACE(f.name);
+    const std::string path = dir.path() + "/" + f.name;
+    writeBytes(path, f.bytes);
+    ParadoxTable t(dir.path(), f.name);
+    ::testing::internal::CaptureStderr();
+    const std::string message = errorOf([&] { t.open(); });
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(message, f.encrypted ? "Die Paradox-Tabelle '" + path + "' ist verschlüsselt."
+                                   : "Die Datei '" + path + "' ist keine Paradox-Tabelle.");
+    EXPECT_FALSE(t.isOpen());
+  }
+  ParadoxTable good(dir.path(), "GUT.DB");
+  good.open();
+  EXPECT_EQ(good.recordCount(), 40);
+  good.last();
+  EXPECT_EQ(good.field(0).asInteger(), 1039);
+}
+
+TEST(ParadoxTable, BcdAmountsAndTimestampsAreRead) {
+  TempDir dir;
+  ASSERT_TRUE(testing::writeBcdTable(dir.path() + "/BCD.DB", {"123.45", "-7.5", "0", "98765432.01"}, 729025 * 86400000.0 + 3600000));
+  ParadoxTable t(dir.path(), "BCD.DB");
+  t.open();
+  EXPECT_EQ(t.field(1).type(), FieldType::Float);
+  const double amounts[] = {123.45, -7.5, 0, 98765432.01};
+  for (double amount : amounts) {
+    SCOPED_TRACE(amount);
+    EXPECT_FALSE(t.field(1).isNull());
+    EXPECT_EQ(t.field(1).asFloat(), amount);
+    EXPECT_EQ(t.field(2).asDate(), 729025);
+    t.next();
+  }
+  EXPECT_TRUE(t.eof());
+}
+
+// A day number past any calendar once overflowed its conversion.
+TEST(ParadoxTable, TimestampsOutOfRangeAreRefusedNamingRowAndField) {
+  struct Case {
+    const char* label;
+    double stamp;
+  } cases[] = {{"far future", 1e200}, {"past year 9999", 3652060 * 86400000.0}, {"before year 1", -86400000.0 * 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    ASSERT_TRUE(testing::writeBcdTable(dir.path() + "/ZEIT.DB", {"1"}, c.stamp));
+    ParadoxTable t(dir.path(), "ZEIT.DB");
+    EXPECT_EQ(errorOf([&] { t.open(); }), "Zeile 1, Feld Zeit: der Wert ist kein gültiges Datum.");
   }
 }
 }  // namespace

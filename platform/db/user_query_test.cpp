@@ -116,6 +116,75 @@ TEST_F(UserQueryTest, FetchesInChunksUpToTheCap) {
   EXPECT_TRUE(q.capped());
 }
 
+// Statements that would build values of tens of megabytes per row are
+// refused before anything that large is allocated or written.
+TEST_F(UserQueryTest, ValuesPastTheBoundAreRefused) {
+  const char* statements[] = {
+      "SELECT printf('%.*c', 100000000, 'x') FROM BUCHUNG",
+      "SELECT format('%.*c', 100000000, 'x') FROM BUCHUNG",
+      "SELECT printf('%1000001d', 5) FROM BUCHUNG",
+      "SELECT printf('%d%-*d', 1, -2000000, 5) FROM BUCHUNG",
+      "SELECT printf('%.2000000f', 1.5) FROM BUCHUNG",
+      "SELECT printf('%s%s', hex(zeroblob(400000)), hex(zeroblob(400000))) FROM BUCHUNG",
+      "SELECT randomblob(50000000) FROM BUCHUNG",
+      "SELECT zeroblob(50000000) FROM BUCHUNG",
+      "SELECT hex(randomblob(600000)) FROM BUCHUNG",
+      "SELECT group_concat(hex(zeroblob(300000))) FROM BUCHUNG",
+      "SELECT replace(hex(zeroblob(500)), '0', hex(zeroblob(501))) FROM BUCHUNG",
+  };
+  for (const char* sql : statements) {
+    UserQuery q;
+    EXPECT_EQ(errorOf([&] { q.open(dir, sql); }), kUserQueryValueTooLarge) << sql;
+    EXPECT_FALSE(q.isOpen()) << sql;
+  }
+  UserQuery q;
+  q.open(dir, "SELECT hex(zeroblob(250000)) AS t, printf('%.*c', 300000, 'x') AS c FROM BUCHUNG");
+  ASSERT_EQ(q.rowCount(), 2);
+  EXPECT_EQ(q.displayText(1, 0).size(), 500000u);
+  EXPECT_EQ(q.displayText(1, 1), std::string(300000, 'x'));
+}
+
+// Within the bound printf and format are the engine's own.
+TEST_F(UserQueryTest, PrintfFormatsAsTheEngineDoes) {
+  struct Case {
+    const char* sql;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"SELECT printf('%05.1f|%-4d|%s|%%|%.3s', 3.14159, 7, 'Bank', 'abcdef')", "003.1|7   |Bank|%|abc"},
+      {"SELECT format('%,d / %q', 1234567, 'O''Neil')", "1,234,567 / O''Neil"},
+      {"SELECT printf('%.2000000s', 'kurz')", "kurz"},
+      {"SELECT printf('%*d', 6, 42)", "    42"},
+      {"SELECT printf('%d %d', 1)", "1 0"},
+      {"SELECT printf('ohne')", "ohne"},
+      {"SELECT printf(NULL, 1) IS NULL", "1"},
+      {"SELECT printf('%s', BuchNr) FROM BUCHUNG WHERE BuchNr = 2", "2"},
+  };
+  for (const Case& c : cases) {
+    UserQuery q;
+    q.open(dir, c.sql);
+    ASSERT_EQ(q.rowCount(), 1) << c.sql;
+    EXPECT_EQ(q.displayText(0, 0), c.shown) << c.sql;
+  }
+}
+
+// Rows are held up to the byte bound and no further; what is held stays shown.
+TEST_F(UserQueryTest, FetchingStopsAtTheHeldBytes) {
+  UserQuery q(UserQueryLimits{1000000, std::size_t{1} << 20});
+  q.open(dir, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n) SELECT hex(zeroblob(5000)) FROM n");
+  while (q.fetchMore() > 0) {
+  }
+  EXPECT_TRUE(q.bytesCapped());
+  EXPECT_TRUE(q.atEnd());
+  EXPECT_FALSE(q.rowCapped());
+  EXPECT_GT(q.rowCount(), 90);
+  EXPECT_LT(q.rowCount(), 105);
+  EXPECT_EQ(q.fetchMore(), 0);
+  q.open(dir, "SELECT * FROM BUCHUNG");
+  EXPECT_FALSE(q.bytesCapped());
+  EXPECT_EQ(q.rowCount(), 2);
+}
+
 TEST_F(UserQueryTest, CancelEndsARunawayStatement) {
   int checks = 0;
   UserQuery q;

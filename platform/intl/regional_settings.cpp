@@ -10,7 +10,7 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/intl/settings_file.h"
+#include "platform/base/regular_file.h"
 
 namespace bex::intl {
 namespace {
@@ -188,8 +188,8 @@ void loadFromProgramDir(const std::string& programDir) {
     }
   }
   if (!file.empty()) {
-    const SettingsFile ini = readSettingsFile(file.string(), kMaxWinIniBytes);
-    std::istringstream in(ini.status == SettingsFileStatus::Read ? ini.content : std::string());
+    const RegularFile ini = readRegularFile(file.string(), kMaxWinIniBytes);
+    std::istringstream in(ini.status == RegularFileStatus::Read ? ini.content : std::string());
     std::string line;
     bool inIntl = false;
     bool seenShortDate = false, seenDate = false, seenDecimal = false, seenCurrency = false;

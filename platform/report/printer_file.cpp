@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 
+#include "platform/base/regular_file.h"
 #include "platform/report/report_error.h"
 
 namespace bex::report {
@@ -54,11 +56,21 @@ std::string printerFileOf(const std::string& projectPath) {
 
 PrinterSettings readPrinterSettings(const std::string& printerFile) {
   PrinterSettings s;
-  std::ifstream in(printerFile);
-  if (!in) return s;
+  const RegularFile file = readRegularFile(printerFile, kMaxPrinterFileBytes);
+  switch (file.status) {
+    case RegularFileStatus::Missing:
+      return s;
+    case RegularFileStatus::NotAFile:
+      throw ReportError(kErrMissing, "Die Druckerdatei " + printerFile + " ist keine gewöhnliche Datei.");
+    case RegularFileStatus::Unreadable:
+      throw ReportError(kErrMissing, "Die Druckerdatei " + printerFile + " kann nicht gelesen werden.");
+    case RegularFileStatus::Read:
+      break;
+  }
+  if (file.truncated) throw ReportError(kErrMissing, "Die Druckerdatei " + printerFile + " ist zu groß.");
+  std::istringstream in(file.content);
   std::string line;
-  int lines = 0;
-  while (std::getline(in, line) && ++lines < 1000) {
+  while (std::getline(in, line)) {
     const std::size_t eq = line.find('=');
     if (eq == std::string::npos) continue;
     const std::string key = lower(trim(line.substr(0, eq)));

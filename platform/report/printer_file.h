@@ -12,6 +12,7 @@
 //   Kopien=1
 //   VersatzX=0     mm added to every position (may be negative)
 //   VersatzY=0
+#include <cstddef>
 #include <string>
 
 namespace bex::report {
@@ -31,8 +32,11 @@ struct PrinterSettings {
 
 // The printer file of a project path ("" when the path has no extension).
 std::string printerFileOf(const std::string& projectPath);
+inline constexpr std::size_t kMaxPrinterFileBytes = 64 * 1024;
+
 // Reads the file; a missing file or key gives the defaults, a value out of
-// range is brought into range. Never throws.
+// range is brought into range. Throws ReportError(kErrMissing) for a name that
+// is no regular file, a file that cannot be read or one past kMaxPrinterFileBytes.
 PrinterSettings readPrinterSettings(const std::string& printerFile);
 // Writes the file atomically (temporary name, then renamed). Throws
 // ReportError(kErrNotWritable) when it cannot be written.

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "platform/base/regular_file.h"
 #include "platform/report/report_error.h"
 
 namespace bex::report {
@@ -435,16 +436,18 @@ std::string writeProject(const Project& p) {
 }
 
 Project loadProjectFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ReportError(kErrMissing, "Die Projektdatei " + path + " kann nicht gelesen werden.");
-  std::string text;
-  char buf[65536];
-  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-    text.append(buf, static_cast<std::size_t>(in.gcount()));
-    if (text.size() > kMaxProjectBytes) break;
+  const RegularFile file = readRegularFile(path, kMaxProjectBytes);
+  switch (file.status) {
+    case RegularFileStatus::NotAFile:
+      throw ReportError(kErrMissing, "Die Projektdatei " + path + " ist keine gewöhnliche Datei.");
+    case RegularFileStatus::Missing:
+    case RegularFileStatus::Unreadable:
+      throw ReportError(kErrMissing, "Die Projektdatei " + path + " kann nicht gelesen werden.");
+    case RegularFileStatus::Read:
+      break;
   }
-  if (in.bad()) throw ReportError(kErrMissing, "Die Projektdatei " + path + " kann nicht gelesen werden.");
-  return parseProject(text);
+  if (file.truncated) fail(1, "die Datei ist zu groß");
+  return parseProject(file.content);
 }
 
 std::string skeletonProject(ProjectKind kind) {

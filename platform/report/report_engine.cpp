@@ -1,6 +1,7 @@
 #include "platform/report/report_engine.h"
 
 #include "platform/report/project_text.h"
+#include "platform/base/error.h"
 #include "platform/report/report_error.h"
 
 namespace bex::report {
@@ -73,7 +74,7 @@ int Engine::fail(int code, const std::string& text) {
 
 int Engine::fail(const std::exception& e) {
   if (const auto* r = dynamic_cast<const ReportError*>(&e)) return fail(r->code(), r->what());
-  return fail(kErrNotWritable, e.what());
+  return fail(kErrNotWritable, bex::userMessage(e));
 }
 
 Engine::UsedNames Engine::usedNamesOf(const Project& project) {
@@ -139,8 +140,8 @@ int Engine::printerSetup(WindowHandle window, int projectType, const std::string
   if (!kind) return fail(kErrWrongType, "Unbekannter Projekttyp " + std::to_string(projectType) + ".");
   const std::string printerFile = printerFileOf(file);
   if (printerFile.empty()) return fail(kErrMissing, "Die Projektdatei " + file + " hat keine Endung.");
-  PrinterSettings settings = readPrinterSettings(printerFile);
   try {
+    PrinterSettings settings = readPrinterSettings(printerFile);
     if (m_host.printerSetup(window, *kind, settings) != 0) return kOk;
     writePrinterSettings(printerFile, settings);
     return kOk;
@@ -158,6 +159,7 @@ int Engine::printStart(int projectType, const std::string& file, int target, int
     job->project = loadProjectFile(file);
     if (job->project.kind != *kind)
       throw ReportError(kErrWrongType, "Das Projekt " + file + " ist keine " + kindWord(*kind) + ".");
+    job->info.printer = readPrinterSettings(printerFileOf(file));
   } catch (const std::exception& e) {
     m_variables.clear();
     m_fields.clear();
@@ -167,7 +169,6 @@ int Engine::printStart(int projectType, const std::string& file, int target, int
   job->info.projectFile = file;
   job->info.kind = job->project.kind;
   job->info.target = target == kTargetPreview ? kTargetPreview : kTargetPrinter;
-  job->info.printer = readPrinterSettings(printerFileOf(file));
   job->info.pageWidth = job->project.pageWidth;
   job->info.pageHeight = job->project.pageHeight;
   m_preview.clear();

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
 #include "platform/report/fake_host.h"
+#include "platform/report/project_text.h"
 #include "platform/report/test_projects.h"
 
 namespace bex::report {
@@ -36,6 +39,18 @@ class EngineTest : public ::testing::Test {
 TEST_F(EngineTest, StartFailuresGiveTheirNumberAndText) {
   Engine e(host);
   const std::string broken = write("KAPUTT.LST", "BEXREPORT 1 LIST\nTABLE 1 1 1\n");
+  // A FIFO once froze the program in open(), a link to /dev/zero read until memory ran out.
+  const std::string fifo = (dir / "ROHR.LST").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string zero = (dir / "NULL.LST").string();
+  fs::create_symlink("/dev/zero", zero);
+  const std::string big = write("GROSS.LST", "BEXREPORT 1 LIST\n" + std::string(kMaxProjectBytes, '#'));
+  const std::string fifoPrinter = write("DRUCK.LST", test::kSmallList);
+  ASSERT_EQ(::mkfifo((dir / "DRUCK.LSP").c_str(), 0600), 0);
+  const std::string zeroPrinter = write("NULL2.LST", test::kSmallList);
+  fs::create_symlink("/dev/zero", dir / "NULL2.LSP");
+  const std::string bigPrinter = write("VIEL.LST", test::kSmallList);
+  write("VIEL.LSP", "[Drucker]\n" + std::string(kMaxPrinterFileBytes, ';'));
   struct Case {
     const char* name;
     int type;
@@ -49,6 +64,15 @@ TEST_F(EngineTest, StartFailuresGiveTheirNumberAndText) {
       {"syntax", 2, broken, kErrSyntax, "Fehler in Zeile 2: Höhe erwartet"},
       {"wrong type", 3, list, kErrWrongType, "Das Projekt " + list + " ist keine Karte."},
       {"unknown type", 7, list, kErrWrongType, "Unbekannter Projekttyp 7."},
+      {"FIFO", 2, fifo, kErrMissing, "Die Projektdatei " + fifo + " ist keine gewöhnliche Datei."},
+      {"link to /dev/zero", 2, zero, kErrMissing, "Die Projektdatei " + zero + " ist keine gewöhnliche Datei."},
+      {"too large", 2, big, kErrSyntax, "Fehler in Zeile 1: die Datei ist zu groß"},
+      {"printer file a FIFO", 2, fifoPrinter, kErrMissing,
+       "Die Druckerdatei " + (dir / "DRUCK.LSP").string() + " ist keine gewöhnliche Datei."},
+      {"printer file a link to /dev/zero", 2, zeroPrinter, kErrMissing,
+       "Die Druckerdatei " + (dir / "NULL2.LSP").string() + " ist keine gewöhnliche Datei."},
+      {"printer file too large", 2, bigPrinter, kErrMissing,
+       "Die Druckerdatei " + (dir / "VIEL.LSP").string() + " ist zu groß."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,5 +1,6 @@
 #pragma once
-// Small settings text files (WIN.INI, a program's configuration) read whole, as
+// Small text files from outside or from the program directory (WIN.INI, the
+// configuration, templates, report projects, printer files) read whole, as
 // files: the name must lead to a regular file, and at most a given number of
 // bytes is read.
 //
@@ -9,17 +10,17 @@
 #include <cstddef>
 #include <string>
 
-namespace bex::intl {
+namespace bex {
 
-enum class SettingsFileStatus {
+enum class RegularFileStatus {
   Read,        // content holds the file, or its first maxBytes bytes (truncated)
   Missing,     // nothing of that name
   NotAFile,    // a directory, FIFO, socket or device (also behind a link)
   Unreadable,  // open or read failed; error holds the errno
 };
 
-struct SettingsFile {
-  SettingsFileStatus status = SettingsFileStatus::Missing;
+struct RegularFile {
+  RegularFileStatus status = RegularFileStatus::Missing;
   std::string content;
   bool truncated = false;  // the file holds more than maxBytes bytes
   int error = 0;
@@ -27,6 +28,6 @@ struct SettingsFile {
 
 // Reads path; follows links to regular files. Never blocks on a FIFO and never
 // throws for the file system's reasons.
-SettingsFile readSettingsFile(const std::string& path, std::size_t maxBytes);
+RegularFile readRegularFile(const std::string& path, std::size_t maxBytes);
 
-}  // namespace bex::intl
+}  // namespace bex

@@ -1,4 +1,4 @@
-#include "platform/intl/settings_file.h"
+#include "platform/base/regular_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,20 +7,20 @@
 #include <algorithm>
 #include <cerrno>
 
-namespace bex::intl {
+namespace bex {
 
-SettingsFile readSettingsFile(const std::string& path, std::size_t maxBytes) {
-  SettingsFile result;
+RegularFile readRegularFile(const std::string& path, std::size_t maxBytes) {
+  RegularFile result;
   // Asked first so that no device is even opened; asked again on the open file,
   // which is what counts, since the name may change in between.
   struct stat named {};
   if (::stat(path.c_str(), &named) != 0) {
     result.error = errno;
-    result.status = (errno == ENOENT || errno == ENOTDIR) ? SettingsFileStatus::Missing : SettingsFileStatus::Unreadable;
+    result.status = (errno == ENOENT || errno == ENOTDIR) ? RegularFileStatus::Missing : RegularFileStatus::Unreadable;
     return result;
   }
   if (!S_ISREG(named.st_mode)) {
-    result.status = SettingsFileStatus::NotAFile;
+    result.status = RegularFileStatus::NotAFile;
     return result;
   }
   // O_NONBLOCK: opening a FIFO without a writer would wait here; the type test
@@ -28,19 +28,19 @@ SettingsFile readSettingsFile(const std::string& path, std::size_t maxBytes) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     result.error = errno;
-    result.status = (errno == ENOENT || errno == ENOTDIR) ? SettingsFileStatus::Missing
-                    : errno == ENXIO                      ? SettingsFileStatus::NotAFile
-                                                          : SettingsFileStatus::Unreadable;
+    result.status = (errno == ENOENT || errno == ENOTDIR) ? RegularFileStatus::Missing
+                    : errno == ENXIO                      ? RegularFileStatus::NotAFile
+                                                          : RegularFileStatus::Unreadable;
     return result;
   }
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
     result.error = errno;
-    result.status = SettingsFileStatus::Unreadable;
+    result.status = RegularFileStatus::Unreadable;
   } else if (!S_ISREG(info.st_mode)) {
-    result.status = SettingsFileStatus::NotAFile;
+    result.status = RegularFileStatus::NotAFile;
   } else {
-    result.status = SettingsFileStatus::Read;
+    result.status = RegularFileStatus::Read;
     char buffer[4096];
     // One byte past the bound tells a file of exactly maxBytes from a longer one.
     while (result.content.size() <= maxBytes) {
@@ -49,7 +49,7 @@ SettingsFile readSettingsFile(const std::string& path, std::size_t maxBytes) {
       if (n < 0) {
         if (errno == EINTR) continue;
         result.error = errno;
-        result.status = SettingsFileStatus::Unreadable;
+        result.status = RegularFileStatus::Unreadable;
         result.content.clear();
         break;
       }
@@ -65,4 +65,4 @@ SettingsFile readSettingsFile(const std::string& path, std::size_t maxBytes) {
   return result;
 }
 
-}  // namespace bex::intl
+}  // namespace bex
