@@ -147,6 +147,23 @@ class FormKitTest : public QObject {
     QVERIFY(alive);
   }
 
+  // A box asked for from a window lent to the modal form opens over that window.
+  void aBoxOpensOverAWindowLentToTheModalForm() {
+    QWidget home;
+    QDialog form(&home);
+    auto* search = new QDialog(&home);
+    QWidget* overSearch = nullptr;
+    insideModal(form, [&] {
+      const bex::ui::LentWindow lent(*search, &form);
+      search->show();
+      search->activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(search));
+      overSearch = bex::ui::windowAbove();
+      search->hide();
+    });
+    QCOMPARE(overSearch, static_cast<QWidget*>(search));
+  }
+
   // A form opened through the message service from a modal form takes input above it.
   void aFormOpenedFromAModalFormIsItsChildWhileOpen() {
     QWidget home;
@@ -325,6 +342,18 @@ class FormKitTest : public QObject {
     bex::ui::designedSize(form, 20000, 20000);
     QVERIFY(form.width() <= form.screen()->availableGeometry().width());
     QVERIFY(form.height() <= form.screen()->availableGeometry().height());
+  }
+
+  // Asked for while no window is active (a box has just closed), a box opens over
+  // the window kept on top. Last, since it leaves no window active.
+  void aBoxOpensOverTheWindowKeptOnTopWhenNoneIsActive() {
+    QWidget home;
+    home.show();
+    KeptOnTop book(&home);
+    book.window->show();
+    QApplication::setActiveWindow(nullptr);
+    QWidget* boxParent = QApplication::activeWindow() ? nullptr : bex::ui::windowAbove();
+    QCOMPARE(boxParent, static_cast<QWidget*>(book.window));
   }
 };
 

@@ -41,11 +41,22 @@ void reparent(QWidget& window, QWidget* parent) {
 }  // namespace
 
 QWidget* windowInFront() {
-  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
   QWidget* active = QApplication::activeWindow();
+  if (QWidget* modal = QApplication::activeModalWidget()) {
+    // A window lent to the modal one (the search over a posting form) stands in front of it.
+    if (active && !keptOnTop(active))
+      for (QWidget* w = active->parentWidget(); w; w = w->parentWidget())
+        if (w == modal) return active;
+    return modal;
+  }
   // A window kept on top stands above the window in front, it is none itself.
   while (active && keptOnTop(active) && active->parentWidget()) active = active->parentWidget()->window();
-  return active;
+  if (active) return active;
+  // Between a box closing and the window system activating the next window none is
+  // active: what opens then still belongs with the window kept on top, not under it.
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (keptOnTop(w)) return w->parentWidget() ? w->parentWidget()->window() : w;
+  return nullptr;
 }
 
 QWidget* windowAbove() {
