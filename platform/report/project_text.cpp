@@ -377,9 +377,10 @@ const char* alignWord(Align a) {
   return "LEFT";
 }
 
+// Whether a name reads back as one word; "}" ends only a name in braces.
 bool plainName(const std::string& name) {
   for (char c : name) {
-    if (c == ' ' || c == '\t' || c == '"' || c == '=' || c == '<' || c == '{' || c == '}') return false;
+    if (c == ' ' || c == '\t' || c == '"' || c == '=' || c == '<' || c == '{') return false;
   }
   return !name.empty() && !(name[0] >= '0' && name[0] <= '9') && name[0] != '-' && name[0] != '.';
 }

@@ -11,6 +11,16 @@ class LazySink : public PageSink {
  public:
   LazySink(Host& host, const JobInfo& info, std::vector<Page>* keep) : m_host(host), m_info(info), m_keep(keep) {}
   void addPage(Page page) override {
+    if (++m_pages > kMaxJobPages)
+      throw ReportError(kErrTooLong, "Der Druck wurde nach " + std::to_string(kMaxJobPages) +
+                                         " Seiten abgebrochen: mehr Seiten druckt ein Auftrag nicht.");
+    if (m_keep) {
+      m_kept += bytesOf(page);
+      if (m_kept > kMaxPreviewBytes)
+        throw ReportError(kErrTooLong, "Die Vorschau wurde nach " + std::to_string(m_pages - 1) +
+                                           " Seiten abgebrochen: mehr Seiten fasst sie nicht. Bitte drucken Sie auf "
+                                           "einen Drucker oder in eine PDF-Datei.");
+    }
     if (!m_out) m_out = m_host.openOutput(m_info);
     if (m_keep) m_keep->push_back(page);
     if (m_out) m_out->addPage(std::move(page));
@@ -23,10 +33,19 @@ class LazySink : public PageSink {
   }
 
  private:
+  // What a kept page holds, roughly.
+  static std::size_t bytesOf(const Page& page) {
+    std::size_t n = sizeof(Page) + page.lines.size() * sizeof(LineItem) + page.boxes.size() * sizeof(BoxItem);
+    for (const TextItem& t : page.texts) n += sizeof(TextItem) + t.text.capacity();
+    return n;
+  }
+
   Host& m_host;
   const JobInfo& m_info;
   std::vector<Page>* m_keep;
   std::unique_ptr<PageSink> m_out;
+  int m_pages = 0;
+  std::size_t m_kept = 0;
 };
 
 // The first max characters of a UTF-8 text.

@@ -17,6 +17,10 @@
 #include "platform/report/project.h"
 
 namespace bex::report {
+// No job prints more pages; a preview keeps at most so many bytes of pages.
+inline constexpr int kMaxJobPages = 10000;
+inline constexpr std::size_t kMaxPreviewBytes = 256u * 1024 * 1024;
+
 inline constexpr const char* kRowCutMessage =
     "Ein Datensatz war zu hoch für die Seite und wurde abgeschnitten gedruckt.";
 

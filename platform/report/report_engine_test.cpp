@@ -155,6 +155,17 @@ TEST_F(EngineTest, AnOutputThatCannotBeOpenedEndsTheJob) {
   EXPECT_FALSE(e.jobOpen());
 }
 
+TEST_F(EngineTest, AJobPastItsBoundOnPagesStops) {
+  list = write("SEITE.LST", "BEXREPORT 1 LIST\nTABLE 10 10 100 20 ROW 20\nCOLUMN 50 \"\" \"{NR}\"\nEND\n");
+  Engine e(host);
+  EXPECT_EQ(printList(e, kTargetPrinter, kMaxJobPages + 1), kErrTooLong);
+  EXPECT_EQ(e.getErrorText(), "Der Druck wurde nach 10000 Seiten abgebrochen: mehr Seiten druckt ein Auftrag nicht.");
+  ASSERT_EQ(host.outputs.size(), 1u);
+  EXPECT_EQ(host.outputs[0]->pages.size(), static_cast<std::size_t>(kMaxJobPages));
+  EXPECT_TRUE(host.outputs[0]->aborted);
+  EXPECT_FALSE(e.jobOpen());
+}
+
 TEST_F(EngineTest, ACutRowIsReportedOnceAtTheEnd) {
   list = write("HOCH.LST", "BEXREPORT 1 LIST\nTABLE 10 10 100 20 ROW 30\nCOLUMN 50 \"\" \"{NR}\"\nEND\n");
   Engine e(host);
