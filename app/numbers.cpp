@@ -1,13 +1,12 @@
 #include "app/numbers.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <optional>
-#include <vector>
 
 #include "app/strings.h"
+#include "platform/db/number_text.h"
 
 namespace bex::app {
 namespace {
@@ -83,56 +82,7 @@ double StrToRealLoose(std::string_view s) { return readLoose<double>(s, readReal
 
 std::string FormatReal(double x, int decimals) {
   if (!std::isfinite(x)) return {};
-  decimals = std::clamp(decimals, 0, 18);
-  // Fifteen significant digits: what a double holds reliably, so 2.9749999999999996
-  // becomes 2.975 before the commercial rounding looks at it.
-  std::array<char, 64> buf{};
-  auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(x), std::chars_format::scientific, 14);
-  if (ec != std::errc()) return {};
-  const std::string_view sci(buf.data(), static_cast<std::size_t>(end - buf.data()));
-  const std::size_t ePos = sci.find('e');
-  std::string sig;
-  for (char c : sci.substr(0, ePos))
-    if (c != '.') sig += c;
-  int exponent = 0;
-  {
-    std::string_view e = sci.substr(ePos + 1);
-    if (!e.empty() && e[0] == '+') e.remove_prefix(1);
-    std::from_chars(e.data(), e.data() + e.size(), exponent);
-  }
-  // digitAt(p) is the decimal digit with place value 10^p.
-  auto digitAt = [&](int p) -> int {
-    const int k = exponent - p;
-    return (k >= 0 && k < static_cast<int>(sig.size())) ? sig[static_cast<std::size_t>(k)] - '0' : 0;
-  };
-  const int high = std::max(exponent, 0);
-  std::vector<int> digits;  // places high down to -decimals
-  for (int p = high; p >= -decimals; --p) digits.push_back(digitAt(p));
-  if (digitAt(-decimals - 1) >= 5) {
-    std::size_t k = digits.size();
-    while (k > 0) {
-      --k;
-      if (digits[k] == 9) {
-        digits[k] = 0;
-      } else {
-        ++digits[k];
-        break;
-      }
-      if (k == 0) digits.insert(digits.begin(), 1);
-    }
-  }
-  const std::size_t intCount = digits.size() - static_cast<std::size_t>(decimals);
-  std::size_t first = 0;
-  while (first + 1 < intCount && digits[first] == 0) ++first;
-  const bool zero = std::all_of(digits.begin(), digits.end(), [](int d) { return d == 0; });
-  std::string out;
-  if (x < 0 && !zero) out += '-';
-  for (std::size_t k = first; k < intCount; ++k) out += static_cast<char>('0' + digits[k]);
-  if (decimals > 0) {
-    out += '.';
-    for (std::size_t k = intCount; k < digits.size(); ++k) out += static_cast<char>('0' + digits[k]);
-  }
-  return out;
+  return db::formatFixedNumber(x, std::clamp(decimals, 0, 18), '.');
 }
 
 double RoundReal(double x, int n) {

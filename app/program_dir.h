@@ -8,9 +8,10 @@ namespace bex::app {
 // BEX_VODI_HOME nor HOME is set.
 std::string programDirectory();
 
-// The room the paths below the program directory need: a client folder, its
-// year folder and the longest year table, "/MAN9999/9999/ADRESSEN.DB".
-inline constexpr int kProgramDirectoryReserve = 25;
+// The room the paths below the program directory need: a client folder under
+// the temporary name it is built with, its year folder and the longest year
+// table, "/.MAN9999/9999/ADRESSEN.DB".
+inline constexpr int kProgramDirectoryReserve = 26;
 
 // Throws bex::Error (German, naming the folder) when programDir is longer
 // than kMaxPathLength - kProgramDirectoryReserve characters: the client and

@@ -18,23 +18,23 @@ TEST(ProgramDirectory, EnvironmentOverridesHomeAndDropsTrailingSlash) {
 }
 
 TEST(ProgramDirectory, LeavesRoomForTheClientAndYearPathsBelowIt) {
-  const std::string atLimit = "/" + std::string(174, 'x');
+  const std::string atLimit = "/" + std::string(173, 'x');
   EXPECT_NO_THROW(bex::app::checkProgramDirectoryRoom(atLimit));
-  // Characters count, not bytes: 175 characters with umlauts still fit.
+  // Characters count, not bytes: 174 characters with umlauts still fit.
   std::string umlauts = "/";
-  for (int i = 0; i < 174; ++i) umlauts += "ä";
+  for (int i = 0; i < 173; ++i) umlauts += "ä";
   EXPECT_NO_THROW(bex::app::checkProgramDirectoryRoom(umlauts));
   const std::string tooLong = atLimit + "y";
   try {
     bex::app::checkProgramDirectoryRoom(tooLong);
-    FAIL() << "accepted a program directory of 176 characters";
+    FAIL() << "accepted a program directory of 175 characters";
   } catch (const bex::Error& e) {
     EXPECT_EQ(std::string(e.what()),
               "Das Programmverzeichnis " + tooLong +
                   " ist zu lang: die Pfade der Mandanten und Buchungsjahre darin wären länger als 200 Zeichen. "
-                  "Wählen Sie mit BEX_VODI_HOME einen Ordner mit höchstens 175 Zeichen.");
+                  "Wählen Sie mit BEX_VODI_HOME einen Ordner mit höchstens 174 Zeichen.");
   }
-  // The deepest path then still fits.
-  EXPECT_NO_THROW(bex::app::checkPathLength(atLimit + "/MAN9999/2026/ADRESSEN.DB"));
+  // The deepest path then still fits, also while a new client is built under its temporary name.
+  EXPECT_NO_THROW(bex::app::checkPathLength(atLimit + "/.MAN9999/2026/ADRESSEN.DB"));
 }
 }  // namespace

@@ -27,9 +27,10 @@ struct BalanceRun {
   EvaluationState state;
 };
 
-void runBalances(EvaluationFixture& year, BalanceRun& run, std::optional<PeriodRange> period = std::nullopt) {
+void runBalances(EvaluationFixture& year, BalanceRun& run, std::optional<PeriodRange> period = std::nullopt,
+                 PostingColumns columns = PostingColumns::All) {
   db::Query postings;
-  openPeriodPostings(postings, year.yearDir(), period);
+  openPeriodPostings(postings, year.yearDir(), period, {}, columns);
   db::Table accounts(year.yearDir(), "KONTEN");
   run.complete = ComputeAccountBalances(postings, accounts, run.progress, run.errors, run.state);
 }
@@ -235,12 +236,18 @@ TEST(ComputeAccountBalances, EqualsTheUpdateByUpdateRunBitForBit) {
     postings.push_back(p);
   }
   year.post(postings);
-  BalanceRun run;
-  runBalances(year, run);
-  const auto computed = year.balances();
+  // Held in memory and streamed as the forms' runs read them.
+  std::map<std::int32_t, double> computed[2];
+  for (const PostingColumns columns : {PostingColumns::All, PostingColumns::Evaluated}) {
+    BalanceRun run;
+    runBalances(year, run, std::nullopt, columns);
+    computed[columns == PostingColumns::Evaluated] = year.balances();
+  }
   const auto reference = updateByUpdate(year, postings);
-  ASSERT_EQ(computed.size(), reference.size());
-  for (const auto& [number, balance] : reference) EXPECT_EQ(computed.at(number), balance) << number;
+  for (const auto& run : computed) {
+    ASSERT_EQ(run.size(), reference.size());
+    for (const auto& [number, balance] : reference) EXPECT_EQ(run.at(number), balance) << number;
+  }
 }
 
 TEST(ComputeAccountTotals, FirstMatchCountsAndTheBalanceLiesOnTheAccountsSide) {

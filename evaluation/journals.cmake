@@ -29,6 +29,13 @@ if(TARGET bex_journals_forms_test)
   target_compile_definitions(bex_journals_forms_test PRIVATE BEX_TEST_DATA_DIR="${BEX_DATA_DIR}")
 endif()
 
+bex_add_qtest(bex_error_window_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/forms/error_window_test.cpp
+  LIBS bex_evaluation_registration bex_journals_forms bex_statements_forms bex_clients bex_templates)
+if(TARGET bex_error_window_test)
+  target_compile_definitions(bex_error_window_test PRIVATE BEX_TEST_DATA_DIR="${BEX_DATA_DIR}")
+endif()
+
 # The registration of all evaluation forms (bex_evaluation_registration).
 bex_form_library(bex_evaluation_registration
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/forms/evaluation_forms.cpp

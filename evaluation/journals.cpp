@@ -123,17 +123,26 @@ bool RefreshBalanceList(db::Query& accounts, const std::string& dataDir, const s
   accounts.close();
   accounts.setDirectory(dataDir);
   bool complete = true;
-  db::Query postings;
+  // A read that fails is said so: an empty list would look like a book without postings.
   try {
+    db::Query postings;
     openPeriodPostings(postings, dataDir, period, {}, PostingColumns::Evaluated);
-  } catch (const Error&) {
-    return complete;
+    {
+      db::Table konten(dataDir, "KONTEN");
+      complete = ComputeAccountBalances(postings, konten, progress, errors, state);
+    }
+    openBalanceList(accounts, group, sortIndex);
+  } catch (const Error& e) {
+    accounts.close();
+    throw Error(std::string(kBalanceListUnread) + "\n" + e.what());
   }
-  {
-    db::Table konten(dataDir, "KONTEN");
-    complete = ComputeAccountBalances(postings, konten, progress, errors, state);
-  }
-  app::ExecSelect(accounts, balanceListStatement(group, sortIndex));
   return complete;
+}
+
+void openBalanceList(db::Query& accounts, int group, int sortIndex) {
+  accounts.close();
+  accounts.setSql(balanceListStatement(group, sortIndex));
+  accounts.setParams({});
+  accounts.open();
 }
 }  // namespace bex::evaluation

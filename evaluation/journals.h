@@ -63,11 +63,16 @@ std::string accountGroupFilter(int group);
 std::string balanceListOrder(int sortIndex);
 // "Select * FROM KONTEN " + filter + order.
 std::string balanceListStatement(int group, int sortIndex);
+// Opens accounts (directory already set) on balanceListStatement; throws the engine's bex::Error.
+void openBalanceList(db::Query& accounts, int group, int sortIndex);
+
+inline constexpr const char* kBalanceListUnread = "Die Saldenliste kann nicht erstellt werden:";
 
 // The balances of the period (none: the whole year) into every account's
 // Anfangsbestand, then accounts := the group's accounts in the order. A journal
-// or chart that cannot be read leaves accounts closed, without a message.
-// Returns false after a cancelled balance run (recorded in state).
+// or chart that cannot be read leaves accounts closed and throws bex::Error:
+// kBalanceListUnread, a line break and the engine's message. Returns false
+// after a cancelled balance run (recorded in state).
 bool RefreshBalanceList(db::Query& accounts, const std::string& dataDir, const std::optional<PeriodRange>& period,
                         int group,
                         int sortIndex, app::ProgressReporter& progress, app::ErrorList& errors,

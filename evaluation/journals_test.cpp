@@ -9,8 +9,10 @@
 #include "evaluation/evaluation_state.h"
 #include "evaluation/evaluation_test_support.h"
 #include "evaluation/period.h"
+#include "platform/base/error.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
+#include "platform/db/structure.h"
 #include "platform/db/table.h"
 
 namespace bex::evaluation {
@@ -185,6 +187,37 @@ TEST(BalanceList, GroupsSortAndRecompute) {
   ASSERT_TRUE(RefreshBalanceList(list, year.yearDir(), monthRange(1997, 0), 1, 0,
                                  progress, errors, state));
   EXPECT_DOUBLE_EQ(year.balances().at(kErloese19), 100.00);
+}
+// A list whose read failed says so; it never shows as a book without postings.
+TEST(BalanceList, AReadThatFailsIsSaidAndLeavesNoList) {
+  struct Case {
+    const char* name;
+    const char* table;  // dropped
+    const char* expected;
+  } cases[] = {
+      {"journal", "BUCHUNG",
+       "Die Saldenliste kann nicht erstellt werden:\nFehler in der Abfrage: Die Tabelle Buchung gibt es nicht."},
+      {"chart", "KONTEN",
+       "Die Saldenliste kann nicht erstellt werden:\nDie Tabelle 'KONTEN' gibt es im Verzeichnis '"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EvaluationFixture year;
+    postQuarter(year);
+    db::dropTable(year.yearDir(), c.table);
+    db::Query list;
+    app::RecordingProgress progress;
+    app::RecordingErrorList errors;
+    EvaluationState state;
+    std::string message = "(no error)";
+    try {
+      RefreshBalanceList(list, year.yearDir(), std::nullopt, 0, 0, progress, errors, state);
+    } catch (const bex::Error& e) {
+      message = e.what();
+    }
+    EXPECT_EQ(message.substr(0, std::string(c.expected).size()), c.expected);
+    EXPECT_FALSE(list.isOpen());
+  }
 }
 }  // namespace
 }  // namespace bex::evaluation

@@ -17,9 +17,21 @@ PostingFields::PostingFields(db::Dataset& postings)
       brutto(&postings.fieldByName("Brutto")),
       netto(&postings.fieldByName("Netto")),
       ustBetrag(&postings.fieldByName("USTBetrag")),
-      buchungsnummer(&postings.fieldByName("Buchungsnummer")) {}
+      buchungsnummer(&postings.fieldByName("Buchungsnummer")) {
+  auto isInteger = [](const db::Field* f) {
+    const db::FieldType t = f->type();
+    return t == db::FieldType::Integer || t == db::FieldType::Date || t == db::FieldType::AutoIncrement;
+  };
+  auto isFloat = [](const db::Field* f) {
+    return f->type() == db::FieldType::Float || f->type() == db::FieldType::Money;
+  };
+  auto* query = dynamic_cast<db::Query*>(&postings);
+  if (query && isInteger(soll) && isInteger(haben) && isInteger(ustSoll) && isInteger(ustHaben) && isFloat(brutto) &&
+      isFloat(netto) && isFloat(ustBetrag) && isFloat(buchungsnummer))
+    streamed = query;
+}
 
-PostingRow PostingFields::read() const {
+PostingRow PostingFields::readFields() const {
   PostingRow p;
   p.Soll = soll->asInteger();
   p.Haben = haben->asInteger();
@@ -57,6 +69,8 @@ void openPeriodPostings(db::Query& query, const std::string& dataDir, const std:
   query.close();
   query.setDirectory(dataDir);
   query.setSql(sql);
+  // Only a run reads these: the rows stream past once instead of being held.
+  query.setForwardOnly(columns == PostingColumns::Evaluated);
   query.open();
 }
 }  // namespace bex::evaluation

@@ -41,7 +41,8 @@ inline double creditAmount(const PostingRow& p) { return p.USTHabenKonto > 0 ? p
 std::string documentNumberText(double buchungsnummer);
 
 // Every field of the posting row, or only those balances and boxes read (a
-// query that feeds nothing but a run: a year's texts are not copied for nothing).
+// query that feeds nothing but a run, read forward once: a year's rows are
+// neither copied nor held).
 enum class PostingColumns { All, Evaluated };
 
 // Opens "SELECT * FROM Buchung" of dataDir, restricted to the days of the range

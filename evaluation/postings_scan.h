@@ -6,12 +6,28 @@
 #include "app/progress.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
+#include "platform/db/query.h"
 
 namespace bex::evaluation {
 namespace detail {
 struct PostingFields {
   explicit PostingFields(db::Dataset& postings);
-  PostingRow read() const;
+  PostingRow read() const {
+    if (!streamed) return readFields();
+    PostingRow p;
+    p.Soll = static_cast<std::int32_t>(streamed->integerAt(soll->index()));
+    p.Haben = static_cast<std::int32_t>(streamed->integerAt(haben->index()));
+    p.USTSollKonto = static_cast<std::int32_t>(streamed->integerAt(ustSoll->index()));
+    p.USTHabenKonto = static_cast<std::int32_t>(streamed->integerAt(ustHaben->index()));
+    p.Brutto = streamed->floatAt(brutto->index());
+    p.Netto = streamed->floatAt(netto->index());
+    p.USTBetrag = streamed->floatAt(ustBetrag->index());
+    p.Buchungsnummer = streamed->floatAt(buchungsnummer->index());
+    return p;
+  }
+  PostingRow readFields() const;
+  // A query whose posting columns are of the journal's own types: read straight from the engine.
+  db::Query* streamed = nullptr;
   db::Field* soll;
   db::Field* haben;
   db::Field* ustSoll;

@@ -119,7 +119,9 @@ StatementText BuildBalanceSheetText(const StatementOptions& options, const State
   text.complete = true;
   // Debtors, creditors and the profit-and-loss accounts enter through the
   // added lines and kind 31; without those rows they would drop out unseen.
-  text.unreachedAccounts = walk.unreachedAccountLines({0, 1, 2, 4, 5});
+  // No position takes class 3: a balance there (an opening entry without its
+  // counter-entry) is what keeps Aktiva and Passiva apart.
+  text.unreachedAccounts = walk.unreachedAccountLines({0, 1, 2, 3, 4, 5});
   return text;
 }
 

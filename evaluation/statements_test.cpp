@@ -250,5 +250,20 @@ TEST(StatementsOnShippedChart, AddUpAndPlaceDebtorsAndCreditors) {
   for (const auto& line : sheet.lines) EXPECT_LE(app::CharLength(line), 78) << line;
 }
 
+// An opening entry without its counter-entry leaves its balance on the
+// carry-forward account, which no position takes: the list names it.
+TEST(StatementsOnShippedChart, ABalanceOnAnAccountWithoutAssignmentIsNamed) {
+  testing::EvaluationFixture books;
+  books.post({{1200, 9000, 500}});
+  EvaluationState state;
+  app::RecordingProgress progress;
+  app::RecordingErrorList errors;
+  StatementRun run{books.yearDir(), {books.programDir(), 1}, state, progress, errors, {}};
+  const StatementText sheet = RecalcBalanceSheet(1997, {3, {false, true}}, run);
+  EXPECT_EQ(sheet.unreachedAccounts,
+            Lines{"Konto 9000 Saldenvorträge, Sachkonten ist keiner Position zugeordnet (Saldo -500.00)"});
+  EXPECT_TRUE(errors.shown);
+}
+
 }  // namespace
 }  // namespace bex::evaluation

@@ -2,7 +2,7 @@
 set(BEX_FOREIGN_IMPORT_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 bex_core_library(bex_foreign_import SOURCES ${BEX_FOREIGN_IMPORT_DIR}/foreign_import.cpp
-  LIBS bex_posting bex_db bex_intl bex_helpers)
+  LIBS bex_posting bex_accounts bex_db bex_intl bex_helpers)
 # The tests write their Paradox tables with pxlib's own writer.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(PXLIB REQUIRED IMPORTED_TARGET pxlib)

@@ -1,5 +1,6 @@
 #include "exchange/foreign_import.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -18,8 +19,11 @@
 #include "platform/db/query.h"
 #include "platform/db/structure.h"
 #include "platform/db/transaction.h"
+#include "masterdata/account_levels.h"
+#include "posting/imported_posting_check.h"
 #include "posting/numbering.h"
 #include "posting/posting_check.h"
+#include "posting/posting_row.h"
 
 namespace bex::exchange {
 namespace {
@@ -158,6 +162,10 @@ std::string quoted(const std::string& name) { return "\"" + name + "\""; }
 
 }  // namespace
 
+std::string importedRowsText(int rows) {
+  return rows == 1 ? "1 Datensatz wurde importiert." : std::to_string(rows) + " Datensätze wurden importiert.";
+}
+
 std::string ImportMapping::line() const {
   return target + (fixed ? " --> feste Vorgabe --> " : " --> Zuordnung --> ") + source;
 }
@@ -179,7 +187,7 @@ std::vector<std::string> targetFieldNames(const std::string& dataDir, bool intoB
   return names;
 }
 
-int importForeignRows(const std::string& dataDir, bool intoBatch, db::Dataset& source,
+int importForeignRows(const std::string& dataDir, std::int32_t fiscalYear, bool intoBatch, db::Dataset& source,
                       const std::vector<ImportMapping>& mappings) {
   if (mappings.empty()) throw Error(kNoMappings);
   const db::TableDef def = db::readTableDef(dataDir, intoBatch ? "STAPEL" : "KONTEN");
@@ -215,11 +223,7 @@ int importForeignRows(const std::string& dataDir, bool intoBatch, db::Dataset& s
   }
 
   db::Query q(dataDir);
-  std::set<std::int64_t> accounts;
-  q.setSql("SELECT Kontonummer FROM KONTEN");
-  q.open();
-  for (q.first(); !q.eof(); q.next()) accounts.insert(q.fieldByName("Kontonummer").asInteger());
-  q.close();
+  const posting::PostingRules rules = posting::ReadPostingRules(dataDir, fiscalYear);
   const char* keyName = intoBatch ? "BuchNr" : "Kontonummer";
   const int key = indexOf(keyName);
   std::set<std::int64_t> keys;
@@ -229,7 +233,7 @@ int importForeignRows(const std::string& dataDir, bool intoBatch, db::Dataset& s
     for (q.first(); !q.eof(); q.next()) keys.insert(q.fieldByName("BuchNr").asInteger());
     q.close();
   } else {
-    keys = accounts;
+    keys.insert(rules.accounts.begin(), rules.accounts.end());
   }
   std::int64_t nextBuchNr = intoBatch ? posting::NextBuchNr(q, "STAPEL") : 0;
   std::int64_t nextDocument = intoBatch ? posting::NextDocumentNumber(q) : 0;
@@ -240,8 +244,10 @@ int importForeignRows(const std::string& dataDir, bool intoBatch, db::Dataset& s
     ++rowNo;
     std::vector<Value> row(def.fields.size());
     std::vector<std::string> shown(def.fields.size());
+    // A field no mapping filled shows the value the import gave it.
     auto refuse = [&](int t, const std::string& reason) {
-      throw Error("Zeile " + std::to_string(rowNo) + ", Feld " + def.fields[t].name + ", Wert '" + shown[t] +
+      const std::string value = given.count(t) ? shown[t] : shownValue(row[t]);
+      throw Error("Zeile " + std::to_string(rowNo) + ", Feld " + def.fields[t].name + ", Wert '" + value +
                   "': " + reason);
     };
     for (const Feed& f : feeds) {
@@ -272,15 +278,18 @@ int importForeignRows(const std::string& dataDir, bool intoBatch, db::Dataset& s
       if (realOr(value("Buchungsnummer"), 0) < 1) value("Buchungsnummer") = Value{static_cast<double>(nextDocument++)};
       if (isNull(value("Brutto"))) value("Brutto") = value("Netto");
       if (isNull(value("Netto"))) value("Netto") = value("Brutto");
-      const double brutto = app::RoundToCents(realOr(value("Brutto"), 0));
-      const double netto = app::RoundToCents(realOr(value("Netto"), 0));
+      // Amounts are held in cents, as the posting forms store them.
+      for (const char* amount : {"Brutto", "Netto"})
+        if (!isNull(value(amount))) value(amount) = Value{app::RoundToCents(realOr(value(amount), 0))};
+      const double brutto = realOr(value("Brutto"), 0);
+      const double netto = realOr(value("Netto"), 0);
       set("USTBetrag", Value{app::RoundToCents(brutto - netto)});
-      if (brutto == 0) refuse(indexOf("Brutto"), posting::kNoAmount);
-      const std::int64_t soll = wholeOr(value("Soll"), 0);
-      const std::int64_t haben = wholeOr(value("Haben"), 0);
-      if (!accounts.count(soll)) refuse(indexOf("Soll"), posting::kNoDebitAccount);
-      if (!accounts.count(haben)) refuse(indexOf("Haben"), posting::kNoCreditAccount);
-      if (soll == haben) refuse(indexOf("Haben"), posting::kSameAccounts);
+      std::array<Value, posting::kPostingFields.size()> fields;
+      for (std::size_t f = 0; f < fields.size(); ++f)
+        if (const int t = indexOf(std::string(posting::kPostingFields[f])); t >= 0) fields[f] = row[t];
+      if (const auto refusal = posting::CheckCompletePosting(
+              posting::postingFromValues(fields.data(), static_cast<int>(fields.size())), rules))
+        refuse(indexOf(refusal->field), refusal->message);
       nextBuchNr = std::max(nextBuchNr, wholeOr(value("BuchNr"), 0)) + 1;
     } else {
       set("Ebene0", Value{std::int64_t{3}});
@@ -289,6 +298,11 @@ int importForeignRows(const std::string& dataDir, bool intoBatch, db::Dataset& s
       set("Ebene3", Value{std::int64_t{9999}});
     }
     if (isNull(row[key])) refuse(key, std::string("Feld '") + keyName + "' muß einen Wert haben.");
+    if (!intoBatch) {
+      if (wholeOr(row[key], 0) <= 0) refuse(key, masterdata::kAccountNumberNotPositive);
+      if (const int t = indexOf("Ebene0"); t >= 0 && !masterdata::isAccountClass(wholeOr(row[t], -1)))
+        refuse(t, masterdata::kNoAccountClass);
+    }
     if (!keys.insert(wholeOr(row[key], 0)).second) refuse(key, "die Nummer ist schon vergeben");
     for (std::size_t t = 0; t < def.fields.size(); ++t)
       if (def.fields[t].required && isNull(row[t]))

@@ -39,14 +39,20 @@ std::vector<std::string> targetFieldNames(const std::string& dataDir, bool intoB
 
 // Reads every row of the open source, fills the target rows from the mapping
 // and the defaults (batch: BuchNr the next free number, a Buchungsnummer below
-// 1 the next document number, USTBetrag from rounded gross and net; chart:
-// Ebene0 3 and Ebene1 to Ebene3 9999 unless given), checks them all and then
-// writes them in one transaction. Returns the number of rows written.
+// 1 the next document number, gross and net in cents, USTBetrag their
+// difference; chart: Ebene0 3 and Ebene1 to Ebene3 9999 unless given), checks
+// them all and then writes them in one transaction. Every posting must keep
+// the rules of a stored posting in fiscalYear (posting::CheckCompletePosting),
+// every account the chart's (a number above 0, a class 0 to 5). Returns the
+// number of rows written.
 // Throws bex::Error, writing nothing: kNoMappings for no mapping;
 // "Zeile <n>, Feld <name>, Wert '<value>': <reason>" for a value that cannot
-// be converted, a duplicate key, an unknown account, a zero amount or equal
-// accounts; the engine's error when the tables cannot be read.
-int importForeignRows(const std::string& dataDir, bool intoBatch, db::Dataset& source,
+// be converted, a duplicate key or a row that breaks a rule; the engine's
+// error when the tables cannot be read.
+int importForeignRows(const std::string& dataDir, std::int32_t fiscalYear, bool intoBatch, db::Dataset& source,
                       const std::vector<ImportMapping>& mappings);
+
+// "<n> Datensätze wurden importiert." (one: "1 Datensatz wurde importiert.")
+std::string importedRowsText(int rows);
 
 }  // namespace bex::exchange

@@ -39,7 +39,7 @@ class ForeignImportTest : public ::testing::Test {
   int import(bool intoBatch, const std::vector<ImportMapping>& m, const std::string& file = "BUCH.DBF") {
     db::DbaseTable t(dir.path(), file);
     t.open();
-    return importForeignRows(year.yearDir(), intoBatch, t, m);
+    return importForeignRows(year.yearDir(), 1997, intoBatch, t, m);
   }
   std::string refusal(bool intoBatch, const std::vector<ImportMapping>& m) {
     try {
@@ -94,13 +94,16 @@ struct RefusalCase {
   const char* name;
   std::vector<std::string> badRow;
   std::string message;
+  bool withTaxAccount = true;  // false: the mapping gives no USTHabenKonto
 };
 void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 class Refusals : public ForeignImportTest, public ::testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(Refusals, OneBadRowRejectsTheWholeImport) {
   batchFile({{"", "15.03.1997", "gut", "4210", "1200", "10.00", "10.00"}, GetParam().badRow});
-  EXPECT_EQ(refusal(true, kBatchMapping), GetParam().message);
+  std::vector<ImportMapping> mapping = kBatchMapping;
+  if (!GetParam().withTaxAccount) mapping.pop_back();
+  EXPECT_EQ(refusal(true, mapping), GetParam().message);
   EXPECT_EQ(count("STAPEL"), 0);
 }
 
@@ -119,7 +122,19 @@ INSTANTIATE_TEST_SUITE_P(
                     "übernommen!"},
         RefusalCase{"sameAccounts", {"", "15.03.1997", "x", "1200", "1200", "10.00", "10.00"},
                     "Zeile 2, Feld Haben, Wert '1200': Habenkonto und Sollkonto sind identisch! Die Buchung wird "
-                    "nicht übernommen!"}),
+                    "nicht übernommen!"},
+        RefusalCase{"noDate", {"", "", "x", "4210", "1200", "10.00", "10.00"},
+                    "Zeile 2, Feld Datum, Wert '': Die Buchung hat kein Datum! Die Buchung wird nicht übernommen!"},
+        RefusalCase{"dateOfAnotherYear", {"", "15.01.1999", "x", "4210", "1200", "10.00", "10.00"},
+                    "Zeile 2, Feld Datum, Wert '15.01.1999': Das Datum liegt nicht im Buchungsjahr 1997! Die "
+                    "Buchung wird nicht übernommen!"},
+        RefusalCase{"netAboveGross", {"", "15.03.1997", "x", "4210", "1200", "10.00", "50.00"},
+                    "Zeile 2, Feld Netto, Wert '50': Der Nettobetrag passt nicht zum Bruttobetrag! Die Buchung "
+                    "wird nicht übernommen!"},
+        RefusalCase{"taxWithoutTaxAccount", {"", "15.03.1997", "x", "1200", "8400", "1190.00", "1000.00"},
+                    "Zeile 2, Feld USTBetrag, Wert '190': Die Buchung hat einen Steuerbetrag, aber kein "
+                    "Steuerkonto! Die Buchung wird nicht übernommen!",
+                    false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ForeignImportTest, AChartTakesItsLevelsByDefaultAndRefusesDuplicates) {
@@ -134,6 +149,37 @@ TEST_F(ForeignImportTest, AChartTakesItsLevelsByDefaultAndRefusesDuplicates) {
     FAIL();
   } catch (const Error& e) {
     EXPECT_STREQ(e.what(), "Zeile 1, Feld Kontonummer, Wert '4711': die Nummer ist schon vergeben");
+  }
+}
+
+struct ChartCase {
+  const char* name;
+  std::vector<std::string> badRow;
+  std::string message;
+};
+
+TEST_F(ForeignImportTest, AccountsKeepTheChartsRules) {
+  const std::vector<DbfField> fields = {{"KONTO", 'N', 6}, {"NAME", 'C', 40}, {"KLASSE", 'N', 3}};
+  const std::vector<ImportMapping> m = {
+      {"Kontonummer", false, "KONTO"}, {"Kontobezeichnung", false, "NAME"}, {"Ebene0", false, "KLASSE"}};
+  const ChartCase cases[] = {
+      {"classOutOfRange", {"4712", "Müll", "77"},
+       "Zeile 2, Feld Ebene0, Wert '77': Die Kontoeinteilung muß zwischen 0 und 5 liegen!"},
+      {"negativeClass", {"4712", "Müll", "-1"},
+       "Zeile 2, Feld Ebene0, Wert '-1': Die Kontoeinteilung muß zwischen 0 und 5 liegen!"},
+      {"numberZero", {"0", "Null", "0"}, "Zeile 2, Feld Kontonummer, Wert '0': Die Kontonummer muß größer als 0 sein!"},
+      {"negativeNumber", {"-5", "Minus", "0"},
+       "Zeile 2, Feld Kontonummer, Wert '-5': Die Kontonummer muß größer als 0 sein!"},
+  };
+  for (const ChartCase& c : cases) {
+    writeDbf(dir.path() + "/KONTEN.DBF", fields, {{"4711", "Spenden", "5"}, c.badRow});
+    try {
+      import(false, m, "KONTEN.DBF");
+      ADD_FAILURE() << c.name;
+    } catch (const Error& e) {
+      EXPECT_EQ(std::string(e.what()), c.message) << c.name;
+    }
+    EXPECT_TRUE(column("SELECT Kontonummer FROM KONTEN WHERE Kontonummer = 4711").empty()) << c.name;
   }
 }
 
@@ -159,7 +205,7 @@ void writeParadoxChart(const std::string& path, const std::vector<std::pair<int,
 TEST_F(ForeignImportTest, AParadoxChartComesInWithItsUmlauts) {
   writeParadoxChart(dir.path() + "/ALTKONT.DB", {{4711, "Geb\xFChren"}, {4712, "Zinsertr\xE4ge"}});
   const auto t = openForeignTable(dir.path() + "/altkont.db", true);
-  EXPECT_EQ(importForeignRows(year.yearDir(), false, *t,
+  EXPECT_EQ(importForeignRows(year.yearDir(), 1997, false, *t,
                               {{"Kontonummer", false, "Nummer"}, {"Kontobezeichnung", false, "Bezeichnung"}}),
             2);
   EXPECT_EQ(column("SELECT Kontobezeichnung FROM KONTEN WHERE Kontonummer IN (4711, 4712) ORDER BY Kontonummer"),

@@ -1,12 +1,12 @@
 #include "exchange/order_import.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -86,26 +86,40 @@ std::string cut(const std::string& s, int characters) { return app::LeftStr(s, c
 
 // Held for the whole run: a second import of the same folder, from this or
 // another process, is refused. The lock belongs to the open file description,
-// so it ends with the descriptor even when the process dies.
+// so it ends with the descriptor even when the process dies. The file goes
+// with the run; it is removed while still locked, and a run that locked a file
+// just removed that way tries again on the new one.
 class RunLock {
  public:
-  explicit RunLock(const std::string& folder) {
-    const std::string path = folder + "/" + kLockFileName;
-    m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (m_fd < 0) throw Error("Die Sperrdatei '" + path + "' kann nicht angelegt werden: " + std::strerror(errno));
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    if (::fcntl(m_fd, F_OFD_SETLK, &fl) != 0) {
+  explicit RunLock(const std::string& folder) : m_path(folder + "/" + kLockFileName) {
+    for (int attempt = 0;; ++attempt) {
+      m_fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+      if (m_fd < 0) throw Error("Die Sperrdatei '" + m_path + "' kann nicht angelegt werden.");
+      struct flock fl {};
+      fl.l_type = F_WRLCK;
+      fl.l_whence = SEEK_SET;
+      if (::fcntl(m_fd, F_OFD_SETLK, &fl) != 0) {
+        ::close(m_fd);
+        throw Error(kOtherImportRunning);
+      }
+      struct stat held {};
+      struct stat named {};
+      if (::fstat(m_fd, &held) == 0 && ::stat(m_path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+          held.st_ino == named.st_ino)
+        return;
       ::close(m_fd);
-      throw Error(kOtherImportRunning);
+      if (attempt == 10) throw Error(kOtherImportRunning);
     }
   }
-  ~RunLock() { ::close(m_fd); }
+  ~RunLock() {
+    ::unlink(m_path.c_str());
+    ::close(m_fd);
+  }
   RunLock(const RunLock&) = delete;
   RunLock& operator=(const RunLock&) = delete;
 
  private:
+  std::string m_path;
   int m_fd = -1;
 };
 
@@ -234,6 +248,13 @@ ImportOutcome OrderImport::run(const ImportSettings& settings, app::ProgressRepo
     if (!firstRow(q, "SELECT Kontonummer FROM KONTEN WHERE Kontonummer = ?", {integer(m_s.collectiveAccount)},
                   [](db::Query&) {}))
       throw Error(kCollectiveMissing);
+  }
+  // No folder (a fresh install's default): there are no orders, and nothing
+  // is created in the folder's place.
+  std::error_code noFolder;
+  if (!std::filesystem::is_directory(m_s.invoicingDir, noFolder)) {
+    m_out.noOrders = true;
+    return m_out;
   }
   m_classAccounts = classAccounts(m_s.dataDir, m_s.mode);
   m_paymentAccounts = paymentAccounts(m_s.dataDir);
@@ -493,6 +514,13 @@ void OrderImport::bookPayment(std::int32_t rec, std::int32_t customerRec, const 
   ++m_out.payments;
 }
 
+std::string settleStatement(const char* table) {
+  // The range of document numbers leads ("+" keeps the accounts' indexes out):
+  // through them each payment would walk every row of a collective account.
+  return std::string("UPDATE ") + table +
+         " SET Offen = '0' WHERE Buchungsnummer BETWEEN ? AND ? AND (+Soll = ? OR +Haben = ?)";
+}
+
 // The sale rows of the order, found by their document numbers and the party's
 // account, are no longer open.
 void OrderImport::settleSale(std::int32_t rec, const std::string& number, std::int32_t party) {
@@ -507,10 +535,7 @@ void OrderImport::settleSale(std::int32_t rec, const std::string& number, std::i
   if (last <= 0) return;
   db::Query& q = *m_q;
   for (const char* table : {posting::kBatchTable, posting::kJournalTable})
-    execute(q,
-            std::string("UPDATE ") + table +
-                " SET Offen = '0' WHERE Buchungsnummer BETWEEN ? AND ? AND (Soll = ? OR Haben = ?)",
-            {integer(first), integer(last), integer(party), integer(party)});
+    execute(q, settleStatement(table), {integer(first), integer(last), integer(party), integer(party)});
 }
 
 void OrderImport::writeLog(std::int32_t rec, const std::string& number, Kind kind, const LogEntry& entry) {

@@ -181,6 +181,11 @@ class OrderImport {
   std::string m_invoiceNumber;
 };
 
+// The statement that marks an order's sale rows in table (STAPEL or BUCHUNG)
+// as no longer open; parameters: first and last document number of the sale,
+// the party's account twice.
+std::string settleStatement(const char* table);
+
 // The commit before orders are marked: on the disk when it returns, so that a
 // crash after marking never finds a marked order without its rows.
 void commitDurably(db::Transaction& transaction);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "orderdata/fixtures/invoicing_folder.h"
 #include "platform/base/error.h"
 #include "platform/base/test_files.h"
+#include "platform/db/database.h"
 #include "platform/db/day_number.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
@@ -281,6 +283,29 @@ TEST_F(OrderImportTest, PaymentSettlesTheSaleRowsOfTheParty) {
   EXPECT_EQ(r[2].Buchungstext.rfind("Splittbuchung: Bezahlung:", 0), 0u);
 }
 
+// Paying must not walk the rows of the party's account: on a collective
+// account that made every payment scan all orders booked before.
+TEST_F(OrderImportTest, SettlingGoesThroughTheDocumentNumbers) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2((year.yearDir() + "/" + db::Database::kFile).c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
+            SQLITE_OK);
+  db::registerGermanCollation(db);
+  for (const char* table : {posting::kBatchTable, posting::kJournalTable}) {
+    sqlite3_stmt* plan = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + settleStatement(table)).c_str(), -1, &plan, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db);
+    std::string details;
+    while (sqlite3_step(plan) == SQLITE_ROW)
+      details += reinterpret_cast<const char*>(sqlite3_column_text(plan, 3)) + std::string("\n");
+    sqlite3_finalize(plan);
+    EXPECT_EQ(details, std::string("SEARCH ") + table + " USING INDEX " + table +
+                           "_Buchungsnummer (Buchungsnummer>? AND Buchungsnummer<?)\n")
+        << table;
+  }
+  sqlite3_close(db);
+}
+
 TEST_F(OrderImportTest, PartPaymentBooksTheDiscountPerClass) {
   FakeOrder o = sale("7012", 119.0, 10.70);  // 129.70 invoiced
   o.status |= kClosedBit;
@@ -489,6 +514,49 @@ TEST_F(OrderImportTest, NoOrdersIsToldAndTheLibraryClosed) {
   const auto out = run();
   EXPECT_TRUE(out.noOrders);
   EXPECT_EQ(dll.closes, 1);
+}
+
+// A fresh install points at a folder nobody made yet.
+TEST_F(OrderImportTest, AMissingFolderHasNoOrdersAndStaysMissing) {
+  settings.invoicingDir = folder.path() + "/BEXFAKT";
+  dll.orders = {sale("7090", 119.0)};
+  const auto out = run();
+  EXPECT_TRUE(out.noOrders);
+  EXPECT_FALSE(import.reachedOrders());
+  EXPECT_EQ(dll.opens, 0);
+  EXPECT_FALSE(std::filesystem::exists(settings.invoicingDir));
+  EXPECT_TRUE(batch().empty());
+}
+
+// The lock file lives in the other program's folder only while a run holds it.
+TEST_F(OrderImportTest, TheLockFileGoesWithTheRun) {
+  const std::string lock = folder.path() + "/" + kLockFileName;
+  struct Case {
+    const char* name;
+    std::function<void()> prepare;
+  };
+  const Case cases[] = {
+      {"booked", [&] { dll.orders = {sale("7091", 119.0)}; }},
+      {"no orders", [&] { dll.orders.clear(); }},
+      {"library locked", [&] { dll.openResult = 0; }},
+      {"path refused", [&] {
+         dll.openResult = 1;
+         dll.pathResult = 0;
+       }},
+      {"unit failed", [&] {
+         dll.pathResult = 1;
+         dll.orders = {sale("7092", 119.0)};
+         exec("INSERT INTO STAPEL (BuchNr, Buchungsnummer) VALUES (2147483647, 1)");
+       }},
+  };
+  for (const Case& c : cases) {
+    c.prepare();
+    try {
+      run();
+    } catch (const std::exception&) {
+    }
+    EXPECT_FALSE(std::filesystem::exists(lock)) << c.name;
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -73,6 +73,18 @@ TEST_F(TextExport, Windows1252IsTheDefaultAndLackingCharactersBecomeQuestionMark
   EXPECT_EQ(bex::testing::readFile(file()), "A;B;\r\n1;Köln 5 € ₽;\r\n");
 }
 
+// A stored text cut inside a character must not take the next column with it.
+TEST_F(TextExport, BrokenUtf8BecomesOneQuestionMarkAndTheNextColumnStays) {
+  db::createTable(m_dir.path(), {"J",
+                                 {fieldDef("BuchNr", FieldType::Integer), fieldDef("Buchungstext", FieldType::Text, 60),
+                                  fieldDef("Soll", FieldType::Integer)},
+                                 {primaryIndex({"BuchNr"})}});
+  db::testing::appendRows(m_dir.path(), "J", {{Value(1), Value(std::string("Ende\xE2")), Value(1200)}});
+  app::RecordingProgress progress;
+  exportTable({m_dir.path(), "J"}, file(), {}, progress);
+  EXPECT_EQ(bex::testing::readFile(file()), "BuchNr;Buchungstext;Soll;\r\n1;Ende?;1200;\r\n");
+}
+
 TEST_F(TextExport, NumbersDatesAndEmptyFieldsInTheirTextForm) {
   db::createTable(m_dir.path(), {"N",
                                  {fieldDef("Nr", FieldType::Integer), fieldDef("Betrag", FieldType::Money),
@@ -125,6 +137,7 @@ TEST(ExportSeparator, OnlyBlanksOrNothingCountAsSemicolon) {
   EXPECT_EQ(exportSeparator("   "), ";");
   EXPECT_EQ(exportSeparator(","), ",");
   EXPECT_EQ(exportSeparator(" | "), " | ");
+  EXPECT_EQ(exportSeparator("\t"), "\t");
 }
 
 TEST(ExportSource, YearTablesFromTheYearAndClientsFromTheProgramDirectory) {

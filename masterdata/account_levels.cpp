@@ -79,7 +79,7 @@ void AccountLevelCascade::loadSubKinds() {
 }
 
 void AccountLevelCascade::showStored(const AccountLevels& stored) {
-  const bool validClass = stored.ebene0 >= 0 && stored.ebene0 < static_cast<int>(kAccountClassTexts.size());
+  const bool validClass = isAccountClass(stored.ebene0);
   m_class = validClass ? stored.ebene0 : -1;
   loadPositions();
   if (positionShown()) m_position = indexOfCode(m_positions, stored.ebene1);
@@ -90,7 +90,7 @@ void AccountLevelCascade::showStored(const AccountLevels& stored) {
 }
 
 void AccountLevelCascade::chooseClass(int index) {
-  if (index < 0 || index >= static_cast<int>(kAccountClassTexts.size())) return;
+  if (!isAccountClass(index)) return;
   m_class = index;
   loadPositions();
   loadKinds();

@@ -28,6 +28,13 @@ inline constexpr std::array<const char*, 6> kAccountClassTexts = {
     "Aufwand- und Ertragskonten", "Bilanz-Aktivkonten",   "Bilanz-Passivkonten",
     "Kontos ohne Zuordnung",      "Debitor (Kunde)",      "Kreditor (Lieferant)"};
 
+inline constexpr const char* kNoAccountClass = "Die Kontoeinteilung muß zwischen 0 und 5 liegen!";
+inline constexpr const char* kAccountNumberNotPositive = "Die Kontonummer muß größer als 0 sein!";
+// True for an Ebene0 the class list holds.
+constexpr bool isAccountClass(std::int64_t ebene0) {
+  return ebene0 >= 0 && ebene0 < static_cast<std::int64_t>(kAccountClassTexts.size());
+}
+
 struct AccountLevels {
   std::int32_t ebene0 = 0;
   std::int32_t ebene1 = kLevelUnused;

@@ -41,7 +41,7 @@ std::set<std::string> takenNames(const std::string& programDir) {
   std::set<std::string> names;
   std::error_code ec;
   for (std::filesystem::directory_iterator it(programDir, ec), end; !ec && it != end; it.increment(ec))
-    names.insert(upper(it->path().filename().string()));
+    if (!isUnfinishedFolder(it->path().string())) names.insert(upper(it->path().filename().string()));
   // A client whose folder went missing still owns its name; otherwise two
   // clients would share one folder once it is restored.
   if (db::tableExists(programDir, kClientTable)) {
@@ -138,17 +138,19 @@ NewClient createClient(const std::string& programDir, db::Dataset& clientRow, Ch
   app::checkPathLength(yearDir);
 
   CreatedFolder folder(client.clientDir);
+  const std::string building = folder.path();
   try {
-    makeFolder(yearDir);
+    makeFolder(building + "/" + yearText);
   } catch (const std::exception& e) {
-    folder.failWith(e.what());
+    folder.failWith(userMessage(e));
   }
   try {
-    createFirstYearTables(programDir, yearDir, chart);
-    app::CreateTableLike(tablePath(programDir, kYearTable), tablePath(client.clientDir, kYearTable));
-    addYearRow(client.clientDir, year);
+    createFirstYearTables(programDir, building + "/" + yearText, chart);
+    app::CreateTableLike(tablePath(programDir, kYearTable), tablePath(building, kYearTable));
+    addYearRow(building, year);
+    folder.place();
   } catch (const std::exception& e) {
-    folder.failWith(std::string("Der Mandant konnte nicht angelegt werden.\n") + e.what());
+    folder.failWith("Der Mandant konnte nicht angelegt werden.\n" + userMessage(e));
   }
 
   db::Field& verzeichnis = clientRow.fieldByName("Verzeichnis");
@@ -160,7 +162,7 @@ NewClient createClient(const std::string& programDir, db::Dataset& clientRow, Ch
     buchungsjahr.setInteger(year);
     clientRow.post();
   } catch (const std::exception& e) {
-    const std::string message = e.what();
+    const std::string message = userMessage(e);
     if (clientRow.state() != db::DatasetState::Browse) {
       verzeichnis.setValue(oldVerzeichnis);
       buchungsjahr.setValue(oldYear);

@@ -2,14 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "masterdata/client_test_support.h"
 #include "masterdata/created_folder.h"
 #include "platform/base/error.h"
+#include "platform/base/test_process.h"
+#include "platform/db/engine.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/db/structure.h"
@@ -200,6 +205,50 @@ TEST_F(ClientSetupTest, RefusedClientRowRemovesTheBuiltFolder) {
   m_clients.beforePost = nullptr;
   EXPECT_EQ(createClient(m_dir.path(), m_clients, ChartChoice::Skr03, 1997).verzeichnis, "MAN1");
   EXPECT_EQ(m_clients.recordCount(), 1);
+}
+
+// A client set-up killed anywhere on its way leaves no folder that blocks its
+// number or stays behind: the next client takes that number, whole.
+TEST_F(ClientSetupTest, AKilledSetUpLeavesNoStrayFolder) {
+  auto setUp = [this](const std::string& firma) {
+    db::Table clients(m_dir.path(), kClientTable);
+    clients.open();
+    clients.insert();
+    clients.fieldByName("Firma1").setText(firma);
+    return createClient(m_dir.path(), clients, ChartChoice::Skr03, 1997);
+  };
+  const auto started = std::chrono::steady_clock::now();
+  setUp("Zum Messen");
+  const auto took = std::chrono::steady_clock::now() - started;
+  constexpr int kKills = 10;
+  int killedMidway = 0;
+  for (int k = 0; k < kKills; ++k) {
+    SCOPED_TRACE(k);
+    const int listed = rowCount(m_dir.path(), kClientTable);
+    db::releaseLiveScans();
+    {
+      bex::testing::ChildProcess child([&](const auto& tick) {
+        tick();
+        setUp("Abgebrochen " + std::to_string(k));
+      });
+      ASSERT_TRUE(child.awaitTicks(1));
+      std::this_thread::sleep_for(took * (k + 1) / (kKills + 1));
+      child.kill();
+      child.wait();
+    }
+    if (rowCount(m_dir.path(), kClientTable) > listed) continue;  // it had finished
+    ++killedMidway;
+    EXPECT_EQ(setUp("Danach " + std::to_string(k)).verzeichnis, clientFolderName(listed + 1));
+  }
+  EXPECT_GE(killedMidway, kKills / 2);
+  std::set<std::string> folders, named;
+  for (const auto& e : fs::directory_iterator(m_dir.path()))
+    if (e.is_directory()) folders.insert(e.path().filename().string());
+  db::Query q(m_dir.path());
+  q.setSql("SELECT Verzeichnis FROM MANDANT");
+  q.open();
+  for (q.first(); !q.eof(); q.next()) named.insert(q.field(0).asText());
+  EXPECT_EQ(folders, named);
 }
 
 TEST(CreatedFolderTest, AFolderThatExistedIsRefusedAndLeftAlone) {

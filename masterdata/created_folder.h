@@ -1,8 +1,11 @@
 #pragma once
-// A folder made for a new client or year, removed again with everything in it
-// unless the creation reaches its end. Only a folder this program has just made
-// is ever removed: one that existed before is refused at construction and left
-// alone.
+// A folder made for a new client or year. It is built under a temporary name
+// beside its place (a dot before the name) and renamed into place only when
+// complete, so a run killed while building leaves nothing under the real name.
+// Until the caller has also listed it (the client or year row), the folder
+// carries a marker file, held locked by the building run: a folder whose
+// marker nobody holds is the leftover of a killed run and is built anew;
+// a folder without marker existed before and is refused and left alone.
 #include <string>
 
 namespace bex::masterdata {
@@ -15,24 +18,40 @@ inline constexpr const char* kDirectoryNotCreated = "Fehler: Ich konnte folgende
 // cannot be written (it is removed again).
 void makeFolder(const std::string& dir);
 
+// True when dir is a folder a killed creation left behind, not yet listed and
+// built by no running program.
+bool isUnfinishedFolder(const std::string& dir);
+
 class CreatedFolder {
  public:
-  // Makes the folder as makeFolder does.
+  // Starts the folder that is to stand at dir: removes what killed runs left
+  // (under the temporary name or, unfinished, under dir) and makes the
+  // temporary folder as makeFolder does. Throws bex::Error naming dir: the
+  // creation error when dir exists and is no leftover (left alone), the
+  // messages of makeFolder.
   explicit CreatedFolder(std::string dir);
-  // Removes the folder unless keep() was called.
+  // Removes the folder, wherever it stands, unless keep() was called.
   ~CreatedFolder();
   CreatedFolder(const CreatedFolder&) = delete;
   CreatedFolder& operator=(const CreatedFolder&) = delete;
 
-  const std::string& path() const { return m_dir; }
-  // The creation has succeeded: the folder stays.
-  void keep() { m_keep = true; }
-  // Removes the folder now and throws bex::Error with message; when the folder
-  // cannot be removed, the message says so.
+  // Where to build: the temporary folder until place(), then the folder itself.
+  const std::string& path() const { return m_placed ? m_dir : m_building; }
+  // Renames the complete folder into place (every connection to its databases
+  // is closed first). Throws bex::Error when a folder appeared there meanwhile.
+  void place();
+  // The creation has succeeded and is listed: the folder stays, its marker goes.
+  void keep();
+  // Removes the folder now and throws bex::Error with message, the temporary
+  // name in it replaced by the real one; when the folder cannot be removed,
+  // the message says so.
   [[noreturn]] void failWith(const std::string& message);
 
  private:
   std::string m_dir;
+  std::string m_building;
+  int m_marker = -1;  // the locked marker file
+  bool m_placed = false;
   bool m_keep = false;
 };
 

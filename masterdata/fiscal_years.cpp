@@ -50,10 +50,11 @@ void createFiscalYear(const std::string& programDir, const std::string& clientDi
 
   CreatedFolder folder(yearDir);
   try {
-    createFollowingYearTables(programDir, currentDataDir, yearDir);
+    createFollowingYearTables(programDir, currentDataDir, folder.path());
+    folder.place();
     addYearRow(clientDir, year);
   } catch (const std::exception& e) {
-    folder.failWith("Das Buchungsjahr " + yearText + " konnte nicht angelegt werden.\n" + e.what());
+    folder.failWith("Das Buchungsjahr " + yearText + " konnte nicht angelegt werden.\n" + userMessage(e));
   }
   folder.keep();
 }

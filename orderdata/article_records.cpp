@@ -59,14 +59,15 @@ std::string numberOfRecord(Library& lib, std::int64_t i) {
 // The lowest number at or above the counter that no live article carries. The
 // numbers are read once: rescanning the file after every hit would cost a
 // full scan per used number.
-std::string lowestFreeNumber(Library& lib) {
+std::optional<std::string> lowestFreeNumber(Library& lib) {
   double candidate = lib.counters.values[kArticleCounter];
-  const std::int64_t count = lib.store.article.count();
+  // The holes of a sparse file hold no article and no number.
+  const std::int64_t count = lib.store.article.dataCount();
   std::unordered_set<double> used;
   for (std::int64_t i = 0; i < count; ++i)
     if (const std::string number = numberOfRecord(lib, i); !number.empty()) used.insert(valueOfText(number));
   for (std::int64_t step = 0; step <= count && used.count(candidate) != 0; ++step) candidate = candidate + 1;
-  return NumberText(candidate);
+  return exactNumberText(candidate, TArticleRecord::NUMMER.width);
 }
 
 bool writeArticle(Library& lib, RecordFile& file, std::int64_t n) {
@@ -104,18 +105,20 @@ void ClearArticleRecord(Library& lib) {
   if (lib.settings.optionBytes[0] == 0) putText(a, TArticleRecord::NUMMER, "");
 }
 
-void AssignArticleNumber(Library& lib) {
+bool AssignArticleNumber(Library& lib) {
   auto& a = lib.buffers.article;
   if (!fillsGaps(lib)) {
-    putText(a, TArticleRecord::NUMMER,
-            handOutNumber(lib.counters, lib.counters.values[kArticleCounter], TArticleRecord::NUMMER.width,
-                          lib.paths.data, lib.networkMode));
-    return;
+    const auto number = handOutNumber(lib.counters, lib.counters.values[kArticleCounter],
+                                      TArticleRecord::NUMMER.width, lib.paths.data, lib.networkMode);
+    if (number) putText(a, TArticleRecord::NUMMER, *number);
+    return number.has_value();
   }
   // Under the save lock: another instance saving meanwhile could take the
   // same free number.
   const auto guard = lib.store.article.lockSaves();
-  putText(a, TArticleRecord::NUMMER, lowestFreeNumber(lib));
+  const auto number = lowestFreeNumber(lib);
+  if (number) putText(a, TArticleRecord::NUMMER, *number);
+  return number.has_value();
 }
 
 bool SaveArticleRecord(Library& lib, std::int32_t& n) {
@@ -124,11 +127,15 @@ bool SaveArticleRecord(Library& lib, std::int32_t& n) {
   const auto guard = file.lockSaves();
   auto& a = lib.buffers.article;
   const std::string number = trimBlanks(getText(a, TArticleRecord::NUMMER));
-  if (number.empty())
-    AssignArticleNumber(lib);
-  else if (!fillsGaps(lib))
+  if (number.empty()) {
+    if (!AssignArticleNumber(lib)) {
+      ShowLibraryMessage(0, 2);
+      return false;
+    }
+  } else if (!fillsGaps(lib)) {
     noteGivenNumber(lib.counters, lib.counters.values[kArticleCounter], valueOfText(number), lib.paths.data,
                     lib.networkMode);
+  }
   std::int64_t target = n;
   if (!saveRecordAt(file, target, lib.records.articleNewSlot, a)) return false;
   auto& list = lib.records.articleNumberList;

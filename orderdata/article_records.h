@@ -57,7 +57,9 @@ bool SaveArticleRecord(Library& lib, std::int32_t& n);
 void ClearArticleRecord(Library& lib);
 // Counts up, or with OptionWords[0] bit 0 takes the lowest free number at or
 // above the counter (the scan runs under the article file's save lock).
-void AssignArticleNumber(Library& lib);
+// False, with nothing changed, when the counter can give no number that was
+// never given (damaged in CONTROLL.NUM, or too large to count on).
+[[nodiscard]] bool AssignArticleNumber(Library& lib);
 // The direct article of a position link (<= -2); price divisor 1.
 void LoadDirectArticleRecord(Library& lib, std::int32_t link);
 // Record |link| - 10 of DirektN.QMV; same refusals as SaveArticleRecord.

@@ -141,10 +141,13 @@ void BuildArticleNumberList(Library& lib) {
   list.clear();
   const std::int64_t length = lib.store.article.length();
   if (length < 0) return;
-  const auto bound = static_cast<std::size_t>(
-      std::llround(static_cast<double>(length) / static_cast<double>(kArticleLength) + double(kListSpare)));
+  // Over the records that hold data: the holes of a sparse file would make
+  // the list as long as the file claims.
+  const std::int64_t count = lib.store.article.dataCount();
+  const double records = count < lib.store.article.count() ? static_cast<double>(count)
+                                                           : static_cast<double>(length) / static_cast<double>(kArticleLength);
+  const auto bound = static_cast<std::size_t>(std::llround(records + double(kListSpare)));
   std::vector<std::string> built(bound + 1);
-  const std::int64_t count = lib.store.article.count();
   std::string number;
   for (std::int64_t i = 0; i < count; ++i) {
     if (!ReadArticleNumber(lib, i, number)) return;
@@ -181,7 +184,7 @@ bool FindArticleByNumber(Library& lib, const std::string& text, std::int32_t& n)
     keys.push_back(key.substr(0, key.size() - 1));
     keys.push_back(NumberText(valueOfText(keys.back())));
   }
-  const std::int64_t last = lib.store.article.count() - 1;
+  const std::int64_t last = lib.store.article.dataCount() - 1;
   std::int64_t start = 0;
   std::string number;
   for (const std::string& k : keys) {
@@ -205,7 +208,7 @@ bool FindArticleByNumber(Library& lib, const std::string& text, std::int32_t& n)
 }
 
 bool FindArticleByField(Library& lib, int k, const std::string& text, std::int32_t& n) {
-  const std::int64_t last = lib.store.article.count() - 1;
+  const std::int64_t last = lib.store.article.dataCount() - 1;
   if (n < 0 || n > last) return false;
   std::string field;
   for (std::int64_t i = n; i <= last; ++i) {
@@ -275,7 +278,7 @@ bool BuildArticleList(Library& lib, bool firstOnly, std::int32_t& count, std::in
 }
 
 bool FindNextArticle(Library& lib, bool resume, std::int32_t& n, bool& byNumber) {
-  const std::int64_t last = lib.store.article.count() - 1;
+  const std::int64_t last = lib.store.article.dataCount() - 1;
   const std::int64_t start = std::min<std::int64_t>(resume ? n : 0, last);
   SearchStart() = static_cast<std::int32_t>(std::max<std::int64_t>(start, -1));
   auto& mask = lib.buffers.searchMask;

@@ -57,7 +57,10 @@ bool SaveCustomerRecord(Library& lib, std::int32_t& n) {
   const std::string number = trimBlanks(getText(c, TCustomerRecord::NUMMER));
   if (almostEmpty(c) && number != kDeletedMarker && lib.records.customerNotFound && ShowLibraryMessage(2, 28) == 2)
     return false;
-  settleRecordNumber(lib, c, TCustomerRecord::NUMMER, lib.counters.values[kCustomerCounter]);
+  if (!settleRecordNumber(lib, c, TCustomerRecord::NUMMER, lib.counters.values[kCustomerCounter])) {
+    ShowLibraryMessage(0, 2);
+    return false;
+  }
   // Settling the slot counts the file as P_KUNDENFINDE does, result word included.
   if (n == lib.records.customerNewSlot) lib.lastResult = 1;
   std::int64_t target = n;

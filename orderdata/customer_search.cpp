@@ -128,7 +128,7 @@ std::optional<std::vector<std::int32_t>> ReadListFile(const Library& lib, const 
 
 bool FindCustomerByNumber(Library& lib, const std::string& number, std::int32_t& n) {
   const RecordFile& file = lib.store.customer;
-  const std::int64_t count = file.count();
+  const std::int64_t count = file.dataCount();
   std::string text;
   for (std::int64_t i = 0; i < count; ++i) {
     if (!readField(file, i, C::NUMMER, text)) return false;
@@ -142,7 +142,7 @@ bool FindCustomerByNumber(Library& lib, const std::string& number, std::int32_t&
 
 bool FindCustomerByField(Library& lib, int k, const std::string& text, std::int32_t& n) {
   const RecordFile& file = lib.store.customer;
-  const std::int64_t count = file.count();
+  const std::int64_t count = file.dataCount();
   if (n > count - 1) return false;
   const std::string wanted = upperAscii(trimBlanks(text));
   const TextField f = fieldOfKey(k);
@@ -193,7 +193,7 @@ bool BuildCustomerList(Library& lib, std::int32_t& count, std::int32_t& n, bool&
 
 bool FindNextCustomer(Library& lib, bool resume, std::int32_t& n, bool& byNumber) {
   RecordFile& file = lib.store.customer;
-  const std::int64_t last = file.count() - 1;
+  const std::int64_t last = file.dataCount() - 1;
   const std::int64_t start = std::min<std::int64_t>(resume ? n : 0, last);
   g_searchStart = static_cast<std::int32_t>(std::max<std::int64_t>(start, -1));
   if (start < 0) return false;

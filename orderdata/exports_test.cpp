@@ -3,6 +3,7 @@
 #include "orderdata/merxdll.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -315,6 +316,35 @@ TEST(MerxExports, NothingOpensWhileAnotherWorkstationWorksAlone) {
     P_AUFTRAGFINDE(&count);
     EXPECT_EQ(count, 2);
   });
+}
+
+TEST(MerxExports, OpeningInAnEmptyMissingOrOverlongFolderFails) {
+  TempDir dir;
+  // Nested folders up to a path just short of the limit: the folder exists,
+  // but "/Bestell2.QMV" after it would pass the limit.
+  std::string overlong = dir.path();
+  while (overlong.size() + 201 < PATH_MAX - 10) {
+    overlong += "/" + std::string(200, 'v');
+    ASSERT_EQ(::mkdir(overlong.c_str(), 0700), 0);
+  }
+  overlong += "/" + std::string(PATH_MAX - 10 - overlong.size() - 1, 'w');
+  ASSERT_EQ(::mkdir(overlong.c_str(), 0700), 0);
+  t::writeRecords(dir.file("Auftrag.QMV"), {Rec(373), Rec(373)});
+  const struct {
+    const char* name;
+    std::string path;
+  } cases[] = {{"empty", ""}, {"missing", dir.file("fehlt")}, {"a file", dir.file("Auftrag.QMV")}, {"overlong", overlong}};
+  for (const auto& c : cases) {
+    inChildProcess([&] {
+      ASSERT_EQ(P_DLL_INI(dir.path().c_str()), 1);
+      ASSERT_EQ(P_OPEN_ALL(0), 1);
+      ASSERT_EQ(P_PATH_INI(c.path.c_str()), 1) << c.name;
+      EXPECT_EQ(P_OPEN_ALL(0), 0) << c.name;
+      int32_t count = -1;
+      P_AUFTRAGFINDE(&count);
+      EXPECT_EQ(count, 0) << c.name << ": the files of the folder before are closed";
+    });
+  }
 }
 
 }  // namespace

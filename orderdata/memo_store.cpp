@@ -6,6 +6,7 @@
 #include "orderdata/messages.h"
 #include "orderdata/number_text.h"
 #include "orderdata/record_fields.h"
+#include "orderdata/visited_records.h"
 
 namespace bex::merx {
 namespace {
@@ -28,6 +29,11 @@ Record<kMemoBlockLength> freeBlock() {
 }
 
 std::int64_t blockCount(Library& lib) { return lib.store.memo.count(); }
+
+// The walk's next block, or -1 where the chain ends or comes round again.
+std::int64_t nextInChain(Library& lib, VisitedRecords& visited, std::int64_t n) {
+  return n >= 0 && !visited.seen(n, [&] { return blockCount(lib); }) ? n : -1;
+}
 
 }  // namespace
 
@@ -57,12 +63,14 @@ bool SaveMemoBlock(Library& lib, std::int64_t n) {
 
 std::int32_t FindFreeMemoBlock(Library& lib) {
   const auto kept = lib.buffers.memo;
-  const std::int64_t count = std::min<std::int64_t>(blockCount(lib), INT32_MAX - kMaxClaimSkips - 1);
+  // The blocks that hold data: a hole in a sparse file holds no block, and
+  // its first block is where the file's free end begins.
+  const std::int64_t count = std::min<std::int64_t>(lib.store.memo.dataCount(), INT32_MAX - kMaxClaimSkips - 1);
   std::int64_t i = std::clamp<std::int64_t>(lib.records.memoSearchStart, 0, count);
   bool found = false;
   for (; i <= count; ++i) {
-    LoadMemoBlock(lib, i);
-    if (getI32(lib.buffers.memo, kPrev) == -1 && !IsMemoBlockHeldElsewhere(lib, static_cast<std::int32_t>(i))) {
+    const bool free = i >= count || !LoadMemoBlock(lib, i);
+    if (free && !IsMemoBlockHeldElsewhere(lib, static_cast<std::int32_t>(i))) {
       ClaimMemoBlock(lib, static_cast<std::int32_t>(i));
       found = true;
       break;
@@ -81,15 +89,15 @@ std::int32_t FindFreeMemoBlock(Library& lib) {
 }
 
 void DeleteMemoChain(Library& lib, std::int32_t head) {
-  std::int64_t n = head;
-  for (std::int64_t steps = blockCount(lib); n >= 0 && steps >= 0; --steps) {
+  VisitedRecords visited;
+  for (std::int64_t n = nextInChain(lib, visited, head); n >= 0;) {
     // A block that is free, missing or unreadable already ends the chain.
     if (!LoadMemoBlock(lib, n)) return;
     lib.records.memoSearchStart = std::min<std::int32_t>(lib.records.memoSearchStart, static_cast<std::int32_t>(n));
     const std::int32_t next = getI32(lib.buffers.memo, kNext);
     ClearMemoBlock(lib);
     SaveMemoBlock(lib, n);
-    n = next;
+    n = nextInChain(lib, visited, next);
   }
 }
 
@@ -133,16 +141,17 @@ std::int32_t WriteMemoText(Library& lib, int width, std::int32_t oldHead, const 
 
 std::string ReadMemoText(Library& lib, std::int32_t head) {
   if (head < 0) return std::string();
+  VisitedRecords visited;
+  visited.seen(head, [&] { return blockCount(lib); });
   LoadMemoBlock(lib, head);
   std::string piece = getText(lib.buffers.memo, kPiece, kPieceField);
   const bool marked = !piece.empty() && piece.front() == kEsc;
   std::string text = marked ? piece.substr(1) : piece.append("\r\n");
-  std::int64_t n = getI32(lib.buffers.memo, kNext);
-  for (std::int64_t steps = blockCount(lib); n >= 0 && steps > 0 && text.size() < kMaxMemoText; --steps) {
+  for (std::int64_t n = nextInChain(lib, visited, getI32(lib.buffers.memo, kNext));
+       n >= 0 && text.size() < kMaxMemoText; n = nextInChain(lib, visited, getI32(lib.buffers.memo, kNext))) {
     LoadMemoBlock(lib, n);
     text += getText(lib.buffers.memo, kPiece, kPieceField);
     if (!marked) text += "\r\n";
-    n = getI32(lib.buffers.memo, kNext);
   }
   if (text.size() > kMaxMemoText) text.resize(kMaxMemoText);
   return text;
@@ -151,12 +160,15 @@ std::string ReadMemoText(Library& lib, std::int32_t head) {
 std::int32_t CopyMemoChain(Library& lib, std::int32_t head) {
   if (head < 0) return -1;
   const std::int64_t first = blockCount(lib);
-  std::int64_t n = head;
-  for (std::int64_t steps = first; n >= 0 && steps >= 0; --steps) {
+  VisitedRecords visited;
+  for (std::int64_t n = nextInChain(lib, visited, head); n >= 0;) {
     LoadMemoBlock(lib, n);
-    n = getI32(lib.buffers.memo, kNext);
+    // A circle is copied once round and ends where it would come back; a link
+    // to where the copy is written was beyond the end and ends the chain.
+    n = nextInChain(lib, visited, getI32(lib.buffers.memo, kNext));
+    if (n >= first) n = -1;
     const std::int64_t end = blockCount(lib);
-    if (n >= 0) putI32(lib.buffers.memo, kNext, static_cast<std::int32_t>(end + 1));
+    putI32(lib.buffers.memo, kNext, n >= 0 ? static_cast<std::int32_t>(end + 1) : -1);
     if (!SaveMemoBlock(lib, end)) break;
   }
   return static_cast<std::int32_t>(first);

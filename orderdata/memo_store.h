@@ -4,8 +4,8 @@
 // whichever the caller opened on the memo channel. A block is free exactly
 // when PrevBlock is -1; the head of a chain written here has PrevBlock -10 and
 // a piece that begins with ESC. Links read from the file are range-checked,
-// and every walk ends after as many steps as the file has blocks, so a chain
-// that runs in a circle ends instead of looping.
+// and every walk ends at the first block that comes round again, so a chain
+// that runs in a circle is walked once.
 #include <cstdint>
 #include <string>
 

@@ -118,9 +118,10 @@ TEST_F(MerxMemoFile, DamagedChainsEndTheWalk) {
     bytes.resize(bytes.size() + c.partBytes, 'x');
     test::writeFile(dir.file("Ar_Memo.QMV"), bytes);
     open();
-    const std::string text = ReadMemoText(*lib, 0);
-    EXPECT_EQ(text.substr(0, c.text.size()), c.text) << c.name;
-    EXPECT_LE(text.size(), 4u) << c.name;
+    EXPECT_EQ(ReadMemoText(*lib, 0), c.text) << c.name;
+    const std::int32_t copy = CopyMemoChain(*lib, 0);
+    EXPECT_EQ(ReadMemoText(*lib, copy), c.text) << c.name << ": the copy holds the chain once";
+    bytes = test::readFile(dir.file("Ar_Memo.QMV"));
     DeleteMemoChain(*lib, 0);
     EXPECT_EQ(test::fileSize(dir.file("Ar_Memo.QMV")), bytes.size()) << c.name << ": deleting never grows the file";
     EXPECT_EQ(stored(0).prev, -1) << c.name;

@@ -42,7 +42,9 @@ MERX_API int32_t P_PATH_INI(const char *dataPath);
  * 5 till receipts. 1 on success; 0 with nothing opened or closed for a mode
  * whose low byte names no order kind with a number counter (above 3), and
  * while another workstation holds the invoicing program's exclusive lock
- * (slot 0 of CONTROLL.NET reads "GESPERRT"). */
+ * (slot 0 of CONTROLL.NET reads "GESPERRT"); 0 with every file closed for a
+ * data path that is empty, not an existing folder, or too long for the names
+ * of the files in it. */
 MERX_API int32_t P_OPEN_ALL(int32_t mode);
 MERX_API int32_t P_CLOSE_ALL(void);
 
@@ -87,8 +89,9 @@ MERX_API int32_t P_POSITIONENFINDE(double *rec);
 /* Order totals of order rec: eleven numbers, each followed by ";": the total,
  * then gross and tax of VAT classes 0 to 4. 1 on success. 0 with the empty
  * text when the order's positions cannot be summed whole (a chain that runs
- * in a circle or past the end of the position file, a value that is not a
- * finite number): no partial sum is ever handed out. */
+ * in a circle, past the end of the position file or into a free or unreadable
+ * position, a value that is not a finite number): no partial sum is ever
+ * handed out. */
 MERX_API int32_t P_IMPORT_VODI(int32_t rec, const char **text);
 
 /* Bits; the bit number is taken modulo 32. P_GETBIT gives -1 or 0. */

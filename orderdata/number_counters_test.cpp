@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <limits>
 
 #include "orderdata/test_support.h"
 
@@ -82,15 +83,50 @@ TEST(MerxNumberCounters, OrderKindsUseTheirOwnCounter) {
   EXPECT_EQ(storedCounters(dir), (std::vector<double>{1, 1, 1, 1, 1, 41, 1, 1, 1, 1}));
 }
 
-TEST(MerxNumberCounters, DamagedValuesNeverWinAndNoNetworkTouchesNothing) {
-  TempDir dir;
-  writeCounterFile(dir, {std::nan(""), -5, 1e300});
-  NumberCounters c;
-  ReadCounters(c, dir.path(), kNetwork);
-  EXPECT_EQ(c.values[0], 1);
-  EXPECT_EQ(c.values[1], 1);
-  EXPECT_EQ(handOutNumber(c, c.values[2], 13, dir.path(), kNetwork), "1.0E+300") << "cut to the field";
+TEST(MerxNumberCounters, DamagedValuesNeverWinAndNoNumberIsHandedOutFromThem) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* name;
+    double stored;        // record 0, the customer counter
+    const char* number;   // nullptr: refused
+  } cases[] = {
+      {"NaN", std::nan(""), nullptr},
+      {"infinity", inf, nullptr},
+      {"minus infinity", -inf, nullptr},
+      {"2^53, where adding 1 changes nothing", 9007199254740992.0, nullptr},
+      {"1e20", 1e20, nullptr},
+      {"sixteen digits are rounded in the text", 9007199254740991.0, nullptr},
+      {"thirteen digits take an exponent that does not fit the field", 1234567890123.0, nullptr},
+      {"a negative value loses to memory", -5, "1"},
+      {"twelve digits fit", 123456789012.0, "123456789012"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    writeCounterFile(dir, {c.stored, inf, 3});
+    NumberCounters counters;
+    const auto number = handOutNumber(counters, counters.values[kCustomerCounter], 13, dir.path(), kNetwork);
+    EXPECT_EQ(number.value_or("(refused)"), c.number ? c.number : "(refused)") << c.name;
+    if (!c.number) {
+      EXPECT_EQ(storedCounters(dir).size(), 3u) << c.name << ": nothing written";
+      continue;
+    }
+    const auto stored = storedCounters(dir);
+    ASSERT_EQ(stored.size(), 10u) << c.name;
+    EXPECT_EQ(stored[1], inf) << c.name << ": a damaged counter is written back as it was";
+    EXPECT_EQ(stored[2], 3) << c.name;
+  }
+}
 
+TEST(MerxNumberCounters, AGivenNumberTooLargeToCountPastLeavesTheCounter) {
+  TempDir dir;
+  NumberCounters c;
+  EXPECT_FALSE(noteGivenNumber(c, c.values[kArticleCounter], 1e20, dir.path(), kNetwork));
+  EXPECT_EQ(c.values[kArticleCounter], 1);
+  EXPECT_TRUE(noteGivenNumber(c, c.values[kArticleCounter], 70, dir.path(), kNetwork));
+  EXPECT_EQ(c.values[kArticleCounter], 71);
+}
+
+TEST(MerxNumberCounters, NoNetworkTouchesNothing) {
   TempDir quiet;
   NumberCounters q;
   EXPECT_EQ(handOutNumber(q, q.values[0], 13, quiet.path(), 0), "1");

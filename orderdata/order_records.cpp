@@ -61,7 +61,7 @@ std::uint16_t statusOf(ConstBytes order) { return static_cast<std::uint16_t>(get
 template <class Fits>
 std::int64_t scanOrders(const Library& lib, std::int64_t start, Fits&& fits) {
   const RecordFile& file = lib.store.order;
-  const std::int64_t count = file.count();
+  const std::int64_t count = file.dataCount();
   Record<kOrderLength> rec{};
   for (std::int64_t r = std::max<std::int64_t>(start, 0); r < count; ++r)
     if (file.read(r, rec) && isLive(rec) && fits(ConstBytes(rec))) return r;
@@ -108,7 +108,11 @@ bool SaveOrderRecord(Library& lib, std::int32_t& n) {
   Store& s = lib.store;
   const auto orderGuard = s.order.lockSaves();
   const auto docGuard = s.orderDoc.lockSaves();
-  if (double* counter = lib.counters.orderCounter(lib.orderKind)) settleRecordNumber(lib, o, TOrderRecord::NUMMER, *counter);
+  if (double* counter = lib.counters.orderCounter(lib.orderKind);
+      counter != nullptr && !settleRecordNumber(lib, o, TOrderRecord::NUMMER, *counter)) {
+    ShowLibraryMessage(0, 2);
+    return false;
+  }
   std::int64_t target = n;
   if (target == lib.records.orderNewSlot) target = s.order.count();
   lib.records.orderNewSlot = -1;
@@ -205,7 +209,7 @@ bool FindOrderByDocumentNumber(Library& lib, std::uint8_t kind, std::int32_t& n)
     if (kind == 1 && c.selector != kSelector) putText(buffer, c.field, "");
     const std::string key = upperTrimmed(getText(buffer, c.field));
     if (key.empty()) continue;
-    const std::int64_t count = lib.store.order.count();
+    const std::int64_t count = lib.store.order.dataCount();
     for (std::int64_t r = 0; r < count; ++r) {
       const std::string value = ReadFieldText(*c.file, static_cast<std::int32_t>(r),
                                               static_cast<std::int16_t>(c.recordLength),

@@ -7,8 +7,9 @@
 // the caller loads the customer first.
 //
 // A result of nullopt means the chain could not be summed whole (a circle, a
-// link past the end of the position file, a value that is not finite): no
-// partial sum is ever handed out as an order's value.
+// link past the end of the position file, a free or unreadable position, a
+// value that is not finite): no partial sum is ever handed out as an order's
+// value.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
 #include <vector>
 
 #include "orderdata/library.h"
 #include "orderdata/memo_store.h"
 #include "orderdata/messages.h"
 #include "orderdata/net_control.h"
+#include "orderdata/visited_records.h"
 
 namespace bex::merx {
 namespace {
@@ -114,7 +114,12 @@ double FindFreePositionSlot(Library& lib) {
   const auto keptExtension = lib.buffers.positionExt;
   double& hit = lib.settings.lastPositionHit;
   for (int round = 0; round < kMaxSearchRounds; ++round) {
-    const double count = recordsOf(lib.store.position);
+    double count = recordsOf(lib.store.position);
+    // A hole in a sparse file holds no position: its first record is where
+    // the free end of the file begins, as the end of a file without holes.
+    const auto data = static_cast<double>(lib.store.position.dataCount());
+    const bool holed = data < std::trunc(count);
+    if (holed) count = data;
     // The settings may carry a fraction or any value at all: whole records only.
     const double last = std::isfinite(hit) ? std::trunc(hit) : 0;
     const double start = std::max(0.0, std::min(last, std::trunc(count)));
@@ -122,8 +127,10 @@ double FindFreePositionSlot(Library& lib) {
     double p = start;
     bool found = false;
     for (; p <= end; p += 1) {
-      LoadPositionRecord(lib, p);
-      if (getI32(lib.buffers.position, TPositionRecord::ArticleLink) != -1) continue;
+      if (!holed || p < data) {
+        LoadPositionRecord(lib, p);
+        if (getI32(lib.buffers.position, TPositionRecord::ArticleLink) != -1) continue;
+      }
       if (!ClaimPositionSlot(lib, p)) {
         ClaimPositionSlot(lib, p);
         hit = p;
@@ -146,31 +153,21 @@ double FindFreePositionSlot(Library& lib) {
 }
 
 ChainEnd WalkPositionChain(Library& lib, double first, const std::function<bool(double)>& visit) {
-  // The set of visited records catches a circle at its first revisit; count + 1
-  // steps bound the walk besides, asked for only once a chain is long.
-  constexpr std::int64_t kShortChain = 64;
-  std::int64_t bound = -1;
-  std::vector<std::int64_t> visited;
-  std::unordered_set<std::int64_t> visitedSet;
-  const auto seen = [&](std::int64_t r) {
-    if (visitedSet.empty()) {
-      if (std::find(visited.begin(), visited.end(), r) != visited.end()) return true;
-      visited.push_back(r);
-      // Short chains are the rule; a set only for long ones.
-      if (visited.size() > 64) visitedSet.insert(visited.begin(), visited.end());
-      return false;
-    }
-    return !visitedSet.insert(r).second;
-  };
+  VisitedRecords visited;
   double p = first;
-  for (std::int64_t steps = 0;; ++steps) {
+  for (;;) {
     if (!std::isfinite(p)) return ChainEnd::NotFinite;
     if (!(p > -1)) return ChainEnd::Complete;
     std::int64_t r = 0;
     if (!toRecord(p, r)) return ChainEnd::LinkPastEnd;
-    if (steps >= kShortChain && bound < 0) bound = static_cast<std::int64_t>(recordsOf(lib.store.position)) + 1;
-    if ((bound >= 0 && steps >= bound) || seen(r)) return ChainEnd::Cycle;
-    if (loadPosition(lib, p) == PositionLoad::PastEnd) return ChainEnd::LinkPastEnd;
+    if (visited.seen(r, [&] { return static_cast<std::int64_t>(recordsOf(lib.store.position)); }))
+      return ChainEnd::Cycle;
+    switch (loadPosition(lib, p)) {
+      case PositionLoad::PastEnd: return ChainEnd::LinkPastEnd;
+      // A free or unreadable position is no part of an order: the chain is broken there.
+      case PositionLoad::Blank: return ChainEnd::Broken;
+      case PositionLoad::Loaded: break;
+    }
     // Taken before the visit: the visit may reuse the position buffers.
     const double next = getF64(lib.buffers.position, TPositionRecord::NextPosition);
     if (!visit(p)) return ChainEnd::Complete;

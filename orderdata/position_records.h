@@ -55,14 +55,16 @@ double CopyPositionChain(Library& lib, double first);
 
 enum class ChainEnd {
   Complete,    // reached a next position of -1 or below
-  Cycle,       // a position came round again, or more steps than records
+  Cycle,       // a position came round again
   LinkPastEnd, // a next position at or beyond the end of the file
   NotFinite,   // a next position that is NaN or infinite
+  Broken,      // a free position, or one whose records cannot be read
 };
 
 // Walks the chain from first: loads each position (LoadPositionRecord) and
-// calls visit(p); visit returning false stops the walk (Complete). Stops after
-// count + 1 steps or at the first revisit.
+// calls visit(p); visit returning false stops the walk (Complete). Stops at
+// the first revisit and at the first free or unreadable position, which it
+// does not visit.
 ChainEnd WalkPositionChain(Library& lib, double first, const std::function<bool(double)>& visit);
 
 }  // namespace bex::merx

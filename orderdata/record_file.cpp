@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -69,7 +70,8 @@ void setLastFileError(int error) { g_lastError = error; }
 std::optional<std::string> findFileNoCase(const std::string& dir, const std::string& name) {
   const std::string exact = dir + "/" + name;
   struct stat st {};
-  if (::stat(exact.c_str(), &st) == 0) return exact;
+  // lstat: a link is found as what it is, and refused by the open.
+  if (::lstat(exact.c_str(), &st) == 0) return exact;
   DIR* d = ::opendir(dir.empty() ? "/" : dir.c_str());
   if (d == nullptr) return std::nullopt;
   std::optional<std::string> found;
@@ -109,6 +111,7 @@ RecordFile::~RecordFile() { close(); }
 bool RecordFile::open(const std::string& dir, const std::string& name, std::size_t recordLength) {
   close();
   m_recordLength = recordLength;
+  m_notRegular = false;
   // An empty path would put the invoicing data into the root directory.
   if (dir.empty()) {
     g_lastError = ENOENT;
@@ -116,16 +119,22 @@ bool RecordFile::open(const std::string& dir, const std::string& name, std::size
   }
   const auto tryModes = [&](const std::string& path) {
     for (int mode : {O_RDWR, O_WRONLY, O_RDONLY}) {
-      // O_NONBLOCK: opening a FIFO planted under the name must not wait for a writer.
-      const int fd = ::open(path.c_str(), mode | O_CLOEXEC | O_NONBLOCK);
+      // O_NONBLOCK: opening a FIFO planted under the name must not wait for a
+      // writer. O_NOFOLLOW: a link would carry the writes out of the folder.
+      const int fd = ::open(path.c_str(), mode | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
       if (fd >= 0) {
         struct stat st {};
         if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::fcntl(fd, F_SETFL, mode) == 0) return fd;
         ::close(fd);
         g_lastError = EISDIR;
+        m_notRegular = true;
         return -1;
       }
       g_lastError = errno;
+      if (errno == ELOOP) {
+        m_notRegular = true;
+        return -1;
+      }
       if (errno == ENOENT) return -1;
     }
     return -1;
@@ -137,7 +146,7 @@ bool RecordFile::open(const std::string& dir, const std::string& name, std::size
   }
   m_path = dir + "/" + name;
   // O_EXCL: when another workstation created the file meanwhile, open theirs.
-  const int fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  const int fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd >= 0) {
     m_fd = fd;
     return true;
@@ -172,18 +181,20 @@ std::int64_t RecordFile::count() const {
 std::int64_t RecordFile::storedLength() const {
   const std::int64_t len = length();
   if (len <= 0) return len;
-  off_t end = 0;
-  off_t pos = 0;
-  // A file written record by record has no holes; one with a million is damaged.
-  for (int stretch = 0; stretch < (1 << 20); ++stretch) {
-    const off_t data = ::lseek(m_fd, pos, SEEK_DATA);
-    if (data < 0) return errno == ENXIO ? end : len;
-    const off_t hole = ::lseek(m_fd, data, SEEK_HOLE);
-    if (hole < 0) return len;
-    if (hole >= len) return len;
-    end = pos = hole;
-  }
-  return end;
+  const off_t hole = ::lseek(m_fd, 0, SEEK_HOLE);
+  return hole < 0 ? len : std::min<std::int64_t>(hole, len);
+}
+
+bool RecordFile::hasDataAfterHole() const {
+  const std::int64_t stored = storedLength();
+  if (stored < 0 || stored >= length()) return false;
+  return ::lseek(m_fd, stored, SEEK_DATA) >= 0;
+}
+
+std::int64_t RecordFile::dataCount() const {
+  const std::int64_t whole = count();
+  if (whole == 0) return 0;
+  return std::min<std::int64_t>(whole, storedLength() / static_cast<std::int64_t>(m_recordLength));
 }
 
 bool RecordFile::inRange(double n) const {
@@ -240,6 +251,10 @@ bool RecordFile::write(std::int64_t n, std::span<const std::uint8_t> record,
   }
   const SaveGuard lock(*this);
   const std::int64_t count = this->count();
+  if (const std::int64_t stored = storedLength(); stored < length() && n * len > stored) {
+    g_lastError = EINVAL;
+    return false;
+  }
   if (n > count) {
     if (freeRecord.size() != m_recordLength || n - count > kMaxGapRecords) {
       g_lastError = EINVAL;

@@ -14,6 +14,8 @@
 //  5. A write more than one record beyond the end is refused, unless the caller
 //     gives a free record to fill the gap with: zero-filled gap records would
 //     read as live ones.
+//  6. Only regular files are opened, and never through a link: the folder is
+//     often shared, and a planted link would carry writes out of it.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -50,8 +52,10 @@ class RecordFile {
 
   // Opens dir/name read-write, else write-only, else read-only; creates it
   // empty when it does not exist. False when nothing could be opened, and
-  // always for an empty dir.
+  // always for an empty dir. Only a regular file is opened, never through a
+  // link: notRegular() then tells that something else stands under the name.
   bool open(const std::string& dir, const std::string& name, std::size_t recordLength);
+  bool notRegular() const { return m_notRegular; }
   void close();
   bool isOpen() const { return m_fd >= 0; }
   std::size_t recordLength() const { return m_recordLength; }
@@ -61,10 +65,20 @@ class RecordFile {
   std::int64_t length() const;
   // Whole records; a trailing part record is not counted. 0 on error.
   std::int64_t count() const;
-  // The byte length up to the end of the last stretch of data: the holes at
-  // the end of a sparse file hold no records, and loops that run over a file's
-  // records (fill-up, conversion, rewrites) run over these only.
+  // The byte length up to the first hole of a sparse file, the length when
+  // it has none. A hole holds no record: loops that run over a file's
+  // records (fill-up, conversion, rewrites) run over these bytes only, and no
+  // write lands beyond a hole (writing there would leave one inside).
   std::int64_t storedLength() const;
+  // True when data follows a hole: stretches of records that were never
+  // written, which the invoicing program never leaves. Such a file is damaged.
+  bool hasDataAfterHole() const;
+  // The whole records before the first hole of a sparse file (a record the
+  // hole begins in holds no whole data and does not count): the records that
+  // hold data. A hole holds no
+  // record, so searches for a free record or number run over these only.
+  // count() when the file has no hole.
+  std::int64_t dataCount() const;
   // n >= 0 and n < length / recordLength as reals: a part record is in range.
   bool inRange(double n) const;
 
@@ -75,6 +89,7 @@ class RecordFile {
   bool readAt(std::int64_t offset, std::span<std::uint8_t> out) const;
   // Writes a whole record as record n. With freeRecord, records between the
   // end and n are first filled with it; without, n beyond the end is refused.
+  // A record that would begin beyond the start of a hole is refused too.
   bool write(std::int64_t n, std::span<const std::uint8_t> record,
              std::span<const std::uint8_t> freeRecord = {});
 
@@ -96,6 +111,7 @@ class RecordFile {
 
  private:
   int m_lockDepth = 0;
+  bool m_notRegular = false;
   int m_fd = -1;
   std::size_t m_recordLength = 0;
   std::string m_path;

@@ -143,5 +143,30 @@ TEST(MerxRecordFile, WritesWaitForAnotherInstanceHoldingTheSaveLock) {
   ::close(third);
 }
 
+TEST(MerxRecordFile, HolesHoldNoRecordsAndNoWriteLeavesOne) {
+  TempDir dir;
+  // Two records of data, then a hole of 1 MiB: the length a truncation leaves.
+  test::writeFile(dir.file("Lang.QMV"), bytes(200, 'd'));
+  ASSERT_EQ(::truncate(dir.file("Lang.QMV").c_str(), 1 << 20), 0);
+  RecordFile f;
+  ASSERT_TRUE(f.open(dir.path(), "Lang.QMV", 100));
+  EXPECT_EQ(f.count(), 10485);
+  EXPECT_FALSE(f.hasDataAfterHole());
+  const std::int64_t data = f.dataCount();
+  EXPECT_GE(data, 2);
+  EXPECT_LT(data, 100) << "the hole holds no records";
+  EXPECT_TRUE(f.write(data, bytes(100, 'n'))) << "right after the data";
+  EXPECT_FALSE(f.write(5000, bytes(100, 'x'))) << "beyond the start of the hole";
+  EXPECT_FALSE(f.hasDataAfterHole());
+
+  test::writeFile(dir.file("Loch.QMV"), bytes(100, 'd'));
+  const int fd = ::open(dir.file("Loch.QMV").c_str(), O_WRONLY);
+  ASSERT_EQ(::pwrite(fd, "x", 1, 1 << 20), 1);
+  ::close(fd);
+  RecordFile holed;
+  ASSERT_TRUE(holed.open(dir.path(), "Loch.QMV", 100));
+  EXPECT_TRUE(holed.hasDataAfterHole());
+}
+
 }  // namespace
 }  // namespace bex::merx

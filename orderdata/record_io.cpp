@@ -24,12 +24,16 @@ bool saveRecordAt(RecordFile& file, std::int64_t& n, std::int32_t& newSlot, Cons
   return false;
 }
 
-void settleRecordNumber(Library& lib, Bytes rec, TextField field, double& counter) {
+bool settleRecordNumber(Library& lib, Bytes rec, TextField field, double& counter) {
   const std::string number = trimBlanks(getText(rec, field));
-  if (number.empty())
-    putText(rec, field, handOutNumber(lib.counters, counter, field.width, lib.paths.data, lib.networkMode));
-  else
+  if (!number.empty()) {
     noteGivenNumber(lib.counters, counter, valueOfText(number), lib.paths.data, lib.networkMode);
+    return true;
+  }
+  const auto given = handOutNumber(lib.counters, counter, field.width, lib.paths.data, lib.networkMode);
+  if (!given) return false;
+  putText(rec, field, *given);
+  return true;
 }
 
 }  // namespace bex::merx

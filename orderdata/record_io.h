@@ -34,7 +34,9 @@ struct Library;
 
 // The number of a record about to be saved: an empty number text gets the
 // counter's number (the counter advanced and stored); a given number at or
-// above the counter moves the counter past it.
-void settleRecordNumber(Library& lib, Bytes rec, TextField field, double& counter);
+// above the counter moves the counter past it. False, with the record
+// unchanged, when the counter cannot hand out a number that was never given:
+// the save must then be refused.
+[[nodiscard]] bool settleRecordNumber(Library& lib, Bytes rec, TextField field, double& counter);
 
 }  // namespace bex::merx

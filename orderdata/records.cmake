@@ -23,7 +23,7 @@ bex_add_gtest(merxdll_position_records_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/po
 bex_add_gtest(merxdll_order_totals_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/order_totals_test.cpp LIBS merxdll merxdll_fixtures)
 bex_add_gtest(merxdll_stock_records_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/stock_records_test.cpp LIBS merxdll_core)
 bex_add_gtest(merxdll_order_searches_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/order_searches_test.cpp LIBS merxdll_core)
-bex_add_gtest(merxdll_damaged_files_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/damaged_files_test.cpp LIBS merxdll)
+bex_add_gtest(merxdll_damaged_files_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/damaged_files_test.cpp LIBS merxdll merxdll_fixtures)
 
 bex_add_benchmark(merxdll_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/merxdll_bench.cpp LIBS merxdll merxdll_fixtures)
 bex_add_gtest(merxdll_import_run_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/import_run_test.cpp LIBS merxdll merxdll_fixtures)

@@ -16,11 +16,13 @@ constexpr std::size_t kVk = 4;
 
 // The first free record at or after `hit` (limited to the file), else the end.
 // The file is read into a scratch record: the current buffer stays as it was.
+// The first record of a hole in a sparse file is where its free end begins.
 template <std::size_t N>
 std::int32_t searchFree(RecordFile& file, std::int32_t& hit, std::int32_t& newSlot) {
   const std::int64_t len = file.length();
   if (len < 0) return 0;
-  const double total = static_cast<double>(len) / static_cast<double>(N);
+  const std::int64_t data = file.dataCount();
+  const double total = data < file.count() ? static_cast<double>(data) : static_cast<double>(len) / static_cast<double>(N);
   const auto last = static_cast<std::int64_t>(std::trunc(total - 1));
   std::int64_t i = std::max<std::int64_t>(std::min<std::int64_t>(hit, last), 0);
   Record<N> rec{};

@@ -1,5 +1,7 @@
 #include "orderdata/side_records.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "orderdata/library_fixture.h"
@@ -174,6 +176,23 @@ TEST_F(MerxSideRecords, ASaveTakesTheCustomersLinkOnlyWhereARecordCanBeWritten) 
         << c.name;
   }
   EXPECT_TRUE(test::alerts().empty());
+}
+
+TEST_F(MerxSideRecords, TheSearchEndsWhereTheHoleOfASparseFileBegins) {
+  test::writeRecords(dir.file("Spezial.QMV"), {special(0), special(1)});
+  test::writeRecords(dir.file("Kunden2.QMV"), {extension(0)});
+  for (const char* name : {"Spezial.QMV", "Kunden2.QMV"})
+    ASSERT_EQ(::truncate(dir.file(name).c_str(), 64 << 20), 0);
+  OpenSpecialFile(*lib);
+  OpenCustomerFile2(*lib);
+  linkCustomer(-1, "-1");
+  lib->settings.lastSpecialHit = 0;
+  const std::int32_t special = FindFreeSpezialRecord(*lib, 0);
+  EXPECT_GE(special, 2);
+  EXPECT_LT(special, 100) << "the zeros of the hole are no used records";
+  const std::int32_t extension = FindFreeCustomerExtRecord(*lib, 0);
+  EXPECT_GE(extension, 1);
+  EXPECT_LT(extension, 100);
 }
 
 }  // namespace

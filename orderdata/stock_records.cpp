@@ -60,7 +60,10 @@ void ClearStockRecord(Library& lib) { lib.buffers.stock = blankStock(lib); }
 
 bool SaveStockRecord(Library& lib, std::int32_t n) {
   if (n < 0) return false;
-  settleRecordNumber(lib, lib.buffers.stock, TStockRecord::NUMMER, lib.counters.values[kStockCounter]);
+  if (!settleRecordNumber(lib, lib.buffers.stock, TStockRecord::NUMMER, lib.counters.values[kStockCounter])) {
+    ShowLibraryMessage(0, 2);
+    return false;
+  }
   bool written = false;
   if (lib.store.stock.isOpen()) {
     written = writeStock(lib, lib.store.stock, n);
@@ -132,7 +135,7 @@ void PostPartsList(Library& lib, double first, double quantity) {
 
 bool FindStockByMask(Library& lib, bool resume, std::int32_t& n, bool& byNumber) {
   const RecordFile& file = lib.store.stock;
-  const std::int64_t count = file.count();
+  const std::int64_t count = file.dataCount();
   if (count <= 0) return false;
   const std::int64_t last = count - 1;
   const std::int64_t start = resume ? std::clamp<std::int64_t>(n, 0, last) : 0;

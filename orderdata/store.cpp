@@ -1,8 +1,11 @@
 #include "orderdata/store.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <vector>
 
 #include "orderdata/library.h"
@@ -23,11 +26,17 @@ constexpr double kOrderDocZusatzVersion = 2.6;
 constexpr double kStockFieldsVersion = 2.5;
 constexpr double kStockOrderNumberVersion = 3.2;
 
-// A file of more than kMaxRecords records comes from damage: nothing of it is
-// read or written.
+// A file of more than kMaxRecords records or with records after a hole comes
+// from damage, and a link or anything else than a regular file from a planted
+// trap: nothing of either is read or written, and the user is told. Filling up
+// or rewriting the records of a hole would write gigabytes.
 bool openChecked(RecordFile& file, const std::string& dir, const std::string& name, std::size_t length) {
-  if (!file.open(dir, name, length)) return false;
-  if (file.count() <= kMaxRecords) return true;
+  if (!file.open(dir, name, length)) {
+    if (file.notRegular()) ShowLibraryMessage(0, 2);
+    return false;
+  }
+  if (file.count() <= kMaxRecords && !file.hasDataAfterHole()) return true;
+  setLastFileError(EINVAL);
   file.close();
   ShowLibraryMessage(0, 2);
   return false;
@@ -188,6 +197,18 @@ void convertOldFile(Library& lib, const std::string& dir, const std::string& old
   finishConversion(*oldPath);
 }
 
+// The longest name the store opens in a folder ("Bestell2.QMV", "CONTROLL.NUM").
+constexpr std::size_t kLongestFileName = 12;
+
+// A folder the record files can be opened in: an existing directory whose
+// file names stay within the path limit. Anything else would open nothing
+// while reporting success, and every later save would fail.
+bool usableFolder(const std::string& dir) {
+  struct stat st {};
+  return !dir.empty() && dir.size() + 1 + kLongestFileName < PATH_MAX && ::stat(dir.c_str(), &st) == 0 &&
+         S_ISDIR(st.st_mode);
+}
+
 void openPlain(RecordFile& file, const std::string& dir, const char* name, std::size_t length) {
   openChecked(file, dir, name, length);
 }
@@ -263,11 +284,11 @@ void OpenDirectArticleFile(Library& lib) {
 void OpenStaffFile(Library& lib) { openPlain(lib.store.staff, lib.paths.order, "Mitarbei.QMV", kStaffLength); }
 
 bool OpenArticleMemoFile(Library& lib) {
-  return lib.store.memo.open(lib.paths.article, "Ar_Memo.QMV", kMemoBlockLength);
+  return openChecked(lib.store.memo, lib.paths.article, "Ar_Memo.QMV", kMemoBlockLength);
 }
 
 bool OpenPositionMemoFile(Library& lib) {
-  return lib.store.memo.open(lib.paths.order, "Pos_Memo.QMV", kMemoBlockLength);
+  return openChecked(lib.store.memo, lib.paths.order, "Pos_Memo.QMV", kMemoBlockLength);
 }
 
 void CloseMemoFile(Library& lib) { lib.store.memo.close(); }
@@ -277,6 +298,8 @@ std::int32_t openAll(Library& lib, std::int32_t mode) {
   // The import would book beside a workstation that locked everyone else out.
   if (LockedByAnotherStation(lib)) return 0;
   closeAll(lib);
+  for (const std::string* dir : {&lib.paths.customer, &lib.paths.article, &lib.paths.order, &lib.paths.client})
+    if (!usableFolder(*dir)) return 0;
   OpenCustomerFile(lib);
   OpenArticleFile(lib);
   OpenStockFile(lib);

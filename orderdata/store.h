@@ -54,7 +54,9 @@ bool OpenArticleMemoFile(Library& lib);
 bool OpenPositionMemoFile(Library& lib);
 void CloseMemoFile(Library& lib);
 
-// P_OPEN_ALL: 1, or 0 without any effect for an order kind above 3.
+// P_OPEN_ALL: 1, or 0 without any effect for an order kind above 3; 0 with
+// every file closed when a folder of the files is empty, missing or so long
+// that its file names pass the path limit.
 std::int32_t openAll(Library& lib, std::int32_t mode);
 // P_CLOSE_ALL: closes the record files and logs the workstation off.
 void closeAll(Library& lib);

@@ -265,7 +265,9 @@ TEST_F(MerxOpenAll, AFailedConversionKeepsTheOldFileAndSaysSo) {
   fs::create_directory(dir.file("ArtikelN.QMV"));
   ASSERT_EQ(openAll(*lib, 0), 1);
   EXPECT_TRUE(fs::exists(dir.file("Artikel.QMV"))) << "without the new file nothing is converted";
-  EXPECT_TRUE(test::alerts().empty());
+  ASSERT_EQ(test::alerts().size(), 1u) << "a folder under the name of a record file is refused";
+  EXPECT_EQ(test::alerts()[0].number, 2);
+  test::alerts().clear();
   closeAll(*lib);
   fs::remove(dir.file("ArtikelN.QMV"));
 
@@ -292,10 +294,10 @@ TEST_F(MerxOpenAll, ClosingTwiceClosesNothingTheSecondTime) {
   EXPECT_EQ(lib->lastResult, 1);
 }
 
-TEST_F(MerxOpenAll, AMissingOrEmptyDataDirectoryOpensNothingAndDoesNotFail) {
+TEST_F(MerxOpenAll, AMissingOrEmptyDataDirectoryOpensNothingAndFails) {
   for (const std::string& path : {dir.file("fehlt"), std::string()}) {
     auto l = test::makeLibrary(path);
-    EXPECT_EQ(openAll(*l, 0), 1);
+    EXPECT_EQ(openAll(*l, 0), 0);
     EXPECT_FALSE(l->store.customer.isOpen());
     EXPECT_EQ(l->store.order.count(), 0);
   }

@@ -58,8 +58,14 @@ std::int32_t TransferBatchPosting(const std::string& directory, std::int32_t buc
 int TransferWholeBatch(const std::string& directory, const std::function<void(std::int32_t)>& moved) {
   db::Query q(directory);
   int count = 0;
-  while (auto buchNr = firstBatchRow(q)) {
+  for (;;) {
+    // The first row is chosen inside the transaction that moves it: another
+    // workstation booking out the same batch may have taken the one before.
+    db::Transaction t(directory);
+    const auto buchNr = firstBatchRow(q);
+    if (!buchNr) break;
     const std::int32_t journalNr = transfer(q, *buchNr);
+    t.commit();
     ++count;
     if (moved) moved(journalNr);
   }

@@ -26,7 +26,7 @@ void RunLookupQuery(db::Query& query, const std::string& statement);
 // numbers of the table are used up (the maximum is the largest 32-bit number).
 std::int32_t NextBuchNr(db::Query& query, std::string_view table);
 // The larger of MAX(Buchungsnummer) of STAPEL and of BUCHUNG, as whole
-// numbers, + 1. Throws as NextBuchNr.
+// numbers, + 1, and never below 1. Throws as NextBuchNr.
 std::int32_t NextDocumentNumber(db::Query& query);
 // MAX(Buchungsnummer) of MACRO + 1. Throws as NextBuchNr.
 std::int32_t NextMacroNumber(db::Query& query);

@@ -38,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DocumentCase{"RealMaximumCountsAsZero", {12.5}, {}, 1},
                       DocumentCase{"RealMaximumOtherTableWins", {12.5}, {4}, 5},
                       DocumentCase{"WholeRealMaximum", {41.0}, {}, 42},
-                      DocumentCase{"NegativeMaxima", {-5}, {-3}, -2}, DocumentCase{"Gaps", {1, 2, 30}, {}, 31}),
+                      DocumentCase{"NegativeMaximaStillGiveOne", {-5}, {-3}, 1},
+                      DocumentCase{"NegativeAndZero", {-1}, {0}, 1}, DocumentCase{"Gaps", {1, 2, 30}, {}, 31}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NextBuchNrTest, MaximumPlusOneOfTheNamedTableOnly) {

@@ -17,6 +17,7 @@
 #include "platform/db/query.h"
 #include "platform/db/structure.h"
 #include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "posting/booking_out.h"
 #include "posting/numbering.h"
 #include "posting/posting_check.h"
@@ -152,7 +153,8 @@ PostingEntry sale() {
   return e;
 }
 
-// What "&Buchen" does below the form: the new row's number, the check, the store.
+// What "&Buchen" does below the form: the new row's number, then the check
+// and the store in one transaction, as the posting cursor runs them.
 void BM_StoreCheckedPosting(benchmark::State& state) {
   Year& y = year();
   db::Query q(y.dir);
@@ -162,8 +164,10 @@ void BM_StoreCheckedPosting(benchmark::State& state) {
   for (auto _ : state) {
     TPostingRow row;
     row.BuchNr = NextBuchNr(q, kJournalTable);
+    db::Transaction transaction(y.dir);
     PostingCheck(CheckLookups{q, rates}, entry, row);
     insertPosting(y.dir, kJournalTable, row);
+    transaction.commit();
   }
 }
 BENCHMARK(BM_StoreCheckedPosting)->Unit(benchmark::kMicrosecond);

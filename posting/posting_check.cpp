@@ -49,6 +49,20 @@ void numberIfMissing(const CheckLookups& l, TPostingRow& row, CheckVariant varia
   row.Buchungsnummer = variant == CheckVariant::Template ? NextMacroNumber(l.query) : NextDocumentNumber(l.query);
 }
 
+// A fraction or a number beyond 32 bits would count as 0 as the maximum, and the numbering would start again at 1.
+void requireWholeDocumentNumber(const TPostingRow& row) {
+  const double n = row.Buchungsnummer;
+  if (n != std::floor(n) || n > 2147483647.0) throw Error(kBadDocumentNumber);
+}
+
+void requireInFiscalYear(const CheckLookups& l, std::int32_t day) {
+  if (l.fiscalYear != 0 && db::fromDayNumber(day).year != l.fiscalYear) throw Error(OutsideFiscalYear(l.fiscalYear));
+}
+
+void requireTaxAccount(const TPostingRow& row) {
+  if (row.USTBetrag != 0 && row.USTSollKonto == 0 && row.USTHabenKonto == 0) throw Error(kNoTaxAccount);
+}
+
 void storeSplit(TPostingRow& row, const VatSplit& s) {
   row.Brutto = s.Brutto;
   row.Netto = s.Netto;
@@ -114,6 +128,22 @@ std::optional<int> RateIndexForTaxAccount(db::Query& query, db::Table& rates, st
   return index;
 }
 
+std::optional<int> RateIndexForRow(db::Query& query, db::Table& rates, std::int32_t key, const TPostingRow& row) {
+  if (key != 0) {
+    if (!rates.locate("MwSt_Satz", db::Value{std::int64_t{key}})) return std::nullopt;
+    return fieldInt(rates, "CB_Index");
+  }
+  rates.first();
+  std::int32_t taxAccount = 0;
+  if (fieldFloat(rates, "MwSt") == 0 && row.USTBetrag != 0)
+    taxAccount = row.USTHabenKonto != 0 ? row.USTHabenKonto : row.USTSollKonto;
+  return RateIndexForTaxAccount(query, rates, taxAccount);
+}
+
+std::string OutsideFiscalYear(std::int32_t year) {
+  return "Das Datum liegt nicht im Buchungsjahr " + std::to_string(year) + "! Die Buchung wird nicht übernommen!";
+}
+
 bool HasPostingInput(const PostingEntry& e) {
   return !(TrimStr(e.THaben).empty() && TrimStr(e.TSoll).empty() && StrToRealLoose(e.Betrag) == 0 &&
            TrimStr(e.DBLookupCombo4).empty());
@@ -130,18 +160,24 @@ CheckResult PostingCheck(const CheckLookups& l, const PostingEntry& e, TPostingR
   const double amount = StrToRealLoose(e.Betrag);
   if (amount == 0) throw Error(kNoAmount);
   numberIfMissing(l, row, variant);
-  if (variant != CheckVariant::Template) row.Datum = dateOf(e.DateEdit1);
+  requireWholeDocumentNumber(row);
+  if (variant != CheckVariant::Template) {
+    row.Datum = dateOf(e.DateEdit1);
+    requireInFiscalYear(l, row.Datum);
+  }
   if (variant != CheckVariant::Split) SelectedRate(l.query, l.rates, e.CB_MwSt);
   const double percent = fieldFloat(l.rates, "MwSt");
   storeSplit(row, SplitAmount(amount, e.CB_Br_Ne == 1, percent));
   row.MwSt = SelectedRate(l.query, l.rates, e.CB_MwSt);
+  bool reversal = false;
   if (variant == CheckVariant::Posting) {
     row.USTBetrag = bex::app::RoundToCents(row.Brutto - row.Netto);
     // Both cleared first: a row checked again never carries a tax account on each side.
     row.USTSollKonto = 0;
     row.USTHabenKonto = 0;
     const std::int32_t taxAccount = fieldInt(l.rates, "Steuerkonto");
-    if (mirrorsReversed(e, row.MwSt)) {
+    reversal = mirrorsReversed(e, row.MwSt);
+    if (reversal) {
       const TPostingRow& r = *e.Reversed;
       row.Brutto = r.Brutto;
       row.Netto = r.Netto;
@@ -155,6 +191,8 @@ CheckResult PostingCheck(const CheckLookups& l, const PostingEntry& e, TPostingR
     }
   }
   requireAccounts(l, e.TSoll, e.THaben);
+  // A reversal undoes exactly what the reversed row booked, also an old row's tax without account.
+  if (variant == CheckVariant::Posting && !reversal) requireTaxAccount(row);
   row.Soll = *accountNumber(e.TSoll);
   row.Haben = *accountNumber(e.THaben);
   row.Buchungstext = db::cutToCharacters(e.DBLookupCombo4, 60);
@@ -170,7 +208,9 @@ CheckResult CashBookCheck(const CheckLookups& l, const CashEntry& e, std::int32_
   const double amount = isIncome ? income : expense;
   if (amount == 0) throw Error(kNoAmount);
   numberIfMissing(l, row, CheckVariant::Posting);
+  requireWholeDocumentNumber(row);
   row.Datum = dateOf(e.DateEdit1);
+  requireInFiscalYear(l, row.Datum);
   SelectedRate(l.query, l.rates, e.CB_MwSt);
   storeSplit(row, SplitAmount(amount, false, fieldFloat(l.rates, "MwSt")));
   row.MwSt = SelectedRate(l.query, l.rates, e.CB_MwSt);
@@ -186,6 +226,7 @@ CheckResult CashBookCheck(const CheckLookups& l, const CashEntry& e, std::int32_
   row.Soll = isIncome ? cashBookAccount : counter;
   row.Haben = isIncome ? counter : cashBookAccount;
   if (counter == cashBookAccount) throw Error(kSameAccounts);
+  requireTaxAccount(row);
   row.Buchungstext = db::cutToCharacters(e.Buchungstext, 60);
   return CheckResult::Store;
 }

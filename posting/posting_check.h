@@ -29,6 +29,12 @@ inline constexpr const char* kNoCreditAccount = "Das Habenkonto existiert nicht!
 inline constexpr const char* kSameAccounts =
     "Habenkonto und Sollkonto sind identisch! Die Buchung wird nicht übernommen!";
 inline constexpr const char* kNoCounterAccount = "Das Gegenkonto existiert nicht! Die Buchung wird nicht übernommen!";
+inline constexpr const char* kNoTaxAccount =
+    "Der gewählte Steuersatz hat kein Steuerkonto! Die Buchung wird nicht übernommen!";
+inline constexpr const char* kBadDocumentNumber =
+    "Die Belegnummer muß eine ganze Zahl zwischen 1 und 2147483647 sein.";
+// "Das Datum liegt nicht im Buchungsjahr <year>! Die Buchung wird nicht übernommen!"
+std::string OutsideFiscalYear(std::int32_t year);
 
 // Which columns of KONTEN AccountExists leaves in the query: the dialog,
 // template and split forms take number, name and rate; the batch form and the
@@ -51,6 +57,12 @@ std::int32_t SelectedRate(db::Query& query, db::Table& rates, int comboIndex);
 // taxAccount (0: the rates without tax account); rates is moved onto it.
 // Nothing when no rate has it. Throws the engine's bex::Error.
 std::optional<int> RateIndexForTaxAccount(db::Query& query, db::Table& rates, std::int32_t taxAccount);
+// The rate list position a posting form shows for the rate key of row (or of
+// an account): the rate of that key; for key 0 the rate whose tax account the
+// row carries when the first rate is 0 % and the row has tax (imported rows
+// carry tax without a rate key), else the first rate without tax account.
+// rates is moved onto it; nothing when no rate fits. Throws the engine's bex::Error.
+std::optional<int> RateIndexForRow(db::Query& query, db::Table& rates, std::int32_t key, const TPostingRow& row);
 
 // What the entry panel of a posting form holds when the row is stored.
 struct PostingEntry {
@@ -93,6 +105,7 @@ struct CheckLookups {
   db::Query& query;
   db::Table& rates;
   AccountColumns columns = AccountColumns::NumberNameRate;
+  std::int32_t fiscalYear = 0;  // the open fiscal year; 0: every date is taken
 };
 
 enum class CheckResult {
@@ -105,6 +118,10 @@ enum class CheckResult {
 // row keeping what the steps before wrote; bex::SilentAbort when the rate
 // cursor is not open (nothing is changed then); the engine's bex::Error for a
 // failed look-up. "'<text>' ist kein gültiges Datum" for an unreadable date.
+// Beyond the steps of the original it refuses a document number that is no
+// whole number from 1 to 2147483647 (later numbers would start again at 1), a
+// date outside lookups.fiscalYear (no period of the year would show it) and a
+// tax amount without a tax account (the tax would reach no account).
 CheckResult PostingCheck(const CheckLookups& lookups, const PostingEntry& entry, TPostingRow& row,
                          CheckVariant variant = CheckVariant::Posting);
 

@@ -80,8 +80,6 @@ INSTANTIATE_TEST_SUITE_P(
         StoredCase{"SaleTaxOnCredit", entry("10000", "8400", "119,00", 1), 119, 100, 19, 1, 0, 1776},
         StoredCase{"PurchaseTaxOnDebit", entry("3400", "1200", "119", 3), 119, 100, 19, 3, 1576, 0},
         StoredCase{"ComboRateWinsOverAccountRate", entry("10000", "8400", "107", 2), 107, 100, 7, 2, 0, 1771},
-        StoredCase{"NoAccountRateNoTaxAccount", entry("4400", "1200", "116", 4), 116, 100, 16, 4, 0, 0},
-        StoredCase{"UnknownAccountRateNoTaxAccount", entry("10000", "8500", "119", 1), 119, 100, 19, 1, 0, 0},
         StoredCase{"NetAmount", entry("10000", "8300", "100", 2, 1), 107, 100, 7, 2, 0, 1771},
         StoredCase{"NetTieRoundsUp", entry("10000", "8400", "2.50", 1, 1), 2.98, 2.50, 0.48, 1, 0, 1776},
         StoredCase{"GrossTenAtSixteen", entry("10000", "8400", "10", 4), 10, 8.62, 1.38, 4, 0, 1775},
@@ -126,7 +124,15 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"UnknownCredit", entry("1200", "9998", "10", 1), kNoCreditAccount, true, true},
         RefusedCase{"SameAccounts", entry("1200", "1200", "10", 1), kSameAccounts, true, true},
         RefusedCase{"SameNumberOtherText", entry("01200", "1200", "10", 1), kSameAccounts, true, true},
-        RefusedCase{"AmountOutOfRange", entry("10000", "8400", "1e300", 1), kInvalidAmount, true, false}),
+        RefusedCase{"AmountOutOfRange", entry("10000", "8400", "1e300", 1), kInvalidAmount, true, false},
+        // The tax would reach no account.
+        RefusedCase{"TaxButNoAccountRate", entry("4400", "1200", "116", 4), kNoTaxAccount, true, true},
+        RefusedCase{"TaxButUnknownAccountRate", entry("10000", "8500", "119", 1), kNoTaxAccount, true, true},
+        RefusedCase{"TaxButTheRateHasNoTaxAccount", [] {
+                      auto e = entry("10000", "8400", "119", 1);
+                      e.CB_MwSt = 5;  // a 19 % rate whose tax account is empty
+                      return e;
+                    }(), kNoTaxAccount, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PostingCheckTest, RateCursorClosedRefusesSilentlyAndChangesNothing) {
@@ -151,22 +157,61 @@ TEST_F(PostingCheckTest, EmptyEntryIsDroppedWithoutMessage) {
   }
 }
 
-TEST_F(PostingCheckTest, DocumentNumberBelowOneIsReplacedByTheSharedSequence) {
+TEST_F(PostingCheckTest, DocumentNumberBelowOneIsReplacedAndNoWholeNumberRefused) {
   TPostingRow stored;
   stored.BuchNr = 5;
   stored.Buchungsnummer = 40;
   year.add(kBatchTable, stored);
   stored.Buchungsnummer = 35;
   year.add(kJournalTable, stored);
-  for (double given : {0.0, 0.5, -3.0}) {
-    row.Buchungsnummer = given;
-    check(entry("10000", "8400", "119", 1));
-    EXPECT_EQ(row.Buchungsnummer, 41) << given;
+  struct Case {
+    double given;
+    double kept;  // what the row holds afterwards
+    const char* message;
+  };
+  const Case cases[] = {{0.0, 41, ""},         {0.5, 41, ""},
+                        {-3.0, 41, ""},        {1.0, 1, ""},
+                        {17.0, 17, ""},        {2147483647.0, 2147483647.0, ""},
+                        {12.5, 12.5, kBadDocumentNumber}, {3000000000.0, 3000000000.0, kBadDocumentNumber},
+                        {2147483648.0, 2147483648.0, kBadDocumentNumber}};
+  for (const Case& c : cases) {
+    row.Buchungsnummer = c.given;
+    EXPECT_EQ(db::testing::errorOf([&] { check(entry("10000", "8400", "119", 1)); }), *c.message ? c.message : "(no error)")
+        << c.given;
+    EXPECT_EQ(row.Buchungsnummer, c.kept) << c.given;
+    // The templates' own numbers obey the same rule.
+    row.Buchungsnummer = c.given;
+    if (*c.message) {
+      EXPECT_EQ(db::testing::errorOf([&] { check(entry("4400", "1200", "10", 0), CheckVariant::Template); }), c.message);
+    }
   }
-  for (double given : {1.0, 17.0}) {
-    row.Buchungsnummer = given;
-    check(entry("10000", "8400", "119", 1));
-    EXPECT_EQ(row.Buchungsnummer, given);
+}
+
+TEST_F(PostingCheckTest, DateOutsideTheFiscalYearIsRefused) {
+  const std::string outside = "Das Datum liegt nicht im Buchungsjahr 1997! Die Buchung wird nicht übernommen!";
+  EXPECT_EQ(OutsideFiscalYear(1997), outside);
+  struct Case {
+    const char* date;
+    const char* message;
+  };
+  const Case cases[] = {{"01.01.1997", ""}, {"31.12.1997", ""}, {"31.12.1996", outside.c_str()},
+                        {"01.01.1998", outside.c_str()}, {"04.01.2027", outside.c_str()}};
+  const CheckLookups lookups{query, rates, AccountColumns::NumberNameRate, 1997};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.date);
+    const char* expected = *c.message ? c.message : "(no error)";
+    auto e = entry("10000", "8400", "119", 1);
+    e.DateEdit1 = c.date;
+    EXPECT_EQ(db::testing::errorOf([&] { PostingCheck(lookups, e, row, CheckVariant::Posting); }), expected);
+    EXPECT_EQ(db::testing::errorOf([&] { PostingCheck(lookups, e, row, CheckVariant::Split); }), expected);
+    CashEntry cashEntry;
+    cashEntry.TEinnahme = "119";
+    cashEntry.TKonto = "8400";
+    cashEntry.CB_MwSt = 1;
+    cashEntry.DateEdit1 = c.date;
+    EXPECT_EQ(db::testing::errorOf([&] { CashBookCheck(lookups, cashEntry, 1200, row); }), expected);
+    // Templates have no date.
+    EXPECT_EQ(db::testing::errorOf([&] { PostingCheck(lookups, e, row, CheckVariant::Template); }), "(no error)");
   }
 }
 
@@ -183,7 +228,8 @@ TEST_F(PostingCheckTest, CheckedAgainTheOldTaxAccountIsCleared) {
   check(entry("10000", "8400", "119", 1));
   EXPECT_EQ(row.USTSollKonto, 0);
   EXPECT_EQ(row.USTHabenKonto, 1776);
-  check(entry("4400", "1200", "119", 1));
+  // Refused for its tax without account, the row keeps neither old tax account.
+  EXPECT_EQ(refusal(entry("4400", "1200", "119", 1)), kNoTaxAccount);
   EXPECT_EQ(row.USTSollKonto, 0);
   EXPECT_EQ(row.USTHabenKonto, 0);
 }
@@ -262,6 +308,35 @@ TEST_F(PostingCheckTest, AccountLookupsLeaveTheAccountRow) {
   EXPECT_EQ(rates.fieldByName("MwSt").asFloat(), 0);
 }
 
+TEST_F(PostingCheckTest, RateOfARowOrAccountKey) {
+  auto taxed = [](double tax, std::int32_t ustSoll, std::int32_t ustHaben) {
+    TPostingRow r;
+    r.USTBetrag = tax;
+    r.USTSollKonto = ustSoll;
+    r.USTHabenKonto = ustHaben;
+    return r;
+  };
+  struct Case {
+    const char* name;
+    std::int32_t key;
+    TPostingRow row;
+    std::optional<int> index;
+  };
+  const Case cases[] = {{"own key", 3, taxed(19, 1576, 0), 3},
+                        {"own key wins over the tax account", 2, taxed(19, 0, 1776), 2},
+                        {"imported: key 0, tax on the credit side", 0, taxed(19, 0, 1776), 1},
+                        {"imported: key 0, tax on the debit side", 0, taxed(19, 1576, 0), 3},
+                        {"key 0 without tax", 0, taxed(0, 0, 0), 0},
+                        {"key 0, tax without account", 0, taxed(19, 0, 0), 0},
+                        {"unknown key", 77, taxed(0, 0, 0), std::nullopt}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(RateIndexForRow(query, rates, c.key, c.row), c.index) << c.name;
+    if (c.index) {
+      EXPECT_EQ(rates.fieldByName("CB_Index").asInteger(), *c.index) << c.name;
+    }
+  }
+}
+
 TEST_F(PostingCheckTest, RateOfATaxAccountRecoversImportedRows) {
   EXPECT_EQ(RateIndexForTaxAccount(query, rates, 1576), 3);
   EXPECT_EQ(rates.fieldByName("MwSt_Satz").asInteger(), 3);
@@ -315,7 +390,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CashCase{"BothIncomeWins", cash("50", "119", "8400", 1), "", 1200, 8400, 0, 1776, 119},
                       CashCase{"NeitherAmount", cash("", "", "8400", 1), kNoAmount, 0, 0, 0, 0, 0},
                       CashCase{"UnknownCounter", cash("", "10", "9999", 1), kNoCounterAccount, 0, 0, 0, 0, 0},
-                      CashCase{"CounterIsTheBook", cash("", "10", "01200", 1), kSameAccounts, 0, 0, 0, 0, 0}),
+                      CashCase{"CounterIsTheBook", cash("", "10", "01200", 1), kSameAccounts, 0, 0, 0, 0, 0},
+                      CashCase{"TaxButNoAccountRate", cash("8,50", "", "4400", 3), kNoTaxAccount, 0, 0, 0, 0, 0},
+                      CashCase{"NoTaxNoAccountRate", cash("8,50", "", "4400", 0), "", 4400, 1200, 0, 0, 8.5}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PostingCheckTest, CashEntryWithoutInputIsDropped) {

@@ -1,8 +1,15 @@
 #include "posting/posting_cursor.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <set>
+
+#include "platform/db/engine.h"
 #include "platform/db/field.h"
+#include "platform/db/query.h"
+#include "posting/numbering.h"
 #include "posting/posting_store.h"
 #include "posting/posting_test_support.h"
 
@@ -74,7 +81,7 @@ TEST_F(PostingCursorTest, EmptyEntryIsCancelledSilently) {
 TEST_F(PostingCursorTest, EditOfARowDeletedMeanwhileWritesNothing) {
   cursor.edit();
   cursor.fieldByName("Buchungstext").setText("geändert");
-  deletePosting(year.dir(), kBatchTable, 1);
+  deletePosting(year.dir(), kBatchTable, numbered(1, 10));
   EXPECT_EQ(db::testing::errorOf([&] { cursor.post(); }), kRowChanged);
   EXPECT_TRUE(year.rows(kBatchTable).empty());
   cursor.cancel();
@@ -95,6 +102,91 @@ TEST_F(PostingCursorTest, DeleteByNumber) {
   EXPECT_EQ(cursor.fieldByName("BuchNr").asInteger(), 2);
   cursor.remove();
   EXPECT_TRUE(cursor.isEmpty());
+}
+
+// One program of two posting into the same journal: rows of every third kind,
+// a document number left empty (the check numbers it), one the program
+// proposed as "finde nächste Belegnummer" does, and one typed. A store that
+// the other program's commit overtook is tried again, as the user would.
+void postAsOneOfTwo(const std::string& dir, int writer, int rows) {
+  db::Query lookup(dir);
+  db::Table rates(dir, "MWST");
+  rates.open();
+  PostingEntry entry;
+  entry.TSoll = "1200";
+  entry.THaben = "4400";
+  entry.Betrag = "10,00";
+  PostingCursor cursor(dir, kJournalTable);
+  cursor.afterInsert = [&](db::Table& t) { t.fieldByName("BuchNr").setInteger(NextBuchNr(lookup, kJournalTable)); };
+  cursor.check = [&](TPostingRow& row) { return PostingCheck(CheckLookups{lookup, rates}, entry, row); };
+  cursor.open();
+  for (int i = 0; i < rows; ++i) {
+    cursor.append();
+    db::Field& number = cursor.fieldByName("Buchungsnummer");
+    switch (i % 3) {
+      case 0: entry.DBLookupCombo4 = "automatisch"; break;
+      case 1: {
+        entry.DBLookupCombo4 = "vorgeschlagen";
+        const std::int32_t next = NextDocumentNumber(lookup);
+        number.setFloat(next);
+        cursor.proposedDocumentNumber = next;
+        break;
+      }
+      default:
+        entry.DBLookupCombo4 = "getippt";
+        number.setFloat(100000 + writer * 1000 + i);
+    }
+    for (int attempt = 0;; ++attempt) {
+      try {
+        cursor.post();
+        break;
+      } catch (const db::EngineError& e) {
+        if (!e.isBusy() || attempt == 500) throw;
+      } catch (const Error& e) {
+        if (std::string(e.what()).find("gesperrt") == std::string::npos || attempt == 500) throw;
+      }
+    }
+  }
+}
+
+TEST(PostingCursorRace, TwoWritersNeverShareAnAutomaticDocumentNumberAndKeepTypedOnes) {
+  constexpr int kRows = 240;
+  PostingYear year;
+  // No connection of this process crosses the fork.
+  db::releaseLiveScans();
+  pid_t writers[2];
+  for (int w = 0; w < 2; ++w) {
+    writers[w] = ::fork();
+    ASSERT_GE(writers[w], 0);
+    if (writers[w] == 0) {
+      int code = 0;
+      try {
+        postAsOneOfTwo(year.dir(), w, kRows);
+      } catch (...) {
+        code = 2;
+      }
+      ::_exit(code);
+    }
+  }
+  for (pid_t w : writers) {
+    int status = 0;
+    ::waitpid(w, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer stopped";
+  }
+  const auto rows = year.rows(kJournalTable);
+  EXPECT_EQ(rows.size(), 2u * kRows);
+  std::multiset<double> automatic;
+  std::multiset<double> typed;
+  for (const TPostingRow& r : rows) (r.Buchungstext == "getippt" ? typed : automatic).insert(r.Buchungsnummer);
+  std::set<double> typedExpected;
+  for (int w = 0; w < 2; ++w)
+    for (int i = 2; i < kRows; i += 3) typedExpected.insert(100000 + w * 1000 + i);
+  EXPECT_EQ(std::set<double>(typed.begin(), typed.end()), typedExpected);
+  EXPECT_EQ(typed.size(), typedExpected.size());
+  int shared = 0;
+  for (auto it = automatic.begin(); it != automatic.end(); it = automatic.upper_bound(*it))
+    shared += automatic.count(*it) > 1;
+  EXPECT_EQ(shared, 0) << "automatic document numbers given twice";
 }
 }  // namespace
 }  // namespace bex::posting

@@ -28,13 +28,6 @@ std::string insertStatement(std::string_view table) {
   return "INSERT INTO " + quotedTable(table) + " (" + fields + ") VALUES (" + marks + ")";
 }
 
-std::string updateStatement(std::string_view table) {
-  std::string set;
-  for (std::size_t i = 1; i < kPostingFields.size(); ++i)
-    set += (set.empty() ? "\"" : ", \"") + std::string(kPostingFields[i]) + "\" = ?";
-  return "UPDATE " + quotedTable(table) + " SET " + set + " WHERE BuchNr = ?";
-}
-
 int countWithBuchNr(db::Query& query, std::string_view table, std::int32_t buchNr) {
   query.close();
   query.setSql("SELECT COUNT(*) As Anzahl FROM " + quotedTable(table) + " WHERE BuchNr = ?");

@@ -14,8 +14,6 @@ namespace bex::posting {
 std::string quotedTable(std::string_view table);
 // INSERT of all fourteen fields, in physical order.
 std::string insertStatement(std::string_view table);
-// UPDATE of fields 2 to 14, then BuchNr as the last parameter.
-std::string updateStatement(std::string_view table);
 // How many rows of the table have that BuchNr; the query is closed afterwards.
 int countWithBuchNr(db::Query& query, std::string_view table, std::int32_t buchNr);
 }  // namespace bex::posting

@@ -1,6 +1,6 @@
 #pragma once
 // A small year directory for the posting tests: a chart of a few SKR 03
-// accounts, the rates 0 % to 19 % with their tax accounts, and the four empty
+// accounts, the rates 0 % to 19 % with their tax accounts (and one without), and the four empty
 // posting tables.
 #include <string>
 #include <vector>
@@ -56,7 +56,9 @@ class PostingYear {
                              {i(1), s("19 % USt"), f(19), i(50), i(1776), i(1)},
                              {i(2), s("7 % USt"), f(7), i(86), i(1771), i(2)},
                              {i(3), s("19 % VSt"), f(19), i(66), i(1576), i(3)},
-                             {i(4), s("16 % USt"), f(16), i(0), i(1775), i(4)}});
+                             {i(4), s("16 % USt"), f(16), i(0), i(1775), i(4)},
+                             // A rate whose tax account was never filled in.
+                             {i(5), s("19 % ohne Konto"), f(19), i(0), db::Value{}, i(5)}});
     for (const char* table : {kJournalTable, kBatchTable, kTemplateTable, kSplitTable})
       db::createTable(dir(), postingTableDef(table));
   }

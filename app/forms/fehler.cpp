@@ -1,7 +1,5 @@
 #include "app/forms/fehler.h"
 
-#include <QApplication>
-#include <QEvent>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QPlainTextEdit>
@@ -16,7 +14,7 @@ namespace bex::app {
 TFehler* Fehler = nullptr;
 
 TFehler::TFehler(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint), m_home(parent) {
+    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint), m_follower(new bex::ui::ModalFollower(*this)) {
   setObjectName("Fehler");
   setWindowTitle(QString::fromUtf8("Fehlerfenster"));
   GroupBox1 = new QGroupBox(QString::fromUtf8("Liste der aufgetretenen Fehler während einer Auswertung"), this);
@@ -54,29 +52,8 @@ void TFehler::addLine(const std::string& line) {
 }
 
 void TFehler::show() {
-  QWidget* modal = QApplication::activeModalWidget();
-  if (modal && modal != this && modal != m_host && !isAncestorOf(modal)) {
-    returnHome();
-    m_host = modal;
-    setParent(modal, windowFlags());
-    modal->installEventFilter(this);
-  }
+  m_follower->place();
   QDialog::show();
   raise();
-}
-
-bool TFehler::eventFilter(QObject* watched, QEvent* event) {
-  // Back to its own parent before the host goes: hidden with it, never deleted with it.
-  if (watched == m_host && (event->type() == QEvent::Hide || event->type() == QEvent::DeferredDelete)) returnHome();
-  return QDialog::eventFilter(watched, event);
-}
-
-void TFehler::returnHome() {
-  if (!m_host) return;
-  m_host->removeEventFilter(this);
-  m_host = nullptr;
-  const bool visible = isVisible();
-  setParent(m_home, windowFlags());
-  if (visible) QDialog::show();
 }
 }  // namespace bex::app

@@ -2,9 +2,9 @@
 // TFehler, the error window of the evaluations: the lines their runs report,
 // in a read-only list, shown modeless and on top when the run asks for it.
 #include <QDialog>
-#include <QPointer>
 
 #include "app/progress.h"
+#include "platform/ui/lending.h"
 
 class QGroupBox;
 class QPlainTextEdit;
@@ -18,22 +18,16 @@ class TFehler : public QDialog, public ErrorList {
 
   void clear() override;
   void addLine(const std::string& line) override;
-  // Above an open modal form the window becomes its child for as long as that
-  // form is shown: a modeless window outside it would take no input.
+  // Shown, the window stays usable above whatever modal form is open, for as
+  // long as it is shown: a modeless window outside that form would take no input.
   void show() override;
 
   QGroupBox* GroupBox1;
   QPlainTextEdit* Error;
   QPushButton* BitBtn1;  // "&Schließen"
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
-  void returnHome();
-
-  QPointer<QWidget> m_home;
-  QPointer<QWidget> m_host;  // the modal form the window is lent to
+  bex::ui::ModalFollower* m_follower;
 };
 
 extern TFehler* Fehler;

@@ -20,6 +20,7 @@
 #include "app/forms/form_registry.h"
 #include "app/forms/main_menu.h"
 #include "platform/base/error.h"
+#include "platform/ui/guarded.h"
 #include "platform/ui/message_service.h"
 
 namespace bex::app {
@@ -212,11 +213,7 @@ bool THauptfenster::FormCloseQuery() {
 }
 
 void THauptfenster::FormClose() {
-  try {
-    SaveConfig();
-  } catch (...) {
-    bex::ui::reportCurrentException();
-  }
+  ui::runGuarded([&] { SaveConfig(); });
 }
 
 void THauptfenster::closeEvent(QCloseEvent* event) {

@@ -10,6 +10,7 @@
 #include "app/forms/dialog_placement.h"
 #include "evaluation/report_data_layer.h"
 #include "evaluation/report_projects.h"
+#include "platform/ui/guarded.h"
 #include "platform/ui/message_service.h"
 
 namespace bex::evaluation {
@@ -47,12 +48,7 @@ TDruckeinstellung::TDruckeinstellung(QWidget* parent) : QDialog(parent) {
 TDruckeinstellung::~TDruckeinstellung() { Query1.close(); }
 
 void TDruckeinstellung::showModal() {
-  try {
-    FormShow();
-  } catch (...) {
-    ui::reportCurrentException();
-    return;
-  }
+  if (!ui::runGuarded([this] { FormShow(); })) return;
   app::centreOnScreen(*this);
   ui::messages().execModal(*this);
   FormClose();
@@ -69,11 +65,9 @@ void TDruckeinstellung::BitBtn1Click() {
   std::size_t selected = 0;
   for (std::size_t i = 0; i < RadioButtons.size(); ++i)
     if (RadioButtons[i]->isChecked()) selected = i;
-  try {
+  ui::runGuarded([&] {
     DesignReport(kReportProjects[selected], Query1, ReportComponent(ReportOwner::Druckeinstellung), this);
-  } catch (...) {
-    ui::reportCurrentException();
-  }
+  });
   accept();
 }
 }  // namespace bex::evaluation

@@ -8,42 +8,34 @@
 #include "app/forms/dialog_placement.h"
 #include "evaluation/report_data_layer.h"
 #include "evaluation/report_print_settings.h"
+#include "platform/ui/form_kit.h"
+#include "platform/ui/guarded.h"
 #include "platform/ui/message_service.h"
 
 namespace bex::evaluation {
 TDruckerausgabe* Druckerausgabe = nullptr;
 
-namespace {
-QPushButton* button(QWidget* parent, const char* name, const char* caption) {
-  auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-  b->setObjectName(name);
-  return b;
-}
-}  // namespace
-
 TDruckerausgabe::TDruckerausgabe(QWidget* parent) : QDialog(parent) {
   setObjectName("Druckerausgabe");
   setWindowTitle(QString::fromUtf8("Druckerausgabe"));
-  Button1 = button(this, "Button1", "&Drucken");
-  Button2 = button(this, "Button2", "Druck&vorschau");
-  Button3 = button(this, "Button3", "Druck&ereinrichten");
-  BitBtn2 = button(this, "BitBtn2", "&Abbruch");
+  Button1 = ui::button(this, "Button1", "&Drucken");
+  Button2 = ui::button(this, "Button2", "Druck&vorschau");
+  Button3 = ui::button(this, "Button3", "Druck&ereinrichten");
+  BitBtn2 = ui::button(this, "BitBtn2", "&Abbruch");
+  // Enter presses the button that has the focus: the choice is the whole dialog.
+  for (QPushButton* b : {Button1, Button2, Button3, BitBtn2}) b->setAutoDefault(true);
   auto* layout = new QVBoxLayout(this);
   for (QPushButton* b : {Button1, Button2, Button3}) layout->addWidget(b);
   layout->addSpacing(8);
   layout->addWidget(BitBtn2);
   connect(Button1, &QPushButton::clicked, this, [this] { print(kPrintTargetPrinter); });
   connect(Button2, &QPushButton::clicked, this, [this] { print(kPrintTargetPreview); });
-  connect(Button3, &QPushButton::clicked, this, [this] {
-    try {
-      const TPrintSettings& s = PrintSettings();
-      report::IEngine& engine = ReportComponent(ReportOwner::Druckerausgabe);
-      CurrentLL = &engine;
-      if (engine.printerSetup(this, s.PrintKind, s.ProjectFile) != 0) ui::messages().showMessage(engine.getErrorText());
-    } catch (...) {
-      ui::reportCurrentException();
-    }
-  });
+  connect(Button3, &QPushButton::clicked, this, ui::guarded([this] {
+    const TPrintSettings& s = PrintSettings();
+    report::IEngine& engine = ReportComponent(ReportOwner::Druckerausgabe);
+    CurrentLL = &engine;
+    if (engine.printerSetup(this, s.PrintKind, s.ProjectFile) != 0) ui::messages().showMessage(engine.getErrorText());
+  }));
   connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
   PrintSettings().PrintTarget = kPrintTargetPrinter;
   app::scaleDesignedSize(*this, 220, 190);
@@ -62,11 +54,7 @@ void TDruckerausgabe::RunReport() {
 
 void TDruckerausgabe::print(std::int16_t target) {
   PrintSettings().PrintTarget = target;
-  try {
-    RunReport();
-  } catch (...) {
-    ui::reportCurrentException();
-  }
+  ui::runGuarded([&] { RunReport(); });
   accept();
 }
 }  // namespace bex::evaluation

@@ -13,25 +13,23 @@
 #include "evaluation/forms/run_guard.h"
 #include "platform/base/error.h"
 #include "platform/ui/db_grid.h"
+#include "platform/ui/form_kit.h"
+#include "platform/ui/guarded.h"
 #include "platform/ui/message_service.h"
 
 namespace bex::evaluation {
-namespace {
-}  // namespace
-
 QToolButton* printButton(QWidget* parent, const char* name, const char* hint) {
   auto* b = new QToolButton(parent);
   b->setObjectName(name);
   b->setIcon(parent->style()->standardIcon(QStyle::SP_FileIcon));
-  b->setToolTip(QString::fromUtf8(hint));
-  b->setStatusTip(QString::fromUtf8(hint));
+  ui::setHint(*b, hint);
   return b;
 }
 
 QComboBox* sortBox(QWidget* parent, const std::vector<const char*>& items) {
   auto* box = new QComboBox(parent);
   box->setObjectName("CB_Sort");
-  for (const char* item : items) box->addItem(QString::fromUtf8(item));
+  for (const char* item : items) box->addItem(ui::u(item));
   box->setCurrentIndex(0);
   box->setToolTip("Reihenfolge der Buchungen in der Liste");
   return box;
@@ -40,8 +38,7 @@ QComboBox* sortBox(QWidget* parent, const std::vector<const char*>& items) {
 QPushButton* continueButton(QDialog& form) {
   auto* b = new QPushButton("&Weiter", &form);
   b->setObjectName("BitBtn1");
-  b->setToolTip(QString::fromUtf8("zurück zum Programm"));
-  b->setStatusTip(QString::fromUtf8("zurück zum Programm"));
+  ui::setHint(*b, "zurück zum Programm");
   QObject::connect(b, &QPushButton::clicked, &form, &QDialog::accept);
   return b;
 }
@@ -68,16 +65,10 @@ app::ErrorList& RunWindows::errors() {
   return app::Fehler ? static_cast<app::ErrorList&>(*app::Fehler) : none;
 }
 
-bool guardedRun(QWidget& form, const std::function<void()>& step) {
+bool runOnce(QWidget& form, const std::function<void()>& step) {
   if (EvaluationRunGuard::running(form)) return false;
   EvaluationRunGuard guard(form);
-  try {
-    step();
-    return true;
-  } catch (const Error& e) {
-    ui::messages().showStop(e.what());
-    return false;
-  }
+  return ui::runGuarded(step);
 }
 
 QString amountText(double value) { return QString::fromStdString(app::FormatReal(value, 2)); }
@@ -132,7 +123,7 @@ void TPeriodForm::done(int result) {
 
 void TPeriodForm::periodRun(PeriodChoice& selector, const std::function<void(const Period&)>& step) {
   if (!m_shown) return;
-  guardedRun(*this, [&] {
+  runOnce(*this, [&] {
     const Period p = selector.period();
     CurrentEvaluation().PeriodText = p.caption;
     step(p);

@@ -1,7 +1,7 @@
 #pragma once
 // What the journal, balance-list and VAT forms share: the tool buttons and
 // drop-downs of their top panel, the grid over a query, the windows of a run
-// and the handler frame that turns an engine error into a stop box.
+// and the frame that runs one step at a time.
 #include <QString>
 
 #include <functional>
@@ -44,9 +44,9 @@ struct RunWindows {
   app::ErrorList* errorsOverride = nullptr;
 };
 
-// Runs step with the form taking no input but "Abbruch"; a bex::Error is shown
-// in a stop box. False when the form was already running or step threw.
-bool guardedRun(QWidget& form, const std::function<void()>& step);
+// Runs step with the form taking no input but "Abbruch", behind the handler
+// guard. False when the form was already running or step threw.
+bool runOnce(QWidget& form, const std::function<void()>& step);
 
 // The amount as the forms show it: FormatReal with 2 decimals.
 QString amountText(double value);
@@ -83,7 +83,7 @@ class TPeriodForm : public QDialog {
   TPeriodForm(const char* objectName, const QString& caption, QWidget* parent);
   virtual void closeData() = 0;
   virtual void refresh() = 0;
-  // step(the period chosen) while shown, under guardedRun, after PeriodText
+  // step(the period chosen) while shown, under runOnce, after PeriodText
   // became the period's caption.
   void periodRun(PeriodChoice& selector, const std::function<void(const Period&)>& step);
   void showEvent(QShowEvent* event) override;

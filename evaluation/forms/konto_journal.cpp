@@ -25,6 +25,7 @@
 #include "platform/base/error.h"
 #include "platform/db/field.h"
 #include "platform/ui/db_grid.h"
+#include "platform/ui/guarded.h"
 #include "platform/ui/message_service.h"
 #include "posting/posting_check.h"
 
@@ -210,11 +211,7 @@ void TKonto_Journal::SpeedButton1Click() {
 
 void TKonto_Journal::SpeedButton2Click() {
   std::string chosen;
-  try {
-    chosen = m_picker();
-  } catch (const Error& e) {
-    ui::messages().showStop(e.what());
-  }
+  ui::runGuarded([&] { chosen = m_picker(); });
   TSoll->setFocus();
   if (chosen.empty()) return;
   TSoll->setText(QString::fromStdString(chosen));

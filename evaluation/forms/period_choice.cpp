@@ -12,16 +12,13 @@
 #include "platform/base/error.h"
 #include "platform/db/day_number.h"
 #include "platform/ui/date_edit.h"
+#include "platform/ui/form_kit.h"
 #include "platform/ui/message_service.h"
 
 namespace bex::evaluation {
 namespace {
-QString u(const char* text) { return QString::fromUtf8(text); }
-
-void setHint(QWidget& widget, const char* hint) {
-  widget.setToolTip(u(hint));
-  widget.setStatusTip(u(hint));
-}
+using bex::ui::u;
+using bex::ui::setHint;
 
 int fiscalYear() { return periodYear(app::CurrentContext().FiscalYear); }
 

@@ -70,10 +70,10 @@ void TSaldenliste::RefreshBalanceList() {
 void TSaldenliste::CB_SortChange(int index) {
   m_sort = index;
   if (!shown()) return;
-  guardedRun(*this, [this] {
+  runOnce(*this, [this] {
     Query2.close();
     Query2.setDirectory(app::CurrentContext().DataDir);
-    app::ExecSelect(Query2, balanceListStatement(m_group, m_sort));
+    openBalanceList(Query2, m_group, m_sort);
   });
 }
 

@@ -60,7 +60,7 @@ TSQL_Abfrage::TSQL_Abfrage(QWidget* parent) : QDialog(parent) {
   connect(m_model, &ui::UserQueryModel::capReached, this, [this] {
     if (m_capNoted) return;
     m_capNoted = true;
-    ui::messages().showMessage(kRowCapNote);
+    ui::messages().showMessage(Query1.bytesCapped() ? kByteCapNote : kRowCapNote);
   });
 }
 

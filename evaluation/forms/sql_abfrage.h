@@ -18,6 +18,8 @@ class UserQueryModel;
 
 namespace bex::evaluation {
 inline constexpr const char* kRowCapNote = "Es werden nur die ersten 100.000 Zeilen angezeigt.";
+inline constexpr const char* kByteCapNote =
+    "Das Ergebnis ist größer als 256 MB; es werden nur die ersten Zeilen bis zu dieser Größe angezeigt.";
 
 class TSQL_Abfrage : public QDialog {
   Q_OBJECT

@@ -23,7 +23,9 @@
 #include "evaluation/forms/run_guard.h"
 #include "platform/base/error.h"
 #include "platform/report/printer_text.h"
+#include "platform/ui/guarded.h"
 #include "platform/ui/message_service.h"
+#include "platform/ui/write_guard.h"
 
 namespace bex::evaluation {
 namespace {
@@ -141,10 +143,21 @@ TStatementForm::TStatementForm(const QString& caption, const QString& printHint,
   connect(RadioButton1, &QRadioButton::clicked, this, &TStatementForm::RadioButton1Click);
   connect(RadioButton2, &QRadioButton::clicked, this, &TStatementForm::RadioButton2Click);
   connect(RadioButton3, &QRadioButton::clicked, this, &TStatementForm::RadioButton2Click);
-  // clicked comes from the mouse and from the space key alike, so the two
-  // boxes never end up both checked.
+  // A click by mouse clears the other box and rebuilds; the space key changes
+  // only its own box (eventFilter).
   connect(CheckBox1, &QCheckBox::clicked, this, &TStatementForm::CheckBox1Click);
   connect(CheckBox2, &QCheckBox::clicked, this, &TStatementForm::CheckBox2Click);
+  CheckBox1->installEventFilter(this);
+  CheckBox2->installEventFilter(this);
+}
+
+bool TStatementForm::eventFilter(QObject* watched, QEvent* event) {
+  if ((watched == CheckBox1 || watched == CheckBox2) && event->type() == QEvent::KeyRelease) {
+    // The box toggles itself on this release; its click then finds the flag set.
+    const ui::WriteGuard byKey(m_toggledByKey);
+    return watched->event(event);
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 int TStatementForm::showModal() {
@@ -206,11 +219,7 @@ void TStatementForm::produce(const std::function<StatementText(StatementRun&)>& 
     }
     ~BusyCursor() { memo->setCursor(Qt::IBeamCursor); }
   } cursor(Bilanz->viewport(), busyCursor());
-  try {
-    showStatement(step(run));
-  } catch (const Error& e) {
-    ui::messages().showStop(e.what());
-  }
+  ui::runGuarded([&] { showStatement(step(run)); });
 }
 
 void TStatementForm::Recalc() {
@@ -246,11 +255,13 @@ void TStatementForm::RadioButton2Click() {
 }
 
 void TStatementForm::CheckBox1Click() {
+  if (m_toggledByKey) return;
   CheckBox2->setChecked(false);
   BuildText();
 }
 
 void TStatementForm::CheckBox2Click() {
+  if (m_toggledByKey) return;
   CheckBox1->setChecked(false);
   BuildText();
 }

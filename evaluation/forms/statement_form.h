@@ -92,6 +92,7 @@ class TStatementForm : public QDialog {
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void done(int result) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   StatementOptions options() const;
@@ -106,6 +107,7 @@ class TStatementForm : public QDialog {
   std::string m_jobName;
   std::string m_dataDir;
   bool m_shown = false;
+  bool m_toggledByKey = false;  // a check box is being toggled by the keyboard
   StatementText m_text;
   PrinterChoice m_printerChoice;
   app::ProgressReporter* m_progress = nullptr;

@@ -175,16 +175,44 @@ class StatementFormsTest : public QObject {
       QVERIFY(f.CheckBox1->isEnabled() && f.CheckBox2->isEnabled());
       QVERIFY(!f.CheckBox1->isChecked() && !f.CheckBox2->isChecked());
       QVERIFY(!f.Bilanz->toPlainText().contains(bank));
-      // Mouse on one box, the space key on the other: each unchecks the other and rebuilds.
+      // The mouse on one box unchecks the other and rebuilds.
       QTest::mouseClick(f.CheckBox1, Qt::LeftButton);
       QVERIFY(f.CheckBox1->isChecked());
       QVERIFY(f.Bilanz->toPlainText().contains("       1400 Forderungen "));
-      f.CheckBox2->setFocus();
-      QTest::keyClick(f.CheckBox2, Qt::Key_Space);
+      QTest::mouseClick(f.CheckBox2, Qt::LeftButton);
       QVERIFY(f.CheckBox2->isChecked());
       QVERIFY(!f.CheckBox1->isChecked());
       QVERIFY(!f.Bilanz->toPlainText().contains("       1400 Forderungen "));
       QVERIFY(f.Bilanz->toPlainText().contains(bank));
+    });
+  }
+
+  // The space key changes only its own box: the other box and the text stay
+  // until the next rebuild.
+  void spaceKeyChangesOnlyItsBox_data() {
+    QTest::addColumn<bool>("balanceSheet");
+    QTest::newRow("Bilanz") << true;
+    QTest::newRow("G+V") << false;
+  }
+  void spaceKeyChangesOnlyItsBox() {
+    QFETCH(bool, balanceSheet);
+    std::unique_ptr<TStatementForm> form;
+    if (balanceSheet) form = std::make_unique<TBilanz_Form>();
+    else form = std::make_unique<TGV_Form>();
+    prepare(*form);
+    runShown(*form, [](TStatementForm& f) {
+      QVERIFY(!f.CheckBox1->isChecked() && f.CheckBox2->isChecked());
+      const QString before = f.Bilanz->toPlainText();
+      f.CheckBox1->setFocus();
+      QTest::keyClick(f.CheckBox1, Qt::Key_Space);
+      QVERIFY(f.CheckBox1->isChecked());
+      QVERIFY(f.CheckBox2->isChecked());
+      QCOMPARE(f.Bilanz->toPlainText(), before);
+      f.CheckBox2->setFocus();
+      QTest::keyClick(f.CheckBox2, Qt::Key_Space);
+      QVERIFY(f.CheckBox1->isChecked());
+      QVERIFY(!f.CheckBox2->isChecked());
+      QCOMPARE(f.Bilanz->toPlainText(), before);
     });
   }
 

@@ -27,6 +27,7 @@
 #include "evaluation/report_values.h"
 #include "evaluation/vat_return.h"
 #include "platform/base/error.h"
+#include "platform/ui/guarded.h"
 #include "platform/ui/message_service.h"
 
 namespace bex::evaluation {
@@ -103,11 +104,7 @@ void TUSt_Voranmeldung::closeData() {
 
 void TUSt_Voranmeldung::loadText() {
   std::vector<std::string> lines;
-  try {
-    LoadTemplateText("UStvor.TXT", lines, CurrentEvaluation(), currentClient());
-  } catch (const Error& e) {
-    ui::messages().showStop(e.what());
-  }
+  ui::runGuarded([&] { LoadTemplateText("UStvor.TXT", lines, CurrentEvaluation(), currentClient()); });
   QStringList text;
   for (const auto& line : lines) text << QString::fromStdString(line);
   USt->setPlainText(text.join('\n'));
@@ -156,12 +153,10 @@ void TUSt_Voranmeldung::printTwoPages(const std::string& kind) {
   Druckerausgabe->PrintReport(kModeVat, dir + "1.CRD", &Query2);
   if (app::AskQuestion(kTurnThePaper) != 1) return;
   std::error_code ec;
-  try {
+  ui::runGuarded([&] {
     if (std::filesystem::exists(dir + "1.CRP", ec)) app::CopyFile(dir + "1.CRP", dir + "2.CRP");
     PrintCardReport(kModeVat, dir + "2.CRD", &Query2, ReportComponent(ReportOwner::USt_Voranmeldung),
                     PrintSettings().PrintTarget, this, ui::messages());
-  } catch (const Error& e) {
-    ui::messages().showStop(e.what());
-  }
+  });
 }
 }  // namespace bex::evaluation

@@ -13,14 +13,15 @@
 #include "app/forms/dialog_placement.h"
 #include "app/table_helpers.h"
 #include "platform/db/foreign_table.h"
-#include "exchange/forms/guarded.h"
+#include "platform/ui/form_kit.h"
+#include "platform/ui/guarded.h"
 #include "platform/ui/message_service.h"
 
 namespace bex::exchange {
 TDaten_zu* Daten_zu = nullptr;
 
 namespace {
-QString u(const char* text) { return QString::fromUtf8(text); }
+using bex::ui::u;
 
 QListWidget* listIn(QGroupBox* group, const char* name) {
   auto* list = new QListWidget(group);
@@ -63,8 +64,8 @@ TDaten_zu::TDaten_zu(QWidget* parent) : QDialog(parent) {
   BitBtn2->setDefault(true);
   BitBtn3 = new QPushButton(u("Abbruch"), this);
   BitBtn3->setObjectName("BitBtn3");
-  connect(BitBtn1, &QPushButton::clicked, this, guarded([this] { BitBtn1Click(); }));
-  connect(BitBtn2, &QPushButton::clicked, this, guarded([this] { BitBtn2Click(); }));
+  connect(BitBtn1, &QPushButton::clicked, this, ui::guarded([this] { BitBtn1Click(); }));
+  connect(BitBtn2, &QPushButton::clicked, this, ui::guarded([this] { BitBtn2Click(); }));
   connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
 
   auto* lists = new QHBoxLayout;
@@ -131,9 +132,10 @@ void TDaten_zu::BitBtn2Click() {
   {
     Hourglass wait;
     const auto source = openForeignTable(ImportFileName, ImportParadox);
-    written = importForeignRows(app::PathHolders().Tbl_Manandt.DatabaseName, ImportIntoBatch, *source, Mappings);
+    written = importForeignRows(app::PathHolders().Tbl_Manandt.DatabaseName, app::CurrentContext().FiscalYear,
+                                ImportIntoBatch, *source, Mappings);
   }
-  (void)written;
+  ui::messages().showMessage(importedRowsText(written));
   accept();
 }
 

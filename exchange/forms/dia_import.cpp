@@ -10,14 +10,15 @@
 
 #include "app/forms/dialog_placement.h"
 #include "exchange/forms/daten_zu.h"
-#include "exchange/forms/guarded.h"
+#include "platform/ui/form_kit.h"
+#include "platform/ui/guarded.h"
 #include "platform/ui/message_service.h"
 
 namespace bex::exchange {
 TDia_Import* Dia_Import = nullptr;
 
 namespace {
-QString u(const char* text) { return QString::fromUtf8(text); }
+using bex::ui::u;
 }  // namespace
 
 TDia_Import::TDia_Import(QWidget* parent) : QDialog(parent) {
@@ -50,7 +51,7 @@ TDia_Import::TDia_Import(QWidget* parent) : QDialog(parent) {
   // Each box sets the other to the opposite of its own state after the click.
   connect(TKontenrahmen, &QCheckBox::clicked, this, [this] { TBuchung->setChecked(!TKontenrahmen->isChecked()); });
   connect(TBuchung, &QCheckBox::clicked, this, [this] { TKontenrahmen->setChecked(!TBuchung->isChecked()); });
-  connect(BitBtn1, &QPushButton::clicked, this, guarded([this] { BitBtn1Click(); }));
+  connect(BitBtn1, &QPushButton::clicked, this, ui::guarded([this] { BitBtn1Click(); }));
   connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
   auto* groups = new QHBoxLayout;
   groups->addWidget(what);

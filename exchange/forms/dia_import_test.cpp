@@ -80,6 +80,7 @@ class DiaImportTest : public QObject {
     q.open();
     QCOMPARE(q.recordCount(), 1);
     QCOMPARE(QString::fromStdString(q.fieldByName("Kontobezeichnung").asText()), QString("Altbestand"));
+    QCOMPARE(QString::fromStdString(messages.entries.back().text), QString::fromUtf8("1 Datensatz wurde importiert."));
     bex::app::PathHolders() = bex::app::TPathHolders{};
   }
 };

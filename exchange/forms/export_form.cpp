@@ -18,13 +18,14 @@
 #include "exchange/text_export.h"
 #include "masterdata/client_setup.h"
 #include "platform/base/error.h"
+#include "platform/ui/form_kit.h"
 #include "platform/ui/message_service.h"
 
 namespace bex::exchange {
 TExport_Form* Export_Form = nullptr;
 
 namespace {
-QString u(const char* text) { return QString::fromUtf8(text); }
+using bex::ui::u;
 
 // Turns the buttons off for the run and on again on every path.
 class ButtonsOff {
@@ -113,7 +114,8 @@ TExport_Form::TExport_Form(QWidget* parent) : QDialog(parent) {
 }
 
 int TExport_Form::showModal() {
-  if (Edit1->text().trimmed().isEmpty()) Edit1->setText(u(";"));
+  // The export's own rule: only blanks count as empty, a tab stays.
+  Edit1->setText(QString::fromStdString(exportSeparator(Edit1->text().toStdString())));
   app::centreOnScreen(*this);
   return ui::messages().execModal(*this);
 }

@@ -67,16 +67,19 @@ class ExportFormTest : public QObject {
   void eachChoiceWritesItsTable_data() {
     QTest::addColumn<int>("button");
     QTest::addColumn<int>("charset");
+    QTest::addColumn<QString>("separator");
     QTest::addColumn<QByteArray>("expected");
-    QTest::newRow("Buchungen") << 0 << 0 << QByteArray("Nr;Text;\r\n1;Buchung;\r\n");
-    QTest::newRow("Buchungsstapel") << 1 << 0 << QByteArray("Nr;Text;\r\n1;Stapel;\r\n");
-    QTest::newRow("Kontenrahmen") << 2 << 0 << QByteArray("Nr;Text;\r\n1;Konto;\r\n");
-    QTest::newRow("Mandanten, Windows-1252") << 3 << 0 << QByteArray("Nr;Text;\r\n1;M\xFCller;\r\n");
-    QTest::newRow("Mandanten, UTF-8") << 3 << 1 << QByteArray("Nr;Text;\r\n1;Müller;\r\n");
+    QTest::newRow("Buchungen") << 0 << 0 << ";" << QByteArray("Nr;Text;\r\n1;Buchung;\r\n");
+    QTest::newRow("Buchungsstapel") << 1 << 0 << ";" << QByteArray("Nr;Text;\r\n1;Stapel;\r\n");
+    QTest::newRow("Kontenrahmen") << 2 << 0 << ";" << QByteArray("Nr;Text;\r\n1;Konto;\r\n");
+    QTest::newRow("Mandanten, Windows-1252") << 3 << 0 << ";" << QByteArray("Nr;Text;\r\n1;M\xFCller;\r\n");
+    QTest::newRow("Mandanten, UTF-8") << 3 << 1 << ";" << QByteArray("Nr;Text;\r\n1;Müller;\r\n");
+    QTest::newRow("a tab as separator") << 0 << 0 << "\t" << QByteArray("Nr\tText\t\r\n1\tBuchung\t\r\n");
   }
   void eachChoiceWritesItsTable() {
     QFETCH(int, button);
     QFETCH(int, charset);
+    QFETCH(QString, separator);
     QFETCH(QByteArray, expected);
     RecordingMessageService messages;
     bex::app::RecordingProgress progress;
@@ -87,12 +90,15 @@ class ExportFormTest : public QObject {
     QRadioButton* buttons[] = {form.RadioButton1, form.RadioButton2, form.RadioButton3, form.RadioButton4};
     buttons[button]->setChecked(true);
     form.CB_Zeichensatz->setCurrentIndex(charset);
+    form.Edit1->setText(separator);
+    form.showModal();  // showing again keeps what was typed
+    QCOMPARE(form.Edit1->text(), separator);
     form.show();
     QTest::mouseClick(form.OKBtn, Qt::LeftButton);
     QCOMPARE(QByteArray::fromStdString(bex::testing::readFile(file)), expected);
     QCOMPARE(form.result(), int(QDialog::Accepted));
     QVERIFY(form.OKBtn->isEnabled());
-    QVERIFY(messages.entries.empty());
+    QCOMPARE(messages.texts(Kind::Modal), std::vector<std::string>{"Export_Form"});
   }
 
   void aCancelledSaveDialogKeepsTheFormOpen() {

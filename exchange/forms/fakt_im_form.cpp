@@ -19,14 +19,16 @@
 #include "exchange/forms/verzeichnis.h"
 #include "masterdata/forms/konten_suche.h"
 #include "platform/base/error.h"
-#include "exchange/forms/guarded.h"
+#include "platform/ui/form_kit.h"
+#include "platform/ui/guarded.h"
 #include "platform/ui/message_service.h"
+#include "platform/ui/write_guard.h"
 
 namespace bex::exchange {
 TFakt_Im_Form* Fakt_Im_Form = nullptr;
 
 namespace {
-QString u(const char* text) { return QString::fromUtf8(text); }
+using bex::ui::u;
 
 QPushButton* listButton(QWidget* parent, const char* name) {
   auto* b = new QPushButton(u("..."), parent);
@@ -129,13 +131,12 @@ TFakt_Im_Form::TFakt_Im_Form(QWidget* parent) : QDialog(parent), library(std::ma
     const std::string chosen = chooseAccount();
     if (!chosen.empty()) field->setText(QString::fromStdString(chosen));
   };
-  connect(KundenListe, &QPushButton::clicked, this, guarded([=] { pick(TKunden); }));
-  connect(LieferrantListe, &QPushButton::clicked, this, guarded([=] { pick(TLieferrant); }));
+  connect(KundenListe, &QPushButton::clicked, this, ui::guarded([=] { pick(TKunden); }));
+  connect(LieferrantListe, &QPushButton::clicked, this, ui::guarded([=] { pick(TLieferrant); }));
   connect(TMWST, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (m_filling || index < 0) return;
-    m_filling = true;
+    const ui::WriteGuard filling(m_filling);
     select(TKonto, classMap()[static_cast<std::size_t>(index)]);
-    m_filling = false;
   });
   connect(TKonto, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (!m_filling && TMWST->currentIndex() >= 0 && index >= 0)
@@ -143,15 +144,14 @@ TFakt_Im_Form::TFakt_Im_Form(QWidget* parent) : QDialog(parent), library(std::ma
   });
   connect(TZArt, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (m_filling || index < 0) return;
-    m_filling = true;
+    const ui::WriteGuard filling(m_filling);
     select(TBank, app::CurrentContext().PaymentAccountMap[static_cast<std::size_t>(index)]);
-    m_filling = false;
   });
   connect(TBank, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (!m_filling && TZArt->currentIndex() >= 0 && index >= 0)
       app::CurrentContext().PaymentAccountMap[static_cast<std::size_t>(TZArt->currentIndex())] = index;
   });
-  connect(DirButton, &QPushButton::clicked, this, guarded([this] {
+  connect(DirButton, &QPushButton::clicked, this, ui::guarded([this] {
     const auto [ok, dir] = chooseDirectory(ImportDataDir);
     if (!ok) return;
     ImportDataDir = dir;
@@ -159,7 +159,7 @@ TFakt_Im_Form::TFakt_Im_Form(QWidget* parent) : QDialog(parent), library(std::ma
     // The folder's settings (and version) are read before its VAT texts.
     if (library->DllPathIni(ImportDataDir) > 0) FillRateCombo();
   }));
-  connect(BitBtn1, &QPushButton::clicked, this, guarded([this] { BitBtn1Click(); }));
+  connect(BitBtn1, &QPushButton::clicked, this, ui::guarded([this] { BitBtn1Click(); }));
   connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -191,28 +191,29 @@ void TFakt_Im_Form::FormShow() {
   const std::string& dir = app::PathHolders().Tbl_Manandt.DatabaseName;
   if (dir.empty()) ui::refuse("Bitte wählen Sie zuerst einen Mandanten.");
   auto& c = app::CurrentContext();
-  m_filling = true;
-  m_paymentAccounts = paymentAccounts(dir);
-  fill(TBank, m_paymentAccounts);
-  m_classAccounts = classAccounts(dir, ImportMode);
-  fill(TKonto, m_classAccounts);
-  FillRateCombo();
-  TKunden->setText(c.CollectiveCustomerAccount > 0 ? QString::number(c.CollectiveCustomerAccount) : QString());
-  TLieferrant->setText(c.CollectiveSupplierAccount > 0 ? QString::number(c.CollectiveSupplierAccount) : QString());
-  TZArt->setCurrentIndex(0);
-  m_filling = false;
+  {
+    const ui::WriteGuard filling(m_filling);
+    m_paymentAccounts = paymentAccounts(dir);
+    fill(TBank, m_paymentAccounts);
+    m_classAccounts = classAccounts(dir, ImportMode);
+    fill(TKonto, m_classAccounts);
+    FillRateCombo();
+    TKunden->setText(c.CollectiveCustomerAccount > 0 ? QString::number(c.CollectiveCustomerAccount) : QString());
+    TLieferrant->setText(c.CollectiveSupplierAccount > 0 ? QString::number(c.CollectiveSupplierAccount) : QString());
+    TZArt->setCurrentIndex(0);
+  }
   select(TKonto, classMap()[0]);
   select(TBank, c.PaymentAccountMap[0]);
 }
 
 void TFakt_Im_Form::FillRateCombo() {
-  const bool was = m_filling;
-  m_filling = true;
-  TMWST->clear();
-  for (int k = 0; k < 5; ++k)
-    TMWST->addItem(QString::fromStdString(library->DllGetData("{MWST_" + std::to_string(k) + "}")));
-  TMWST->setCurrentIndex(0);
-  m_filling = was;
+  {
+    const ui::WriteGuard filling(m_filling);
+    TMWST->clear();
+    for (int k = 0; k < 5; ++k)
+      TMWST->addItem(QString::fromStdString(library->DllGetData("{MWST_" + std::to_string(k) + "}")));
+    TMWST->setCurrentIndex(0);
+  }
   select(TKonto, classMap()[0]);
 }
 

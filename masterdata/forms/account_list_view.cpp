@@ -2,9 +2,10 @@
 
 #include <QHeaderView>
 
-#include "masterdata/forms/navigators.h"
 #include "platform/db/query.h"
 #include "platform/ui/db_grid.h"
+#include "platform/ui/form_kit.h"
+#include "platform/ui/guarded.h"
 #include "platform/ui/message_service.h"
 
 namespace bex::masterdata {
@@ -20,7 +21,7 @@ bex::ui::GridColumn column(const char* field, const char* title, int width) {
 
 void buildAccountList(QWidget* parent, bex::ui::DataSource* source, bex::ui::DBNavigator*& navigator,
                       bex::ui::DBGrid*& grid) {
-  navigator = browseNavigator(parent, "DBNavigator1", source);
+  navigator = ui::browseNavigator(parent, "DBNavigator1", source);
   grid = new bex::ui::DBGrid(parent);
   grid->setObjectName("DBGrid1");
   grid->setDataSource(source);
@@ -32,11 +33,7 @@ void buildAccountList(QWidget* parent, bex::ui::DataSource* source, bex::ui::DBN
 }
 
 void rerunAccountList(db::Query& list, AccountGroup group, AccountSearch order, const QString& text) {
-  try {
-    runAccountList(list, group, order, text.toStdString());
-  } catch (...) {
-    bex::ui::reportCurrentException();
-  }
+  ui::runGuarded([&] { runAccountList(list, group, order, text.toStdString()); });
 }
 
 }  // namespace bex::masterdata

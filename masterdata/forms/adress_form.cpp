@@ -11,13 +11,15 @@
 #include "masterdata/forms/save_discard_buttons.h"
 #include "platform/ui/data_source.h"
 #include "platform/ui/db_edit.h"
+#include "platform/ui/form_kit.h"
+#include "platform/ui/guarded.h"
 #include "platform/ui/message_service.h"
 
 namespace bex::masterdata {
 TAdress_form* Adress_form = nullptr;
 
 namespace {
-QString u(const char* text) { return QString::fromUtf8(text); }
+using bex::ui::u;
 }  // namespace
 
 TAdress_form::TAdress_form(QWidget* parent) : QDialog(parent) {
@@ -76,14 +78,12 @@ bool TAdress_form::editAddress(db::Table& accounts, std::int32_t accountNo) {
 
 void TAdress_form::BitBtn1Click() {
   if (!AddressAccountTable || !Tbl_Adressen.isOpen()) return;
-  try {
+  const bool done = ui::runGuarded([&] {
     m_address->updateRecord();
     m_account->updateRecord();
     saveAccountAddress(*AddressAccountTable, Tbl_Adressen, EditedAddressNo);
-  } catch (...) {
-    bex::ui::reportCurrentException();
-    return;
-  }
+  });
+  if (!done) return;
   AddressSaved = 1;
   accept();
 }

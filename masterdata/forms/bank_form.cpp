@@ -11,13 +11,15 @@
 #include "platform/db/table.h"
 #include "platform/ui/data_source.h"
 #include "platform/ui/db_edit.h"
+#include "platform/ui/form_kit.h"
+#include "platform/ui/guarded.h"
 #include "platform/ui/message_service.h"
 
 namespace bex::masterdata {
 TBank_form* Bank_form = nullptr;
 
 namespace {
-QString u(const char* text) { return QString::fromUtf8(text); }
+using bex::ui::u;
 }  // namespace
 
 TBank_form::TBank_form(QWidget* parent) : QDialog(parent) {
@@ -59,26 +61,20 @@ int TBank_form::showFor(db::Table& accounts) {
 
 void TBank_form::BitBtn1Click() {
   if (!m_accounts) return;
-  try {
+  const bool done = ui::runGuarded([&] {
     m_source->updateRecord();
     saveBankData(*m_accounts);
-  } catch (...) {
-    bex::ui::reportCurrentException();
-    return;
-  }
-  accept();
+  });
+  if (done) accept();
 }
 
 void TBank_form::BitBtn2Click() {
   if (!m_accounts) return;
-  try {
+  const bool done = ui::runGuarded([&] {
     m_source->updateRecord();
     leaveBankData(*m_accounts);
-  } catch (...) {
-    bex::ui::reportCurrentException();
-    return;
-  }
-  reject();
+  });
+  if (done) reject();
 }
 
 }  // namespace bex::masterdata

@@ -4,13 +4,15 @@
 
 #include "app/context.h"
 #include "platform/ui/data_source.h"
+#include "platform/ui/form_kit.h"
+#include "platform/ui/guarded.h"
 #include "platform/ui/message_service.h"
 
 namespace bex::masterdata {
 TBuchungstexte* Buchungstexte = nullptr;
 
 namespace {
-QString u(const char* text) { return QString::fromUtf8(text); }
+using bex::ui::u;
 }  // namespace
 
 TBuchungstexte::TBuchungstexte(QWidget* parent) : YearTableEditor(parent) {
@@ -31,17 +33,15 @@ void TBuchungstexte::FormShow() {
 
 bool TBuchungstexte::FormClose() {
   if (!B_Text.isOpen()) return true;
-  try {
+  const bool done = ui::runGuarded([&] {
     DataSource1->updateRecord();
     if (B_Text.modified()) {
       B_Text.post();
     } else {
       B_Text.cancel();
     }
-  } catch (...) {
-    bex::ui::reportCurrentException();
-    return false;
-  }
+  });
+  if (!done) return false;
   B_Text.close();
   return true;
 }

@@ -71,9 +71,13 @@ QPushButton* buttonCaptioned(QWidget& page, const char* caption) {
   qFatal("no button %s", caption);
 }
 
+// The engine's log files come and go with its connections; they are not what a form creates.
 std::set<std::string> entriesOf(const std::string& dir) {
   std::set<std::string> names;
-  for (const auto& e : fs::recursive_directory_iterator(dir)) names.insert(e.path().string());
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
+    const std::string name = e.path().string();
+    if (!name.ends_with("-wal") && !name.ends_with("-shm")) names.insert(name);
+  }
   return names;
 }
 

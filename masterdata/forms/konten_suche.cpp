@@ -18,6 +18,8 @@
 #include "platform/ui/data_source.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/db_navigator.h"
+#include "platform/ui/form_kit.h"
+#include "platform/ui/guarded.h"
 #include "platform/ui/message_service.h"
 
 namespace bex::masterdata {
@@ -25,12 +27,8 @@ TKonten_suche* Konten_suche = nullptr;
 std::string ChosenAccountText;
 
 namespace {
-QString u(const char* text) { return QString::fromUtf8(text); }
-
-void setHint(QWidget& widget, const char* hint) {
-  widget.setToolTip(u(hint));
-  widget.setStatusTip(u(hint));
-}
+using bex::ui::u;
+using bex::ui::setHint;
 }  // namespace
 
 TKonten_suche::TKonten_suche(QWidget* parent) : QDialog(parent) {
@@ -83,11 +81,7 @@ TKonten_suche::TKonten_suche(QWidget* parent) : QDialog(parent) {
 
   // The list in a given order, then the search text emptied without re-running it.
   auto listAll = [this](AccountSearch order) {
-    try {
-      runAccountList(Q_Kontoliste, AccountGroup::All, order, "");
-    } catch (...) {
-      bex::ui::reportCurrentException();
-    }
+    ui::runGuarded([&] { runAccountList(Q_Kontoliste, AccountGroup::All, order, ""); });
     const QSignalBlocker block(Edit1);
     Edit1->clear();
   };

@@ -18,32 +18,24 @@
 #include "masterdata/forms/account_list_view.h"
 #include "masterdata/forms/adress_form.h"
 #include "masterdata/forms/bank_form.h"
-#include "masterdata/forms/navigators.h"
 #include "platform/db/field.h"
 #include "platform/ui/data_source.h"
 #include "platform/ui/db_edit.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/db_lookup_combo.h"
 #include "platform/ui/db_navigator.h"
+#include "platform/ui/form_kit.h"
+#include "platform/ui/guarded.h"
 #include "platform/ui/message_service.h"
+#include "platform/ui/write_guard.h"
 
 namespace bex::masterdata {
 TKontenbearbeitung* Kontenbearbeitung = nullptr;
 
 namespace {
-QString u(const char* text) { return QString::fromUtf8(text); }
-
-void setHint(QWidget& widget, const char* hint) {
-  widget.setToolTip(u(hint));
-  widget.setStatusTip(u(hint));
-}
-
-QPushButton* button(QWidget* parent, const char* name, const char* caption) {
-  auto* b = new QPushButton(u(caption), parent);
-  b->setObjectName(name);
-  b->setAutoDefault(false);
-  return b;
-}
+using bex::ui::u;
+using bex::ui::setHint;
+using bex::ui::button;
 
 void fill(QComboBox& combo, const std::vector<LevelChoice>& list, int index) {
   const QSignalBlocker block(combo);
@@ -167,8 +159,8 @@ void TKontenbearbeitung::buildListPage(QWidget* page) {
 }
 
 void TKontenbearbeitung::buildEditPage(QWidget* page) {
-  DBNavigator2 = browseNavigator(page, "DBNavigator2", DS_Konto);
-  DBNavigator3 = editNavigator(page, "DBNavigator3", DS_Konto);
+  DBNavigator2 = ui::browseNavigator(page, "DBNavigator2", DS_Konto);
+  DBNavigator3 = ui::editNavigator(page, "DBNavigator3", DS_Konto);
 
   auto edit = [this, page](const char* name, const char* field) {
     auto* e = new bex::ui::DBEdit(page);
@@ -267,15 +259,11 @@ int TKontenbearbeitung::showModal(AccountGroup group) {
 
 bool TKontenbearbeitung::FormClose() {
   if (!Tbl_Konto.isOpen()) return true;
-  try {
+  return ui::runGuarded([&] {
     DS_Konto->updateRecord();
     if (Tbl_Konto.modified()) Tbl_Konto.post();
     else Tbl_Konto.cancel();
-  } catch (...) {
-    bex::ui::reportCurrentException();
-    return false;
-  }
-  return true;
+  });
 }
 
 void TKontenbearbeitung::done(int result) {
@@ -300,25 +288,19 @@ void TKontenbearbeitung::NotebookChange(int page) {
     return;
   }
   CancelBtn->setText(u("&Übersicht"));
-  try {
+  ui::runGuarded([&] {
     if (Tbl_Konto.isOpen() && Q_Kontoliste.isOpen() && !Q_Kontoliste.isEmpty()) {
       DS_Konto->updateRecord();
       Tbl_Konto.findKey(Q_Kontoliste.fieldByName("kontonummer").value());
     }
-  } catch (...) {
-    bex::ui::reportCurrentException();
-  }
+  });
   m_levelsShown = true;
   DBWechselChange();
 }
 
 void TKontenbearbeitung::DBWechselChange() {
   if (!m_levelsShown || m_writingLevels || !Tbl_Konto.isOpen()) return;
-  try {
-    Levels.showStored(readAccountLevels(Tbl_Konto));
-  } catch (...) {
-    bex::ui::reportCurrentException();
-  }
+  ui::runGuarded([&] { Levels.showStored(readAccountLevels(Tbl_Konto)); });
   showLevels();
 }
 
@@ -354,38 +336,30 @@ void TKontenbearbeitung::ComboChange(int level, int index) {
       break;
   }
   const AccountLevels chosen = Levels.levels();
-  try {
-    m_writingLevels = true;
+  ui::runGuarded([&] {
+    const ui::WriteGuard writing(m_writingLevels);
     writeAccountLevels(Tbl_Konto, chosen);
-    m_writingLevels = false;
-  } catch (...) {
-    m_writingLevels = false;
-    bex::ui::reportCurrentException();
-  }
+  });
   // What the row now holds, which is the choice unless the row refused it.
   DBWechselChange();
 }
 
 void TKontenbearbeitung::EditAddress() {
-  try {
+  ui::runGuarded([&] {
     if (!Tbl_Konto.isOpen()) return;
     DS_Konto->updateRecord();
     // A new row without number is refused by its post ("Feld 'Kontonummer' muß einen Wert haben.").
     EditAccountAddress(Tbl_Konto, Tbl_Konto.fieldByName("Kontonummer").asInteger());
-  } catch (...) {
-    bex::ui::reportCurrentException();
-  }
+  });
   DBWechselChange();
 }
 
 void TKontenbearbeitung::EditBankData() {
-  try {
+  ui::runGuarded([&] {
     if (!Tbl_Konto.isOpen() || !Bank_form) return;
     DS_Konto->updateRecord();
     Bank_form->showFor(Tbl_Konto);
-  } catch (...) {
-    bex::ui::reportCurrentException();
-  }
+  });
 }
 
 void TKontenbearbeitung::keyPressEvent(QKeyEvent* event) {

@@ -19,20 +19,15 @@
 #include "masterdata/fiscal_years.h"
 #include "platform/ui/data_source.h"
 #include "platform/ui/db_edit.h"
+#include "platform/ui/form_kit.h"
 #include "platform/ui/message_service.h"
 
 namespace bex::masterdata {
 TMandant_Ass* Mandant_Ass = nullptr;
 
 namespace {
-QString u(const char* text) { return QString::fromUtf8(text); }
-
-QPushButton* button(QWidget* parent, const char* name, const char* caption) {
-  auto* b = new QPushButton(u(caption), parent);
-  b->setObjectName(name);
-  b->setAutoDefault(false);
-  return b;
-}
+using bex::ui::u;
+using bex::ui::button;
 
 QLabel* label(QWidget* parent, const char* caption) { return new QLabel(u(caption), parent); }
 

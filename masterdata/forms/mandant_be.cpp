@@ -16,13 +16,15 @@
 #include "platform/ui/data_source.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/db_navigator.h"
+#include "platform/ui/form_kit.h"
 #include "platform/ui/message_service.h"
 
 namespace bex::masterdata {
 TMandant_be* Mandant_be = nullptr;
 
 namespace {
-QString u(const char* text) { return QString::fromUtf8(text); }
+using bex::ui::u;
+using bex::ui::button;
 
 // Every text field of a client row, in table order; Mandant and Buchungsjahr are not shown.
 std::vector<bex::ui::GridColumn> clientColumns() {
@@ -37,13 +39,6 @@ std::vector<bex::ui::GridColumn> clientColumns() {
     columns.push_back(c);
   }
   return columns;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const char* caption) {
-  auto* b = new QPushButton(u(caption), parent);
-  b->setObjectName(name);
-  b->setAutoDefault(false);
-  return b;
 }
 }  // namespace
 

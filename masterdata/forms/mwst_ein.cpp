@@ -6,18 +6,16 @@
 #include "platform/db/field.h"
 #include "platform/ui/data_source.h"
 #include "platform/ui/db_grid.h"
+#include "platform/ui/form_kit.h"
+#include "platform/ui/guarded.h"
 #include "platform/ui/message_service.h"
 
 namespace bex::masterdata {
 TMwSt_Ein* MwSt_Ein = nullptr;
 
 namespace {
-QString u(const char* text) { return QString::fromUtf8(text); }
-
-void setHint(QWidget& widget, const char* hint) {
-  widget.setToolTip(u(hint));
-  widget.setStatusTip(u(hint));
-}
+using bex::ui::u;
+using bex::ui::setHint;
 
 std::vector<bex::ui::GridColumn> rateColumns() {
   bex::ui::GridColumn name;
@@ -59,13 +57,11 @@ void TMwSt_Ein::Table1AfterInsert() { Table1.fieldByName("MwSt_Satz").setInteger
 
 bool TMwSt_Ein::FormClose() {
   if (!Table1.isOpen()) return true;
-  try {
+  const bool done = ui::runGuarded([&] {
     DataSource1->updateRecord();
     storePendingVatRate(Table1);
-  } catch (...) {
-    bex::ui::reportCurrentException();
-    return false;
-  }
+  });
+  if (!done) return false;
   try {
     if (!VatRateCloseCheck(Table1, Qu_Suche)) {
       bex::ui::messages().showMessage(kTaxAccountMissing);

@@ -15,13 +15,14 @@
 #include "masterdata/fiscal_years.h"
 #include "platform/db/field.h"
 #include "platform/ui/db_grid.h"
+#include "platform/ui/form_kit.h"
 #include "platform/ui/message_service.h"
 
 namespace bex::masterdata {
 Tneues_Buchungjahr* neues_Buchungjahr = nullptr;
 
 namespace {
-QString u(const char* text) { return QString::fromUtf8(text); }
+using bex::ui::u;
 }  // namespace
 
 Tneues_Buchungjahr::Tneues_Buchungjahr(QWidget* parent) : FiscalYearListForm(parent) {

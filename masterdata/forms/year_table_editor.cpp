@@ -5,11 +5,11 @@
 #include <QVBoxLayout>
 
 #include "app/forms/dialog_placement.h"
-#include "masterdata/forms/navigators.h"
 #include "platform/db/table.h"
 #include "platform/ui/data_source.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/db_navigator.h"
+#include "platform/ui/form_kit.h"
 #include "platform/ui/message_service.h"
 
 namespace bex::masterdata {
@@ -18,8 +18,8 @@ void YearTableEditor::buildEditor(db::Table& table, int width, int height) {
   m_table = &table;
   DataSource1 = new bex::ui::DataSource(&table, this);
 
-  DBNavigator1 = browseNavigator(this, "DBNavigator1", DataSource1);
-  DBNavigator2 = editNavigator(this, "DBNavigator2", DataSource1);
+  DBNavigator1 = ui::browseNavigator(this, "DBNavigator1", DataSource1);
+  DBNavigator2 = ui::editNavigator(this, "DBNavigator2", DataSource1);
 
   // The grid comes first in the tab order: typing goes into the rows, never onto "OK".
   DBGrid1 = new bex::ui::DBGrid(this);

@@ -1,7 +1,9 @@
 #pragma once
 // The two ways a refusal travels. Error carries the German text the user sees;
 // SilentAbort stops an action without a message (the record stays in the entry
-// fields), and the frame shows nothing for it.
+// fields), and the frame shows nothing for it. Memory that ran out reaches the
+// user as one German text, whatever the library's exception calls it.
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -15,4 +17,14 @@ class SilentAbort : public std::exception {
  public:
   const char* what() const noexcept override { return "SilentAbort"; }
 };
+
+inline constexpr const char* kOutOfMemory = "Der Arbeitsspeicher reicht nicht aus; die Aktion wurde abgebrochen.";
+
+// The text a window shows for an exception that ended an action: its own
+// message, or kOutOfMemory for an allocation that failed or a size past what
+// a container can hold.
+inline std::string userMessage(const std::exception& e) {
+  if (dynamic_cast<const std::bad_alloc*>(&e) || dynamic_cast<const std::length_error*>(&e)) return kOutOfMemory;
+  return e.what();
+}
 }  // namespace bex

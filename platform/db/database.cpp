@@ -1,13 +1,20 @@
 #include "platform/db/database.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <set>
 #include <system_error>
+#include <thread>
 
 #include "platform/base/ascii.h"
 #include "platform/base/error.h"
+#include "platform/db/failure_text.h"
+#include "platform/db/file_check.h"
 
 namespace bex::db {
 namespace {
@@ -87,6 +94,46 @@ std::vector<std::string> splitFields(const std::string& s) {
   if (!cur.empty()) out.push_back(cur);
   return out;
 }
+
+// The files whose structure this run has checked (fileIdentity).
+std::set<std::string>& checkedFiles() {
+  static auto* files = new std::set<std::string>;
+  return *files;
+}
+
+// Waits for the write lock another program instance holds: short sleeps, so a
+// lock freed only for a moment between that instance's transactions is still
+// caught, and a refusal only after kLockWaitSeconds.
+int waitForLock(void*, int attempt) {
+  static std::chrono::steady_clock::time_point since;
+  const auto now = std::chrono::steady_clock::now();
+  if (attempt == 0) since = now;
+  if (now - since > std::chrono::seconds(kLockWaitSeconds)) return 0;
+  std::this_thread::sleep_for(std::chrono::milliseconds(attempt < 1000 ? 1 : 5));
+  return 1;
+}
+
+sqlite3* connect(const std::string& file, int flags) {
+  sqlite3* raw = nullptr;
+  const int rc = sqlite3_open_v2(file.c_str(), &raw, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    const EngineError error = engineError(raw, rc, "");
+    sqlite3_close_v2(raw);
+    throw error;
+  }
+  sqlite3_extended_result_codes(raw, 1);
+  sqlite3_busy_handler(raw, waitForLock, nullptr);
+  try {
+    registerGermanCollation(raw);
+  } catch (...) {
+    sqlite3_close_v2(raw);
+    throw;
+  }
+  return raw;
+}
+
+// One thread uses the engine; the connection's own mutex would only cost time.
+sqlite3* connect(const std::string& file) { return connect(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX); }
 }  // namespace
 
 std::string canonicalTableName(const std::string& name) {
@@ -118,24 +165,46 @@ std::string quoteIdentifier(const std::string& name) {
   return out;
 }
 
-void throwEngineError(sqlite3* db, int rc, const std::string& context) {
-  const int code = db ? sqlite3_extended_errcode(db) : rc;
-  std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-  if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED)
-    msg = "Die Datenbank ist gesperrt (" + msg + ")";
-  throw EngineError(code, context.empty() ? msg : context + ": " + msg);
+EngineError engineError(sqlite3* db, int rc, const std::string& context) {
+  EngineFailure failure;
+  failure.code = db ? sqlite3_extended_errcode(db) : rc;
+  if (db) {
+    failure.systemError = sqlite3_system_errno(db);
+    const char* file = sqlite3_db_filename(db, "main");
+    failure.file = file ? file : "";
+    failure.message = sqlite3_errmsg(db);
+  }
+  const std::string text = failureText(failure);
+  return EngineError(failure.code, context.empty() ? text : context + ": " + text);
 }
+
+void throwEngineError(sqlite3* db, int rc, const std::string& context) { throw engineError(db, rc, context); }
 
 Database::Database(sqlite3* db, std::string path) : m_db(db), m_path(std::move(path)) {
-  fileIdentity(m_path, m_device, m_inode);
+  if (fileIdentity(m_path, m_device, m_inode)) m_checkedAt = std::chrono::steady_clock::now();
 }
 
-bool Database::stillNamesItsFile() const {
+bool Database::stillNamesItsFile() {
   std::uint64_t device = 0, inode = 0;
-  return fileIdentity(m_path, device, inode) && device == m_device && inode == m_inode;
+  const bool same = !m_superseded && fileIdentity(m_path, device, inode) && device == m_device && inode == m_inode;
+  m_checkedAt = same ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
+  return same;
 }
 
-void Database::releaseKeptConnections() { keptConnections().clear(); }
+bool Database::namesItsFileLately() {
+  // A look-up per posting field would otherwise ask the file system each time.
+  constexpr auto kCheckInterval = std::chrono::milliseconds(250);
+  if (!m_superseded && m_checkedAt != std::chrono::steady_clock::time_point{} &&
+      std::chrono::steady_clock::now() - m_checkedAt < kCheckInterval)
+    return true;
+  return stillNamesItsFile();
+}
+
+void Database::releaseKeptConnections() {
+  keptConnections().clear();
+  // The user may have moved folders meanwhile: the next open looks again.
+  for (const auto& db : openDatabases()) db->m_checkedAt = {};
+}
 
 Database::~Database() {
   for (LiveScan* scan : std::vector<LiveScan*>(m_scans)) scan->park();
@@ -152,12 +221,60 @@ static std::map<std::string, std::weak_ptr<Database>>& byGivenName() {
   return *r;
 }
 
+void Database::configure(Database& db) {
+  // WAL: readers of other program instances go on while one writes; NORMAL: a
+  // commit is atomic without waiting for the disk (commitDurably waits).
+  db.exec(
+      "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA journal_size_limit = 4194304;"
+      " PRAGMA case_sensitive_like = ON; PRAGMA temp_store = MEMORY");
+  db.ensureMetaTables();
+}
+
+void Database::createWhole(const std::string& folder, const std::string& file) {
+  // Built under a name of its own and linked into place when whole: a run killed
+  // meanwhile leaves no empty or half-made file under the database's name.
+  const std::string temp = folder + "/." + kFileName + "-neu-" + std::to_string(::getpid());
+  for (const char* suffix : {"", "-wal", "-shm"}) ::unlink((temp + suffix).c_str());
+  {
+    std::shared_ptr<Database> db(
+        new Database(connect(temp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX), temp));
+    configure(*db);
+  }
+  const int linked = ::link(temp.c_str(), file.c_str());
+  const int err = errno;
+  ::unlink(temp.c_str());
+  // Another program instance may have made it meanwhile; that one is used.
+  if (linked != 0 && err != EEXIST) {
+    EngineFailure f;
+    f.code = SQLITE_CANTOPEN;
+    f.systemError = err;
+    f.file = file;
+    throw Error(failureText(f));
+  }
+}
+
+void Database::checkStructure() {
+  try {
+    Statement check(*this, "PRAGMA quick_check");
+    if (check.step()) {
+      const Value v = check.column(0);
+      const auto* text = std::get_if<std::string>(&v);
+      if (text && *text == "ok") return;
+    }
+  } catch (const EngineError&) {
+  }
+  EngineFailure f;
+  f.code = SQLITE_CORRUPT;
+  f.file = m_path;
+  throw Error(failureText(f));
+}
+
 std::shared_ptr<Database> Database::open(const std::string& directory, bool create) {
   if (directory.empty()) throw Error("Kein Verzeichnis angegeben.");
   std::error_code ec;
   if (auto it = byGivenName().find(directory); it != byGivenName().end())
     if (auto db = it->second.lock())
-      if (db->stillNamesItsFile()) {
+      if (create ? db->stillNamesItsFile() : db->namesItsFileLately()) {
         keep(db);
         return db;
       }
@@ -168,33 +285,30 @@ std::shared_ptr<Database> Database::open(const std::string& directory, bool crea
   const std::string file = (dir / kFileName).string();
   auto& r = registry();
   if (auto it = r.find(file); it != r.end())
-    if (auto db = it->second.lock())
+    if (auto db = it->second.lock()) {
       if (db->stillNamesItsFile()) {
         byGivenName()[directory] = db;
         keep(db);
         return db;
       }
-  if (!create && !std::filesystem::exists(file, ec))
-    throw Error("Im Verzeichnis '" + directory + "' gibt es keine Datenbank.");
-  sqlite3* raw = nullptr;
-  // One thread uses the engine; the connection's own mutex would only cost time.
-  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
-  const int rc = sqlite3_open_v2(file.c_str(), &raw, flags, nullptr);
-  if (rc != SQLITE_OK) {
-    std::string msg = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
-    sqlite3_close_v2(raw);
-    throw Error("Die Datenbank im Verzeichnis '" + directory + "' lässt sich nicht öffnen: " + msg);
+      // Another file under the old name: every name that led to the old one must look again.
+      db->m_superseded = true;
+    }
+  const bool fresh = !std::filesystem::exists(file, ec);
+  if (fresh && !create) throw Error("Im Verzeichnis '" + directory + "' gibt es keine Datenbank.");
+  const std::string folder = dir.string();
+  checkLocalDisk(folder);
+  checkWritable(folder, file);
+  if (fresh) createWhole(folder, file);
+  checkDatabaseFile(file);
+  std::shared_ptr<Database> db(new Database(connect(file), file));
+  // Once per file and run: the connection reopens after every pause of the user.
+  const std::string identity = fileIdentity(file);
+  if (identity.empty() || checkedFiles().count(identity) == 0) {
+    db->checkStructure();
+    checkedFiles().insert(identity);
   }
-  sqlite3_extended_result_codes(raw, 1);
-  sqlite3_busy_timeout(raw, 2000);
-  registerGermanCollation(raw);
-  std::shared_ptr<Database> db(new Database(raw, file));
-  // WAL: readers of other program instances go on while one writes; NORMAL: a
-  // commit is atomic without waiting for the disk (commitDurably waits).
-  db->exec(
-      "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA journal_size_limit = 4194304;"
-      " PRAGMA case_sensitive_like = ON; PRAGMA temp_store = MEMORY");
-  db->ensureMetaTables();
+  configure(*db);
   r[file] = db;
   byGivenName()[directory] = db;
   keep(db);
@@ -203,9 +317,18 @@ std::shared_ptr<Database> Database::open(const std::string& directory, bool crea
 
 std::shared_ptr<Database> Database::openIfExists(const std::string& directory) {
   if (directory.empty()) return nullptr;
-  std::error_code ec;
-  if (!std::filesystem::is_directory(directory, ec)) return nullptr;
-  if (!std::filesystem::exists(std::filesystem::path(directory) / kFileName, ec)) return nullptr;
+  if (auto it = byGivenName().find(directory); it != byGivenName().end())
+    if (auto db = it->second.lock())
+      if (db->namesItsFileLately()) {
+        keep(db);
+        return db;
+      }
+  // Missing is only what stat says is missing; a folder that cannot be looked
+  // into is a failure for open to report.
+  struct stat st {};
+  for (const std::string& path : {directory, directory + "/" + kFileName})
+    if (::stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) return nullptr;
+  if (::stat(directory.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) return nullptr;
   return open(directory, false);
 }
 
@@ -219,13 +342,8 @@ std::vector<std::shared_ptr<Database>> Database::openDatabases() {
 void Database::exec(const std::string& sql) {
   char* err = nullptr;
   const int rc = sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &err);
-  if (rc != SQLITE_OK) {
-    std::string msg = err ? err : sqlite3_errstr(rc);
-    sqlite3_free(err);
-    const int code = sqlite3_extended_errcode(m_db);
-    if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED) msg = "Die Datenbank ist gesperrt (" + msg + ")";
-    throw EngineError(code, msg);
-  }
+  sqlite3_free(err);
+  if (rc != SQLITE_OK) throwEngineError(m_db, rc, "");
 }
 
 void Database::sync() {
@@ -239,6 +357,7 @@ void Database::sync() {
 void Database::touchAll() {
   ++m_global;
   m_defCache.clear();
+  m_rewritten.clear();
   m_counters.clear();
 }
 
@@ -279,13 +398,15 @@ void Database::ensureMetaTables() {
       " last INTEGER NOT NULL, PRIMARY KEY(tbl, field)) STRICT;");
 }
 
+bool Database::inSchema(const std::string& canonicalName) {
+  Statement s(*this, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?");
+  s.bind(1, canonicalName);
+  return s.step();
+}
+
 const TableDef* Database::tableDef(const std::string& canonicalName) {
   if (auto it = m_defCache.find(canonicalName); it != m_defCache.end()) return it->second.get();
-  {
-    Statement s(*this, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?");
-    s.bind(1, canonicalName);
-    if (!s.step()) return nullptr;
-  }
+  if (!inSchema(canonicalName)) return nullptr;
   TableDef def;
   def.name = canonicalName;
   {
@@ -340,6 +461,23 @@ Statement& Database::cached(const std::string& sql) {
   return *slot;
 }
 
+void Database::beginWrite() {
+  try {
+    cached("BEGIN IMMEDIATE").step();
+    return;
+  } catch (const EngineError& e) {
+    if ((e.code() & 0xff) != SQLITE_BUSY || m_scans.empty()) throw;
+  }
+  // A scan still running keeps its snapshot: on it the lock is neither waited
+  // for nor, once another instance wrote, granted.
+  parkAllScans();
+  cached("BEGIN IMMEDIATE").step();
+}
+
+void Database::commitWrite() { cached("COMMIT").step(); }
+
+void Database::rollbackWrite() { cached("ROLLBACK").step(); }
+
 std::string Database::nextSavepointName() { return "bex_sp_" + std::to_string(++m_savepoints); }
 
 void Database::refreshCounters() {
@@ -352,6 +490,34 @@ void Database::refreshCounters() {
     m_counters.clear();
     m_countersDataVersion = v;
   }
+}
+
+namespace {
+// Changes when another connection commits.
+std::int64_t dataVersion(Database& db) {
+  Statement& s = db.cached("PRAGMA data_version");
+  const std::int64_t v = s.step() ? s.columnInt(0) : -1;
+  s.reset();
+  return v;
+}
+}  // namespace
+
+std::optional<int> Database::knownRowCount(const std::string& canonicalName, std::uint64_t stamp) {
+  const auto it = m_rowCounts.find(canonicalName);
+  if (it == m_rowCounts.end() || it->second.stamp != stamp || it->second.dataVersion != dataVersion(*this))
+    return std::nullopt;
+  return it->second.count;
+}
+
+void Database::noteRowCount(const std::string& canonicalName, std::uint64_t stamp, int count) {
+  m_rowCounts[canonicalName] = RowCount{stamp, dataVersion(*this), count};
+}
+
+void Database::carryRowCount(const std::string& canonicalName, std::uint64_t from, std::uint64_t to, int count) {
+  const auto it = m_rowCounts.find(canonicalName);
+  if (it == m_rowCounts.end() || it->second.stamp != from) return;
+  it->second.stamp = to;
+  it->second.count = count;
 }
 
 std::int64_t Database::nextAutoIncrement(const std::string& canonicalName, const std::string& field) {
@@ -419,6 +585,7 @@ void Database::storeTableDef(const TableDef& def) {
     }
   }
   m_defCache.erase(def.name);
+  m_rewritten.clear();
   m_counters.clear();
 }
 
@@ -429,6 +596,7 @@ void Database::removeTableDef(const std::string& canonicalName) {
     s.step();
   }
   m_defCache.erase(canonicalName);
+  m_rewritten.clear();
   m_counters.clear();
 }
 
@@ -471,11 +639,9 @@ bool Statement::step() {
   const int rc = sqlite3_step(m_stmt);
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
-  const int code = sqlite3_extended_errcode(m_db.handle());
-  std::string msg = sqlite3_errmsg(m_db.handle());
+  EngineError error = engineError(m_db.handle(), rc, "");
   sqlite3_reset(m_stmt);
-  if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED) msg = "Die Datenbank ist gesperrt (" + msg + ")";
-  throw EngineError(code, msg);
+  throw error;
 }
 
 void Statement::reset() {

@@ -33,6 +33,7 @@
 // table created like another gets exactly the same structure.
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -68,7 +69,8 @@ class Database {
   // The shared database of a directory. create=false: bex::Error when the
   // directory name is empty, the directory or its database file is missing.
   static std::shared_ptr<Database> open(const std::string& directory, bool create = false);
-  // Nothing when the directory has no database (never throws for a missing one).
+  // Nothing when the directory or its database is missing; bex::Error as open
+  // for one that is there but cannot be used.
   static std::shared_ptr<Database> openIfExists(const std::string& directory);
   // Every open database, for releaseLiveScans.
   static std::vector<std::shared_ptr<Database>> openDatabases();
@@ -89,6 +91,8 @@ class Database {
   // exist. Valid until the next structure change or free statement on this database.
   const TableDef* tableDef(const std::string& canonicalName);
   bool hasTable(const std::string& canonicalName) { return tableDef(canonicalName) != nullptr; }
+  // True when SQLite holds a table of that name, described or not.
+  bool inSchema(const std::string& canonicalName);
 
   std::shared_ptr<TableVersion> version(const std::string& canonicalName);
   std::uint64_t globalVersion() const { return m_global; }
@@ -104,6 +108,30 @@ class Database {
   Statement& cached(const std::string& sql);
   // The cached statement of that text, nullptr when none was prepared yet.
   Statement* findCached(const std::string& sql);
+
+  // Begins a write transaction that holds the write lock from its start,
+  // waiting while another program instance holds it; EngineError when the wait
+  // runs out. Only outside any transaction.
+  void beginWrite();
+  void commitWrite();
+  void rollbackWrite();
+
+  // The statement a query runs for each text it was given (the primary-key
+  // order appended to a plain select) and its prepared form once there is
+  // one, kept until the structures change.
+  struct QueryText {
+    std::string sql;
+    Statement* prepared = nullptr;  // in the cache of cached()
+  };
+  std::map<std::string, QueryText>& rewrittenQueries() { return m_rewritten; }
+
+  // A table's row count as last counted while no write of this program
+  // (stamp: the caller's version of the table) nor of another came since.
+  std::optional<int> knownRowCount(const std::string& canonicalName, std::uint64_t stamp);
+  void noteRowCount(const std::string& canonicalName, std::uint64_t stamp, int count);
+  // After a write of this program whose effect on the count is known.
+  void carryRowCount(const std::string& canonicalName, std::uint64_t from, std::uint64_t to, int count);
+  void forgetRowCount(const std::string& canonicalName) { m_rowCounts.erase(canonicalName); }
 
   // Savepoint names unique on this connection.
   std::string nextSavepointName();
@@ -138,10 +166,18 @@ class Database {
 
  private:
   Database(sqlite3* db, std::string path);
+  // The settings every connection runs with, and the structure tables.
+  static void configure(Database& db);
+  // Makes the file of a new database whole in folder.
+  static void createWhole(const std::string& folder, const std::string& file);
+  // bex::Error, German, when the file's pages or structure do not read; nothing is written.
+  void checkStructure();
   void ensureMetaTables();
   // True while m_path still names the file this connection opened (a folder
   // removed and made anew holds another file under the same name).
-  bool stillNamesItsFile() const;
+  bool stillNamesItsFile();
+  // The same, asking the file system at most every few hundred milliseconds.
+  bool namesItsFileLately();
   // Drops the cached counters when another connection committed since they were read.
   void refreshCounters();
 
@@ -149,12 +185,21 @@ class Database {
   std::string m_path;
   std::uint64_t m_device = 0;
   std::uint64_t m_inode = 0;
+  std::chrono::steady_clock::time_point m_checkedAt{};  // when the name last named the file
+  bool m_superseded = false;  // a newer connection serves the file under this path
   std::map<std::string, std::shared_ptr<TableVersion>> m_versions;
   std::uint64_t m_global = 0;
   std::uint64_t m_savepoints = 0;
   bool m_syncPending = false;
   std::map<std::string, std::unique_ptr<TableDef>> m_defCache;
   std::map<std::string, std::unique_ptr<Statement>> m_statements;
+  std::map<std::string, QueryText> m_rewritten;
+  struct RowCount {
+    std::uint64_t stamp;
+    std::int64_t dataVersion;
+    int count;
+  };
+  std::map<std::string, RowCount> m_rowCounts;
   std::map<std::pair<std::string, std::string>, std::int64_t> m_counters;
   std::int64_t m_countersDataVersion = -1;
   std::vector<LiveScan*> m_scans;
@@ -198,7 +243,9 @@ Value columnValue(sqlite3_stmt* st, int i);
 std::string canonicalTableName(const std::string& name);
 bool equalsIgnoreCase(const std::string& a, const std::string& b);
 std::string quoteIdentifier(const std::string& name);
-// The engine's error for the last failure on db, German where it is ours.
+// The engine's error for the last failure on db (rc when db is null): its
+// extended code and the German text of failureText, after context.
+EngineError engineError(sqlite3* db, int rc, const std::string& context);
 [[noreturn]] void throwEngineError(sqlite3* db, int rc, const std::string& context);
 
 // Registers the collation GERMAN on a connection (the file may be opened by the engine only).

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/test_process.h"
 #include "platform/db/database.h"
 #include "platform/db/db_test_support.h"
 #include "platform/db/query.h"
@@ -312,6 +313,47 @@ TEST(Engine, ConnectionsUsedLatelyCloseWhenTheProgramIsIdle) {
   EXPECT_TRUE(logFiles());
   releaseLiveScans();
   EXPECT_FALSE(logFiles());
+}
+// Two program instances numbering rows by MAX + 1 inside their transactions:
+// each waits for the other's write lock instead of being refused, and no number
+// is taken twice.
+TEST(Engine, TwoProgramsWritingAtOnceWaitTheirTurn) {
+  TempDir dir;
+  TableDef def = namesDef();
+  def.name = "JOURNAL";
+  createTable(dir.path(), def);
+  releaseLiveScans();
+  constexpr int kRowsEach = 1500;
+  auto writer = [&](const std::string& name) {
+    return [&dir, name](const std::function<void()>&) {
+      Query max(dir.path());
+      for (int i = 0; i < kRowsEach; ++i) {
+        Transaction tx(dir.path());
+        max.close();
+        max.setSql("SELECT MAX(Nr) AS Summe FROM JOURNAL");
+        max.open();
+        const std::int64_t next = max.field(0).asInteger() + 1;
+        max.close();
+        Query insert(dir.path());
+        insert.setSql("INSERT INTO JOURNAL (Nr, Name) VALUES (?, ?)");
+        insert.setParams({Value{next}, Value{name + " " + std::to_string(i)}});
+        insert.execute();
+        tx.commit();
+      }
+    };
+  };
+  bex::testing::ChildProcess first(writer("erster"));
+  bex::testing::ChildProcess second(writer("zweiter"));
+  EXPECT_EQ(first.wait(), "");
+  EXPECT_EQ(second.wait(), "");
+
+  Query q(dir.path());
+  q.setSql("SELECT COUNT(*) AS n, COUNT(DISTINCT Name) AS names, MIN(Nr) AS lo, MAX(Nr) AS hi FROM JOURNAL");
+  q.open();
+  EXPECT_EQ(q.field(0).asInteger(), 2 * kRowsEach);
+  EXPECT_EQ(q.field(1).asInteger(), 2 * kRowsEach);
+  EXPECT_EQ(q.field(2).asInteger(), 1);
+  EXPECT_EQ(q.field(3).asInteger(), 2 * kRowsEach);
 }
 }  // namespace
 }  // namespace bex::db

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "platform/base/ascii.h"
 #include "platform/base/error.h"
@@ -21,7 +22,8 @@ struct Token {
   bool word = false;  // identifier or keyword
   bool quoted = false;
   int depth = 0;
-  std::size_t end = 0;  // offset just after the token
+  std::size_t start = 0;  // offset of the token's first character
+  std::size_t end = 0;    // offset just after the token
 };
 
 // Splits a statement into top-level words and symbols; literals become "'".
@@ -38,15 +40,17 @@ std::vector<Token> tokenize(const std::string& sql) {
       const auto e = sql.find("*/", i + 2);
       i = e == std::string::npos ? sql.size() : e + 2;
     } else if (c == '\'') {
+      const std::size_t start = i;
       ++i;
       while (i < sql.size()) {
         if (sql[i] == '\'' && !(i + 1 < sql.size() && sql[i + 1] == '\'')) break;
         i += sql[i] == '\'' ? 2 : 1;
       }
       ++i;
-      out.push_back({"'", false, false, depth, i});
+      out.push_back({"'", false, false, depth, start, i});
     } else if (c == '"' || c == '[' || c == '`') {
       const char close = c == '[' ? ']' : c;
+      const std::size_t start = i;
       std::string name;
       ++i;
       while (i < sql.size()) {
@@ -61,14 +65,15 @@ std::vector<Token> tokenize(const std::string& sql) {
         name += sql[i++];
       }
       ++i;
-      out.push_back({name, true, true, depth, i});
+      out.push_back({name, true, true, depth, start, i});
     } else if (isWordChar(c)) {
+      const std::size_t start = i;
       std::string w;
       while (i < sql.size() && (isWordChar(sql[i]) || sql[i] == '$')) w += sql[i++];
-      out.push_back({w, true, false, depth, i});
+      out.push_back({w, true, false, depth, start, i});
     } else {
       if (c == '(') ++depth;
-      out.push_back({std::string(1, c), false, false, depth, i + 1});
+      out.push_back({std::string(1, c), false, false, depth, i, i + 1});
       if (c == ')') --depth;
       ++i;
     }
@@ -78,35 +83,62 @@ std::vector<Token> tokenize(const std::string& sql) {
 
 bool isKeyword(const Token& t, const char* kw) { return t.word && !t.quoted && toUpperAscii(t.text) == kw; }
 
-// The table of a plain "SELECT list FROM table [alias] [WHERE condition]" that
-// sets no order of its own and aggregates nothing; empty otherwise.
-std::string plainSelectTable(const std::string& sql) {
+bool isParameterMark(const Token& t) {
+  return !t.word && (t.text == "?" || t.text == ":" || t.text == "@" || t.text == "$");
+}
+
+// "SELECT list FROM table [alias] [WHERE condition] [ORDER BY ...]" that
+// aggregates, groups and joins nothing.
+struct PlainSelect {
+  std::string table;
+  std::size_t from = 0;                   // offset of FROM
+  std::size_t order = std::string::npos;  // offset of the ORDER BY, npos without one
+  bool parametersOutsideCondition = false;  // in the column list or the order
+};
+
+std::optional<PlainSelect> plainSelect(const std::string& sql) {
   const auto tokens = tokenize(sql);
-  if (tokens.empty() || !isKeyword(tokens[0], "SELECT")) return {};
+  if (tokens.empty() || !isKeyword(tokens[0], "SELECT")) return std::nullopt;
+  PlainSelect out;
   std::size_t from = 0;
   for (std::size_t i = 1; i < tokens.size(); ++i) {
     const Token& t = tokens[i];
-    if (t.depth != 0 || t.text == "(") return {};  // aggregates and sub-selects
-    if (isKeyword(t, "DISTINCT")) return {};
+    if (t.depth != 0 || t.text == "(") return std::nullopt;  // aggregates and sub-selects
+    if (isKeyword(t, "DISTINCT")) return std::nullopt;
+    if (isParameterMark(t)) out.parametersOutsideCondition = true;
     if (isKeyword(t, "FROM")) {
       from = i;
       break;
     }
   }
-  if (from == 0 || from + 1 >= tokens.size() || !tokens[from + 1].word) return {};
-  const std::string table = tokens[from + 1].text;
+  if (from == 0 || from + 1 >= tokens.size() || !tokens[from + 1].word) return std::nullopt;
+  out.table = tokens[from + 1].text;
+  out.from = tokens[from].start;
   std::size_t i = from + 2;
   if (i < tokens.size() && isKeyword(tokens[i], "AS")) ++i;
-  if (i < tokens.size() && tokens[i].word && !isKeyword(tokens[i], "WHERE")) ++i;  // alias
-  if (i < tokens.size() && !isKeyword(tokens[i], "WHERE") && tokens[i].text != ";") return {};
+  if (i < tokens.size() && tokens[i].word && !isKeyword(tokens[i], "WHERE") && !isKeyword(tokens[i], "ORDER")) ++i;  // alias
+  if (i < tokens.size() && !isKeyword(tokens[i], "WHERE") && !isKeyword(tokens[i], "ORDER") && tokens[i].text != ";")
+    return std::nullopt;
   for (; i < tokens.size(); ++i) {
     const Token& t = tokens[i];
+    if (out.order != std::string::npos && isParameterMark(t)) out.parametersOutsideCondition = true;
     if (t.depth != 0) continue;
-    for (const char* kw : {"ORDER", "GROUP", "HAVING", "LIMIT", "UNION", "INTERSECT", "EXCEPT", "JOIN", "WINDOW"})
-      if (isKeyword(t, kw)) return {};
-    if (t.text == ",") return {};
+    for (const char* kw : {"GROUP", "HAVING", "LIMIT", "UNION", "INTERSECT", "EXCEPT", "JOIN", "WINDOW"})
+      if (isKeyword(t, kw)) return std::nullopt;
+    if (isKeyword(t, "ORDER")) {
+      if (out.order != std::string::npos) return std::nullopt;
+      out.order = t.start;
+    } else if (t.text == "," && out.order == std::string::npos) {
+      return std::nullopt;
+    }
   }
-  return table;
+  return out;
+}
+
+// The table of a plain select that sets no order of its own; empty otherwise.
+std::string plainSelectTable(const std::string& sql) {
+  const auto shape = plainSelect(sql);
+  return shape && shape->order == std::string::npos ? shape->table : std::string();
 }
 
 // The statement up to its last token: without trailing semicolons and comments.
@@ -115,6 +147,16 @@ std::string withoutTail(const std::string& sql) {
   for (auto it = tokens.rbegin(); it != tokens.rend(); ++it)
     if (it->text != ";" || it->word) return sql.substr(0, std::min(it->end, sql.size()));
   return sql;
+}
+
+// What counts the rows of sql (a statement without tail). A plain select is
+// counted on its table and condition alone, which the engine answers from an
+// index without reading the rows or sorting them; anything else is wrapped.
+std::string countStatement(const std::string& sql) {
+  const auto shape = plainSelect(sql);
+  if (!shape || shape->parametersOutsideCondition) return "SELECT COUNT(*) FROM (" + sql + ")";
+  const std::size_t end = shape->order == std::string::npos ? sql.size() : shape->order;
+  return "SELECT COUNT(*) " + sql.substr(shape->from, end - shape->from);
 }
 
 FieldType typeOfValue(const Value& v) {
@@ -207,15 +249,20 @@ void Query::setParam(const std::string& name, const Value& value) {
   m_named[!name.empty() && (name[0] == ':' || name[0] == '@' || name[0] == '$') ? name.substr(1) : name] = value;
 }
 
-// The statement a forward-only query steps, parked like a cursor's scan.
+// The statement a forward-only query steps, parked like a cursor's scan. A
+// step only moves the statement; a column is decoded when it is read, so a
+// loop pays for the columns it uses. The last row's unread columns go with the
+// statement's end and are read again by running it up to that row.
 struct Query::Stream final : LiveScan {
   Database* db = nullptr;
   std::unique_ptr<Prepared> st;
   std::string sql;
   std::vector<Value> positional;
   std::map<std::string, Value> named;
-  std::vector<Value> row;  // the current row; kept when the statement runs out
-  int pos = 0;             // 1-based number of the current row; 0 before the first
+  std::vector<Value> row;              // the current row as far as decoded
+  std::vector<std::uint64_t> decoded;  // row[i] holds the current row's column i when decoded[i] == gen
+  std::uint64_t gen = 1;
+  int pos = 0;  // 1-based number of the current row; 0 before the first
   bool live = false;
   bool atEnd = false;
   int count = -1;
@@ -225,7 +272,18 @@ struct Query::Stream final : LiveScan {
     static const std::string none;  // parked only with all scans: it knows no key to resume from
     return none;
   }
+  // The current row stays readable: its columns are taken before the statement lets go.
   void park() override {
+    if (!live) return;
+    if (pos > 0)
+      for (std::size_t i = 0; i < row.size(); ++i)
+        if (decoded[i] != gen) {
+          columnInto(st->get(), static_cast<int>(i), row[i]);
+          decoded[i] = gen;
+        }
+    stop();
+  }
+  void stop() {
     if (!live) return;
     sqlite3_reset(st->get());
     live = false;
@@ -245,14 +303,17 @@ struct Query::Stream final : LiveScan {
     if (atEnd) return false;
     const int rc = sqlite3_step(st->get());
     if (rc == SQLITE_ROW) {
-      const int columns = sqlite3_column_count(st->get());
-      row.resize(static_cast<std::size_t>(columns));
-      for (int i = 0; i < columns; ++i) columnInto(st->get(), i, row[static_cast<std::size_t>(i)]);
+      if (row.empty()) {
+        const auto columns = static_cast<std::size_t>(sqlite3_column_count(st->get()));
+        row.resize(columns);
+        decoded.assign(columns, 0);
+      }
+      ++gen;
       ++pos;
       return true;
     }
     atEnd = true;
-    park();
+    stop();
     if (rc != SQLITE_DONE) throwEngineError(db->handle(), rc, "Fehler in der Abfrage");
     return false;
   }
@@ -269,9 +330,33 @@ struct Query::Stream final : LiveScan {
     while (pos < target && step()) {
     }
   }
+  // Column i of the current row; empty without one.
+  const Value& value(int i) {
+    static const Value none;
+    if (pos <= 0 || i < 0 || static_cast<std::size_t>(i) >= row.size()) return none;
+    const auto c = static_cast<std::size_t>(i);
+    if (decoded[c] != gen) {
+      if (!live) {
+        // The statement ran out after this row: run it up to the row again.
+        const int at = pos;
+        restart();
+        while (pos < at && step()) {
+        }
+        if (pos != at) return none;
+      }
+      columnInto(st->get(), i, row[c]);
+      decoded[c] = gen;
+    }
+    return row[c];
+  }
+  // The statement holds column i of the current row undecoded.
+  bool inStatement(int i) const {
+    return live && pos > 0 && i >= 0 && static_cast<std::size_t>(i) < row.size() &&
+           decoded[static_cast<std::size_t>(i)] != gen;
+  }
   int rowCount() {
     if (count < 0) {
-      Prepared c(*db, "SELECT COUNT(*) FROM (" + sql + ")");
+      Prepared c(*db, countStatement(sql));
       bindParameters(*db, c.get(), positional, named);
       const int rc = sqlite3_step(c.get());
       if (rc != SQLITE_ROW) throwEngineError(db->handle(), rc, "Fehler in der Abfrage");
@@ -286,60 +371,107 @@ void Query::setForwardOnly(bool forwardOnly) {
   m_forwardOnly = forwardOnly;
 }
 
+namespace {
+constexpr std::size_t kKeptQueryTexts = 256;
+
+// The statement open() runs for the text it was given: a plain select from one
+// table gets the primary-key order.
+std::string statementToRun(Database& db, const std::string& given) {
+  const std::string table = plainSelectTable(given);
+  if (table.empty()) return given;
+  std::string canon;
+  try {
+    canon = canonicalTableName(table);
+  } catch (const Error&) {
+    return given;
+  }
+  const TableDef* def = db.tableDef(canon);
+  if (!def) return given;
+  std::string order;
+  for (const auto& ix : def->indexes)
+    if (ix.primary)
+      for (const auto& f : ix.fields) order += (order.empty() ? "" : ", ") + quoteIdentifier(f);
+  return withoutTail(given) + " ORDER BY " + (order.empty() ? "rowid" : order);
+}
+
+// Resets a statement of the connection's cache on every way out.
+struct ResetOnExit {
+  Statement& st;
+  ~ResetOnExit() { st.reset(); }
+};
+}  // namespace
+
 void Query::open() {
   if (isOpen()) return;
   auto db = Database::open(directory());
-  std::string sql = m_sql;
-  const std::string table = plainSelectTable(sql);
-  if (!table.empty()) {
-    std::string canon;
-    try {
-      canon = canonicalTableName(table);
-    } catch (const Error&) {
+  // Look-ups run the same few texts again and again (every checked posting):
+  // each is rewritten and prepared once per connection.
+  // Texts made anew each time (values written into them) are not kept.
+  auto& rewritten = db->rewrittenQueries();
+  auto known = rewritten.find(m_sql);
+  Database::QueryText loose;
+  Database::QueryText* text = &loose;
+  if (known != rewritten.end()) text = &known->second;
+  else if (rewritten.size() < kKeptQueryTexts) text = &rewritten.emplace(m_sql, Database::QueryText{statementToRun(*db, m_sql)}).first->second;
+  else loose.sql = statementToRun(*db, m_sql);
+  const std::string& sql = text->sql;
+  std::unique_ptr<Prepared> own;
+  Statement* shared = nullptr;
+  if (m_forwardOnly || text == &loose) {
+    // A stream keeps its statement while the query is open: one of its own.
+    own = std::make_unique<Prepared>(*db, sql);
+  } else if (text->prepared) {
+    shared = text->prepared;
+    shared->reset();
+  } else {
+    if (!(shared = db->findCached(sql))) {
+      { Prepared check(*db, sql); }
+      shared = &db->cached(sql);
     }
-    if (const TableDef* def = canon.empty() ? nullptr : db->tableDef(canon)) {
-      std::string order;
-      for (const auto& ix : def->indexes)
-        if (ix.primary)
-          for (const auto& f : ix.fields) order += (order.empty() ? "" : ", ") + quoteIdentifier(f);
-      sql = withoutTail(sql) + " ORDER BY " + (order.empty() ? "rowid" : order);
-    }
+    shared->reset();
+    text->prepared = shared;
   }
-  auto st = std::make_unique<Prepared>(*db, sql);
-  const int columns = sqlite3_column_count(st->get());
-  if (columns == 0 || !sqlite3_stmt_readonly(st->get()))
+  sqlite3_stmt* st = own ? own->get() : shared->handle();
+  std::optional<ResetOnExit> resetShared;
+  if (shared) resetShared.emplace(ResetOnExit{*shared});
+  const int columns = sqlite3_column_count(st);
+  if (columns == 0 || !sqlite3_stmt_readonly(st))
     throw Error("Fehler in der Abfrage: die Anweisung liefert keine Ergebnismenge.");
-  bindParameters(*db, st->get(), m_positional, m_named);
+  bindParameters(*db, st, m_positional, m_named);
   std::vector<std::vector<Value>> rows;
   std::unique_ptr<Stream> stream;
   if (m_forwardOnly) {
     stream = std::make_unique<Stream>();
     stream->db = db.get();
-    stream->st = std::move(st);
+    stream->st = std::move(own);
     stream->sql = withoutTail(sql);
     stream->positional = m_positional;
     stream->named = m_named;
     stream->restart();
-    if (stream->step()) rows.push_back(stream->row);  // only to tell the types of computed columns
+    if (stream->step()) {
+      // Only to tell the types of computed columns.
+      std::vector<Value> first;
+      for (int i = 0; i < columns; ++i) first.push_back(stream->value(i));
+      rows.push_back(std::move(first));
+    }
   } else {
     for (;;) {
-      const int rc = sqlite3_step(st->get());
+      const int rc = sqlite3_step(st);
       if (rc == SQLITE_DONE) break;
       if (rc != SQLITE_ROW) throwEngineError(db->handle(), rc, "Fehler in der Abfrage");
       std::vector<Value> row;
       row.reserve(static_cast<std::size_t>(columns));
-      for (int i = 0; i < columns; ++i) row.push_back(columnValue(st->get(), i));
+      for (int i = 0; i < columns; ++i) row.push_back(columnValue(st, i));
       rows.push_back(std::move(row));
     }
   }
-  sqlite3_stmt* described = stream ? stream->st->get() : st->get();
   std::vector<std::unique_ptr<Field>> fields;
   for (int i = 0; i < columns; ++i) {
     FieldDef def;
-    def.name = sqlite3_column_name(described, i);
+    def.name = sqlite3_column_name(st, i);
     bool known = false;
-    const char* originTable = sqlite3_column_table_name(described, i);
-    const char* originColumn = sqlite3_column_origin_name(described, i);
+    const char* originTable = sqlite3_column_table_name(st, i);
+    const char* originColumn = sqlite3_column_origin_name(st, i);
     if (originTable && originColumn) {
       std::string canon = toUpperAscii(originTable);
       if (const TableDef* tdef = db->tableDef(canon))
@@ -374,10 +506,17 @@ void Query::close() {
 
 const Value& Query::currentValue(int column) const {
   if (!m_stream) return RowSetDataset::currentValue(column);
-  static const Value none;
-  const auto& row = m_stream->row;
-  return m_stream->pos > 0 && column >= 0 && column < static_cast<int>(row.size()) ? row[static_cast<std::size_t>(column)]
-                                                                                   : none;
+  return m_stream->value(column);
+}
+
+std::int64_t Query::integerAt(int column) {
+  if (m_stream && m_stream->inStatement(column)) return sqlite3_column_int64(m_stream->st->get(), column);
+  return field(column).asInteger();
+}
+
+double Query::floatAt(int column) {
+  if (m_stream && m_stream->inStatement(column)) return sqlite3_column_double(m_stream->st->get(), column);
+  return field(column).asFloat();
 }
 
 void Query::first() {
@@ -470,12 +609,10 @@ int Query::execute() {
   while ((rc = sqlite3_step(st->handle())) == SQLITE_ROW) {
   }
   if (rc != SQLITE_DONE) {
-    const int code = sqlite3_extended_errcode(db->handle());
-    std::string message = sqlite3_errmsg(db->handle());
+    EngineError error = engineError(db->handle(), rc, "Fehler in der Anweisung");
     st->reset();
     db->touchAll();
-    if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED) message = "Die Datenbank ist gesperrt (" + message + ")";
-    throw EngineError(code, "Fehler in der Anweisung: " + message);
+    throw error;
   }
   const int changed = sqlite3_changes(db->handle());
   st->reset();

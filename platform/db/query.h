@@ -8,11 +8,13 @@
 // Two ways to read. By default open() reads every row into memory: random
 // access, a stable snapshot. setForwardOnly(true) streams instead, for loops
 // over a year of postings: open() reads only the first row, next() steps the
-// statement, recordCount() counts in a statement of its own (for a gauge,
-// asked before the loop), nothing else is held. Moving back runs the
+// statement and a column is decoded when it is read, recordCount() counts in a
+// statement of its own (for a gauge, asked before the loop; a plain select is
+// counted from an index on its condition alone), nothing else is held. Moving back runs the
 // statement again from the start; valueAt() knows only the current row. Rows
 // written meanwhile to the tables read may or may not show; a structure
 // change or releaseLiveScans() pauses the read, which then resumes at its row.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -56,6 +58,13 @@ class Query : public RowSetDataset {
   int recordCount() override;
   int recNo() override;
   Value valueAt(int recNo, int fieldIndex) override;
+
+  // Field fieldIndex of the current row as field(fieldIndex).asInteger() and
+  // asFloat() read it, for loops over many rows: a forward-only query reads a
+  // column of an integer field (integer, date, logical) or a float field
+  // (float, money) straight from the statement, without a Value between.
+  std::int64_t integerAt(int fieldIndex);
+  double floatAt(int fieldIndex);
 
  protected:
   const Value& currentValue(int column) const override;

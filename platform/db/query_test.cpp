@@ -261,9 +261,9 @@ TEST_F(QueryTest, RefusedStatementsLeaveTheQueryClosed) {
     const char* sql;
     const char* message;
   } cases[] = {
-      {"SELEKT * FROM Buchung", "Fehler in der Abfrage: near \"SELEKT\": syntax error"},
-      {"SELECT * FROM Fehlt", "Fehler in der Abfrage: no such table: Fehlt"},
-      {"SELECT Farbe FROM Buchung", "Fehler in der Abfrage: no such column: Farbe"},
+      {"SELEKT * FROM Buchung", "Fehler in der Abfrage: Syntaxfehler bei \"SELEKT\"."},
+      {"SELECT * FROM Fehlt", "Fehler in der Abfrage: Die Tabelle Fehlt gibt es nicht."},
+      {"SELECT Farbe FROM Buchung", "Fehler in der Abfrage: Das Feld Farbe gibt es nicht."},
       {"", "Fehler in der Abfrage: keine Anweisung angegeben."},
       {"DELETE FROM Buchung", "Fehler in der Abfrage: die Anweisung liefert keine Ergebnismenge."},
       {"SELECT 1; DELETE FROM Buchung", "Fehler in der Abfrage: nur eine Anweisung ist erlaubt."},
@@ -358,6 +358,8 @@ TEST_F(QueryTest, ForwardOnlyReadsWhatTheSnapshotReads) {
     EXPECT_EQ(forward.bof(), snapshot.bof());
     EXPECT_EQ(forward.eof(), snapshot.eof());
     for (int f = 0; f < 3; ++f) EXPECT_EQ(forward.field(f).asText(), snapshot.field(f).asText()) << "field " << f;
+    EXPECT_EQ(forward.integerAt(0), snapshot.field(0).asInteger());
+    EXPECT_EQ(forward.floatAt(1), snapshot.field(1).asFloat());
   }
   Query empty(dir.path());
   empty.setSql("SELECT BuchNr FROM BUCHUNG WHERE BuchNr < 0");
@@ -366,6 +368,50 @@ TEST_F(QueryTest, ForwardOnlyReadsWhatTheSnapshotReads) {
   EXPECT_TRUE(empty.bof() && empty.eof());
   EXPECT_EQ(empty.recordCount(), 0);
   EXPECT_TRUE(empty.field(0).isNull());
+}
+
+// A forward-only query counts its rows in a statement of its own, for a plain
+// select on the table and condition alone; the count is the rows it steps.
+TEST_F(QueryTest, ForwardOnlyCountsTheRowsItSteps) {
+  {
+    Table t(dir.path(), "BUCHUNG");
+    t.open();
+    Transaction tx(dir.path());
+    for (int i = 1; i <= 40; ++i) {
+      t.append();
+      t.field(0).setInteger(i);
+      t.field(2).setDate(729025 + i % 10);
+      t.field(3).setText(i % 3 ? "Miete" : "Bank");
+      t.field(4).setInteger(1000 + i % 4);
+      t.post();
+    }
+    tx.commit();
+  }
+  struct Case {
+    const char* sql;
+    std::vector<Value> params;
+  } cases[] = {
+      {"SELECT * FROM Buchung", {}},
+      {"SELECT Soll, Brutto FROM Buchung b WHERE Datum BETWEEN 729027 AND 729030;", {}},
+      {"SELECT * FROM Buchung WHERE Soll = ? ORDER BY Buchungstext COLLATE GERMAN, BuchNr", {std::int64_t{1001}}},
+      {"SELECT ? AS Marke, Soll FROM Buchung WHERE Soll < ?", {std::int64_t{7}, std::int64_t{1002}}},
+      {"SELECT * FROM Buchung WHERE Datum > ? ORDER BY Datum LIMIT 5", {std::int64_t{729026}}},
+      {"SELECT DISTINCT Soll FROM Buchung", {}},
+      {"SELECT Soll, COUNT(*) FROM Buchung GROUP BY Soll", {}},
+      {"SELECT * FROM Buchung WHERE Buchungstext IN (SELECT Buchungstext FROM Buchung WHERE Soll = 1000)", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sql);
+    Query q(dir.path());
+    q.setSql(c.sql);
+    q.setParams(c.params);
+    q.setForwardOnly(true);
+    q.open();
+    const int counted = q.recordCount();
+    int stepped = 0;
+    for (; !q.eof(); q.next()) ++stepped;
+    EXPECT_EQ(counted, stepped);
+  }
 }
 }  // namespace
 }  // namespace bex::db

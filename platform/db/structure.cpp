@@ -3,6 +3,7 @@
 #include "platform/base/error.h"
 #include "platform/db/database.h"
 #include "platform/db/field_value.h"
+#include "platform/db/transaction.h"
 
 namespace bex::db {
 namespace {
@@ -94,21 +95,13 @@ void createIn(Database& db, const TableDef& def) {
   db.touch(def.name);
 }
 
-// Runs work in a savepoint of db; undone as a whole when it throws.
+// Runs work in a transaction of db; undone as a whole when it throws.
 template <typename F>
-auto inSavepoint(Database& db, F work) {
-  const std::string sp = db.nextSavepointName();
-  db.exec("SAVEPOINT " + sp);
-  try {
-    auto result = work();
-    db.exec("RELEASE " + sp);
-    return result;
-  } catch (...) {
-    db.parkAllScans();
-    db.touchAll();
-    db.exec("ROLLBACK TO " + sp + "; RELEASE " + sp);
-    throw;
-  }
+auto inTransaction(const std::shared_ptr<Database>& db, F work) {
+  Transaction transaction(db);
+  auto result = work();
+  transaction.commit();
+  return result;
 }
 
 TableDef sourceDef(Database& db, const std::string& directory, const std::string& name) {
@@ -181,12 +174,22 @@ int moveRows(Database& srcDb, const TableDef& src, Database& dstDb, const TableD
 }  // namespace
 
 bool tableExists(const std::string& directory, const std::string& tableName) {
+  std::string canon;
   try {
-    auto db = Database::openIfExists(directory);
-    return db && db->hasTable(canonicalTableName(tableName));
-  } catch (...) {
-    return false;
+    canon = canonicalTableName(tableName);
+  } catch (const Error&) {
+    return false;  // no table can bear that name
   }
+  // Only what is really missing reads as missing: a table that could not be
+  // read would otherwise be made anew, empty, over the one that holds the rows.
+  auto db = Database::openIfExists(directory);
+  if (!db) return false;
+  if (db->hasTable(canon)) return true;
+  // Its rows are there, but not what they mean.
+  if (db->inSchema(canon))
+    throw Error("Die Tabelle " + canon + " der Datenbank " + db->path() +
+                " ist beschädigt: ihre Beschreibung fehlt. Spielen Sie die letzte Datensicherung zurück.");
+  return false;
 }
 
 TableDef readTableDef(const std::string& directory, const std::string& tableName) {
@@ -197,7 +200,7 @@ TableDef readTableDef(const std::string& directory, const std::string& tableName
 void createTable(const std::string& directory, const TableDef& def) {
   const TableDef d = normalized(def);
   auto db = Database::open(directory, true);
-  inSavepoint(*db, [&] {
+  inTransaction(db, [&] {
     createIn(*db, d);
     return 0;
   });
@@ -211,7 +214,7 @@ void createTableLike(const std::string& sourceDirectory, const std::string& sour
   auto dst = Database::open(destDirectory, true);
   if (src == dst && canonicalTableName(sourceTable) == def.name)
     throw Error("Die Tabelle '" + sourceTable + "' kann nicht wie sie selbst neu angelegt werden.");
-  inSavepoint(*dst, [&] {
+  inTransaction(dst, [&] {
     createIn(*dst, def);
     return 0;
   });
@@ -225,7 +228,7 @@ int batchMove(const std::string& sourceDirectory, const std::string& sourceTable
   const std::string dname = canonicalTableName(destTable);
   if (src == dst && sdef.name == dname)
     throw Error("Quelle und Ziel des Kopierens sind dieselbe Tabelle '" + sourceTable + "'.");
-  return inSavepoint(*dst, [&] {
+  return inTransaction(dst, [&] {
     TableDef ddef;
     if (mode == BatchMoveMode::Copy) {
       ddef = sdef;
@@ -244,7 +247,7 @@ void dropTable(const std::string& directory, const std::string& tableName) {
   auto db = Database::open(directory);
   const std::string canon = canonicalTableName(tableName);
   if (!db->hasTable(canon)) missingTable(directory, tableName);
-  inSavepoint(*db, [&] {
+  inTransaction(db, [&] {
     db->parkAllScans();
     db->exec("DROP TABLE " + quoteIdentifier(canon));
     db->removeTableDef(canon);

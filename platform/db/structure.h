@@ -8,7 +8,9 @@
 
 namespace bex::db {
 // "Does table X exist in directory D": false for an empty or missing directory,
-// a directory without database, or a missing table. Never throws.
+// a directory without database, a missing table or a name no table can bear.
+// Throws bex::Error (German, naming the file) when the database is there but
+// cannot be read: damaged, not readable, locked, on a network share.
 bool tableExists(const std::string& directory, const std::string& tableName);
 
 // The stored structure. bex::Error when the table does not exist.

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "platform/base/error.h"
@@ -75,6 +76,51 @@ TEST(Structure, CreateTableKeepsTheDefinitionAndCreatesTheDatabaseFile) {
   expectSameStructure(stored, customersDef());
   EXPECT_EQ(errorOf([&] { createTable(dir.path() + "/fehlt", customersDef()); }),
             "Das Verzeichnis '" + dir.path() + "/fehlt' gibt es nicht.");
+}
+
+// Only a missing table reads as missing: a caller that creates what is
+// missing must never make anew, empty, a table it merely failed to read.
+TEST(Structure, TableExistsSaysMissingOnlyForWhatIsMissing) {
+  TempDir dir;
+  createTable(dir.sub("jahr"), customersDef());
+  appendRows(dir.sub("jahr"), "KUNDEN", {{std::int64_t{1}, std::string("Meier")}});
+  createTable(dir.sub("ohne_beschreibung"), customersDef());
+  {
+    Query q(dir.sub("ohne_beschreibung"));
+    q.setSql("DELETE FROM \"_bex_fields\" WHERE tbl = 'KUNDEN'");
+    q.execute();
+  }
+  const std::string damaged = dir.sub("beschaedigt");
+  { std::ofstream(damaged + "/bex-vodi.sqlite") << "kein SQLite"; }
+  dir.sub("leer");
+  struct Case {
+    const char* name;
+    std::string directory;
+    const char* table;
+    std::string expected;  // "true", "false" or the message thrown
+  } cases[] = {
+      {"present", dir.sub("jahr"), "KUNDEN.DB", "true"},
+      {"missing table", dir.sub("jahr"), "FAKT_LOG", "false"},
+      {"missing directory", dir.path() + "/fehlt", "KUNDEN", "false"},
+      {"no database", dir.sub("leer"), "KUNDEN", "false"},
+      {"empty directory name", "", "KUNDEN", "false"},
+      {"description lost", dir.sub("ohne_beschreibung"), "KUNDEN",
+       "Die Tabelle KUNDEN der Datenbank " + std::filesystem::canonical(dir.sub("ohne_beschreibung")).string() +
+           "/bex-vodi.sqlite ist beschädigt: ihre Beschreibung fehlt. Spielen Sie die letzte Datensicherung zurück."},
+      {"damaged database", damaged, "KUNDEN",
+       "Die Datenbank " + std::filesystem::canonical(damaged).string() +
+           "/bex-vodi.sqlite ist beschädigt. Spielen Sie die letzte Datensicherung dieser Datei zurück; bis dahin "
+           "wird in die Datei nichts geschrieben."},
+  };
+  for (const auto& c : cases) {
+    std::string got;
+    try {
+      got = tableExists(c.directory, c.table) ? "true" : "false";
+    } catch (const Error& e) {
+      got = e.what();
+    }
+    EXPECT_EQ(got, c.expected) << c.name;
+  }
 }
 
 TEST(Structure, BadDefinitionsAreRefused) {

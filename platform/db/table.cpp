@@ -10,6 +10,7 @@
 #include "platform/base/error.h"
 #include "platform/db/database.h"
 #include "platform/db/field_value.h"
+#include "platform/db/row_vanished.h"
 
 namespace bex::db {
 namespace {
@@ -127,6 +128,15 @@ struct TableState final : LiveScan {
   std::uint64_t listVersion = kNever;
   int count = 0;
   std::uint64_t countVersion = kNever;
+  // The rows at the two ends of the order, read without the whole list: head
+  // holds the first positions, tail the last ones from the last row backwards.
+  // A grid opened at either end, and moves by screens near it, read only these.
+  std::vector<std::int64_t> head;
+  std::uint64_t headVersion = kNever;
+  std::vector<std::int64_t> tail;
+  std::uint64_t tailVersion = kNever;
+  std::unique_ptr<Statement> headRows;
+  std::unique_ptr<Statement> tailRows;
 
   // The live scan: positioned on the current row, its next step yields the next
   // one. Started from the first row, or after a key by phases: phase k keeps
@@ -305,38 +315,121 @@ struct TableState final : LiveScan {
     rowids.clear();
     while (st.step()) rowids.push_back(st.columnInt(0));
     listVersion = v;
-    count = static_cast<int>(rowids.size());
-    countVersion = v;
+    noteCount(static_cast<int>(rowids.size()));
   }
 
+  void noteCount(int n) {
+    count = n;
+    countVersion = currentVersion();
+    db->noteRowCount(canon, countVersion, n);
+  }
+
+  // The count stays known across a write of this cursor that changed it by a known amount.
+  void carryCount(std::uint64_t before, int n) {
+    if (countVersion != before) return;
+    count = n;
+    countVersion = currentVersion();
+    db->carryRowCount(canon, before, countVersion, n);
+  }
+
+  // Counted once between writes, also across the cursors opened on the table meanwhile.
   int rowCount() {
     const std::uint64_t v = currentVersion();
     if (countVersion != v) {
-      Statement& st = db->cached("SELECT count(*) FROM " + quoteIdentifier(canon));
-      count = st.step() ? static_cast<int>(st.columnInt(0)) : 0;
-      st.reset();
-      countVersion = v;
+      if (const auto known = db->knownRowCount(canon, v)) {
+        count = *known;
+        countVersion = v;
+      } else {
+        Statement& st = db->cached("SELECT count(*) FROM " + quoteIdentifier(canon));
+        const int n = st.step() ? static_cast<int>(st.columnInt(0)) : 0;
+        st.reset();
+        noteCount(n);
+      }
     }
     return count;
   }
 
-  // Stands on position p of the list (valid index).
+  // Reads the first (or, reversed, the last) n rows of the order.
+  void readEnd(bool last, int n) {
+    auto& st = last ? tailRows : headRows;
+    if (!st) {
+      std::string by = order.orderBy;
+      if (last) {
+        by = " ORDER BY ";
+        for (std::size_t i = 0; i < order.parts.size(); ++i) by += (i ? ", " : "") + order.parts[i].sql + " DESC";
+      }
+      st = std::make_unique<Statement>(*db, "SELECT rowid FROM " + quoteIdentifier(canon) + by + " LIMIT ?");
+    }
+    auto& rows = last ? tail : head;
+    rows.clear();
+    st->reset();
+    st->bind(1, std::int64_t{n});
+    while (st->step()) rows.push_back(st->columnInt(0));
+    st->reset();
+    (last ? tailVersion : headVersion) = currentVersion();
+    if (static_cast<int>(rows.size()) < n) {
+      // The end read is the whole table.
+      rowids = rows;
+      if (last) std::reverse(rowids.begin(), rowids.end());
+      listVersion = currentVersion();
+      noteCount(static_cast<int>(rowids.size()));
+    }
+  }
+
+  // The rowid at position p of the order; false when there is none.
+  bool rowidAt(int p, std::int64_t& out) {
+    constexpr int kScreens = 64;          // rows read at a time at an end
+    constexpr int kFarthest = 1 << 14;    // beyond this from both ends: the whole list
+    const std::uint64_t v = currentVersion();
+    if (p < 0) return false;
+    if (listVersion != v) {
+      const int n = rowCount();
+      if (p >= n) return false;
+      const int fromEnd = n - 1 - p;
+      auto within = [](const std::vector<std::int64_t>& rows, std::uint64_t at, std::uint64_t now, int i) {
+        return at == now && i < static_cast<int>(rows.size());
+      };
+      if (within(head, headVersion, v, p)) return out = head[static_cast<std::size_t>(p)], true;
+      if (within(tail, tailVersion, v, fromEnd)) return out = tail[static_cast<std::size_t>(fromEnd)], true;
+      // Near an end: that end read further, doubling, so a walk by screens stays linear.
+      const bool last = fromEnd <= p;
+      const int i = last ? fromEnd : p;
+      if (i < kFarthest) {
+        const auto& rows = last ? tail : head;
+        const bool valid = (last ? tailVersion : headVersion) == v;
+        readEnd(last, std::max(i + kScreens, valid ? 2 * static_cast<int>(rows.size()) : kScreens));
+        if (listVersion != v) {
+          if (i >= static_cast<int>(rows.size())) return false;
+          out = rows[static_cast<std::size_t>(i)];
+          return true;
+        }
+      }
+    }
+    ensureList();
+    if (p >= static_cast<int>(rowids.size())) return false;
+    out = rowids[static_cast<std::size_t>(p)];
+    return true;
+  }
+
+  // Stands on position p of the order (valid index).
   void standAt(int p) {
     park();
-    rowid = rowids[static_cast<std::size_t>(p)];
-    if (!readCurrent()) throw Error("Der Datensatz wurde inzwischen gelöscht (Tabelle '" + canon + "').");
+    std::int64_t id = 0;
+    if (!rowidAt(p, id)) throw RowVanished("Der Datensatz wurde inzwischen gelöscht (Tabelle '" + canon + "').");
+    rowid = id;
+    if (!readCurrent()) throw RowVanished("Der Datensatz wurde inzwischen gelöscht (Tabelle '" + canon + "').");
     pos = p;
     posVersion = currentVersion();
   }
 
   void standLast() {
-    ensureList();
-    if (rowids.empty()) {
+    const int n = rowCount();
+    if (n == 0) {
       park();
       hasRow = false;
       return;
     }
-    standAt(static_cast<int>(rowids.size()) - 1);
+    standAt(n - 1);
   }
 
   // The current row went (deleted, or its insert rolled back): the first row
@@ -351,12 +444,12 @@ struct TableState final : LiveScan {
       standLast();
       return;
     }
-    ensureList();
-    if (rowids.empty()) {
+    const int n = rowCount();
+    if (n == 0) {
       hasRow = false;
       return;
     }
-    standAt(std::clamp(oldPos, 0, static_cast<int>(rowids.size()) - 1));
+    standAt(std::clamp(oldPos, 0, n - 1));
   }
 
   // Makes sure the current row still exists and its fields can be read.
@@ -371,6 +464,21 @@ struct TableState final : LiveScan {
     if (!hasRow) return -1;
     const std::uint64_t v = currentVersion();
     if (posVersion == v && pos >= 0) return pos;
+    // A row near an end (a grid's last screen) is found there.
+    if (listVersion != v) {
+      if (headVersion == v)
+        if (auto it = std::find(head.begin(), head.end(), rowid); it != head.end()) {
+          pos = static_cast<int>(it - head.begin());
+          posVersion = v;
+          return pos;
+        }
+      if (tailVersion == v)
+        if (auto it = std::find(tail.begin(), tail.end(), rowid); it != tail.end()) {
+          pos = rowCount() - 1 - static_cast<int>(it - tail.begin());
+          posVersion = v;
+          return pos;
+        }
+    }
     ensureList();
     auto it = std::find(rowids.begin(), rowids.end(), rowid);
     if (it == rowids.end()) {
@@ -417,6 +525,10 @@ struct TableState final : LiveScan {
     phases.clear();
     finders.clear();
     order = std::move(o);
+    headRows.reset();
+    tailRows.reset();
+    headVersion = kNever;
+    tailVersion = kNever;
     listVersion = kNever;
     posVersion = kNever;
     keyKnown = false;
@@ -480,10 +592,10 @@ void Table::open() {
   if (isOpen()) return;
   if (directory().empty()) throw Error("Kein Verzeichnis angegeben.");
   const std::string canon = canonicalTableName(m_tableName);
-  std::error_code ec;
-  if (!std::filesystem::is_directory(directory(), ec))
-    throw Error("Das Verzeichnis '" + directory() + "' gibt es nicht.");
   auto db = Database::openIfExists(directory());
+  std::error_code ec;
+  if (!db && !std::filesystem::is_directory(directory(), ec))
+    throw Error("Das Verzeichnis '" + directory() + "' gibt es nicht.");
   const TableDef* def = db ? db->tableDef(canon) : nullptr;
   if (!def) throw Error("Die Tabelle '" + m_tableName + "' gibt es im Verzeichnis '" + directory() + "' nicht.");
 
@@ -636,8 +748,7 @@ int Table::moveBy(int n) {
     }
   } else {
     const int at = s.indexOfCurrent();
-    s.ensureList();
-    const int count = static_cast<int>(s.rowids.size());
+    const int count = s.rowCount();
     if (count == 0) {
       moveTo(1);  // no row: both ends
       return 0;
@@ -663,8 +774,7 @@ void Table::moveTo(int recNo) {
   requireOpen();
   checkBrowseMode();
   auto& s = *m_s;
-  s.ensureList();
-  const int count = static_cast<int>(s.rowids.size());
+  const int count = s.rowCount();
   if (count == 0) {
     s.park();
     s.hasRow = false;
@@ -692,9 +802,8 @@ Value Table::valueAt(int recNo, int fieldIndex) {
   requireOpen();
   const Field& f = field(fieldIndex);
   auto& s = *m_s;
-  s.ensureList();
-  if (recNo < 1 || recNo > static_cast<int>(s.rowids.size())) return Value{};
-  const std::int64_t rowid = s.rowids[static_cast<std::size_t>(recNo - 1)];
+  std::int64_t rowid = 0;
+  if (recNo < 1 || !s.rowidAt(recNo - 1, rowid)) return Value{};
   if (s.hasRow && rowid == s.rowid && state() != DatasetState::Insert) return currentValue(f.m_column);
   const std::uint64_t v = s.currentVersion();
   if (s.otherRowid != rowid || s.otherVersion != v) {
@@ -753,7 +862,7 @@ void Table::edit() {
     s.decodeAll();
   } else {
     s.park();
-    if (!s.readCurrent()) throw Error("Der Datensatz wurde inzwischen gelöscht (" + describe() + ").");
+    if (!s.readCurrent()) throw RowVanished("Der Datensatz wurde inzwischen gelöscht (" + describe() + ").");
   }
   s.ensureKey();
   s.editVersion = v;
@@ -799,8 +908,7 @@ void Table::post() {
     db.forgetCounters();
     if (!own) return;
     db.parkAllScans();
-    db.cached("ROLLBACK TO bex_post").step();
-    db.cached("RELEASE bex_post").step();
+    if (!db.autocommit()) db.rollbackWrite();
   };
   std::vector<std::size_t> numbered;  // auto-increment fields this post filled
   auto unnumber = [&] {
@@ -814,7 +922,7 @@ void Table::post() {
         // A scan of this table must not run across rows that move; this cursor's
         // own scan survives an update that keeps the row's place.
         db.parkScans(s.canon, orderChanged ? nullptr : &s);
-        if (own) db.cached("SAVEPOINT bex_post").step();
+        if (own) db.beginWrite();
       }
       if (inserting) {
         // Numbers go straight into the buffer; a refused row gets its empty fields back.
@@ -848,9 +956,9 @@ void Table::post() {
         update.step();
         update.reset();
         if (sqlite3_changes(db.handle()) == 0)
-          throw Error("Der Datensatz wurde inzwischen gelöscht (" + describe() + ").");
+          throw RowVanished("Der Datensatz wurde inzwischen gelöscht (" + describe() + ").");
       }
-      if (own && anyDirty) db.cached("RELEASE bex_post").step();
+      if (own && anyDirty) db.commitWrite();
       break;
     } catch (const EngineError& e) {
       undo();
@@ -865,6 +973,10 @@ void Table::post() {
         throw Error("Schlüsselverletzung: In der Tabelle '" + m_tableName +
                     "' gibt es schon einen Datensatz mit diesem Schlüssel.");
       throw Error("Der Datensatz lässt sich nicht speichern (" + describe() + "): " + e.what());
+    } catch (const RowVanished& e) {
+      undo();
+      unnumber();
+      throw RowVanished("Der Datensatz lässt sich nicht speichern (" + describe() + "): " + e.what());
     } catch (const Error& e) {
       undo();
       unnumber();
@@ -885,6 +997,7 @@ void Table::post() {
     s.rowVersion = after;
     s.keyFromBuffer();
     s.posVersion = kNever;
+    if (!retried) s.carryCount(before, s.count + 1);
   } else if (s.editVersion != before || retried) {
     // Another cursor or program wrote meanwhile: the fields left alone may carry its changes.
     s.park();
@@ -897,11 +1010,14 @@ void Table::post() {
     if (orderChanged) {
       s.keyFromBuffer();
       s.posVersion = kNever;
+      s.carryCount(before, s.count);
     } else {
       // The rows kept their order: the list, the position and the scan stay valid.
       if (s.posVersion == before) s.posVersion = after;
       if (s.listVersion == before) s.listVersion = after;
-      if (s.countVersion == before) s.countVersion = after;
+      if (s.headVersion == before) s.headVersion = after;
+      if (s.tailVersion == before) s.tailVersion = after;
+      s.carryCount(before, s.count);
     }
   }
   setModified(false);
@@ -956,8 +1072,9 @@ void Table::remove() {
       s.deleteRow->reset();
       break;
     } catch (const EngineError& e) {
-      // As in post: a snapshot older than another program's commit; start afresh once.
-      if (retried || !db.autocommit() || e.code() != SQLITE_BUSY_SNAPSHOT) throw;
+      // A live scan's snapshot neither waits for another program's lock nor
+      // survives its commit; with every scan parked the delete waits its turn.
+      if (retried || !db.autocommit() || (e.code() & 0xff) != SQLITE_BUSY) throw;
       retried = true;
       db.parkAllScans();
     }
@@ -966,10 +1083,7 @@ void Table::remove() {
   ++s.version->n;
   const std::uint64_t after = s.currentVersion();
   const bool posKnown = s.posVersion == before && s.pos >= 0;
-  if (s.countVersion == before) {
-    s.count -= deleted ? 1 : 0;
-    s.countVersion = after;
-  }
+  s.carryCount(before, s.count - (deleted ? 1 : 0));
   setModified(false);
   setState(DatasetState::Browse);
   // The following row takes the deleted one's place, or the new last one.
@@ -990,7 +1104,10 @@ void Table::refresh() {
   auto& s = *m_s;
   s.park();
   s.listVersion = kNever;
+  s.headVersion = kNever;
+  s.tailVersion = kNever;
   s.countVersion = kNever;
+  s.db->forgetRowCount(s.canon);
   s.rowVersion = kNever;
   showCurrentRow();
 }

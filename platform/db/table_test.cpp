@@ -1,14 +1,19 @@
 #include "platform/db/table.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
 #include "platform/base/error.h"
+#include "platform/db/database.h"
 #include "platform/db/day_number.h"
 #include "platform/db/db_test_support.h"
 #include "platform/db/query.h"
+#include "platform/db/row_vanished.h"
+#include "platform/db/transaction.h"
 #include "platform/intl/regional_settings.h"
 
 namespace bex::db {
@@ -549,6 +554,33 @@ TEST_F(TableTest, TwoCursorsEditingOneRowKeepBothChanges) {
   EXPECT_EQ(a.fieldByName("Preis").asFloat(), 9.5);
 }
 
+TEST_F(TableTest, RowDeletedUnderACursorIsItsOwnFailure) {
+  fill();
+  // Another cursor deleted the row: editing it and storing an edit of it fail as a vanished row.
+  struct Case {
+    std::int64_t nr;
+    bool editFirst;
+  };
+  for (const Case c : {Case{3, false}, Case{1, true}}) {
+    SCOPED_TRACE(c.editFirst ? "edit, then deleted" : "deleted, then edit");
+    Table a(dir.path(), "ITEMS");
+    Table b(dir.path(), "ITEMS");
+    a.open();
+    b.open();
+    a.locate("Nr", Value{c.nr});
+    b.locate("Nr", Value{c.nr});
+    if (c.editFirst) {
+      a.edit();
+      a.fieldByName("Name").setText("Gambe");
+      b.remove();
+      EXPECT_THROW(a.post(), RowVanished);
+    } else {
+      b.remove();
+      EXPECT_THROW(a.edit(), RowVanished);
+    }
+  }
+}
+
 TEST_F(TableTest, AutoIncrementNumbersOnPostAndNeverReuses) {
   TableDef def;
   def.name = "AUTO";
@@ -700,6 +732,108 @@ TEST_F(TableTest, ListenersHearRowFieldAndStateChanges) {
   r.log.clear();
   t.first();
   EXPECT_TRUE(r.log.empty());
+}
+
+// A table of thousands of rows in an order with ties, walked near its ends by
+// screens and at random: every position names the row the sorted list names,
+// also after writes that move rows or change the count.
+TEST_F(TableTest, PositionsNearTheEndsAgreeWithTheWholeOrder) {
+  constexpr int kRows = 3000;
+  {
+    Table t(dir.path(), "ITEMS");
+    t.open();
+    Transaction tx(dir.path());
+    for (int nr = 1; nr <= kRows; ++nr) {
+      t.append();
+      t.fieldByName("Nr").setInteger(nr);
+      t.fieldByName("Gruppe").setInteger((nr * 7919) % 97);
+      t.post();
+    }
+    tx.commit();
+  }
+  Table t(dir.path(), "ITEMS");
+  t.setIndexFieldNames("Gruppe");
+  t.open();
+  // The order as the engine's rule gives it: by Gruppe, ties by Nr.
+  auto expected = [&] {
+    std::vector<std::pair<int, int>> rows;
+    Query q(dir.path());
+    q.setSql("SELECT Gruppe, Nr FROM ITEMS");
+    q.open();
+    for (; !q.eof(); q.next()) rows.emplace_back(q.field(0).asInteger(), q.field(1).asInteger());
+    std::sort(rows.begin(), rows.end());
+    std::vector<int> nrs;
+    for (const auto& r : rows) nrs.push_back(r.second);
+    return nrs;
+  };
+  std::vector<int> nrs = expected();
+  auto check = [&](const char* label) {
+    SCOPED_TRACE(label);
+    ASSERT_EQ(t.recordCount(), static_cast<int>(nrs.size()));
+    const int at = t.recNo();
+    ASSERT_GE(at, 1);
+    EXPECT_EQ(t.fieldByName("Nr").asInteger(), nrs[static_cast<std::size_t>(at - 1)]) << "at " << at;
+    for (int r = std::max(1, at - 30); r <= std::min(t.recordCount(), at + 30); ++r)
+      EXPECT_EQ(std::get<std::int64_t>(t.valueAt(r, 0)), nrs[static_cast<std::size_t>(r - 1)]) << "row " << r;
+  };
+  t.last();
+  check("last");
+  for (int screen = 0; screen < 40; ++screen) t.moveBy(-30);
+  check("forty screens up");
+  t.moveBy(25);
+  check("down again");
+  t.moveTo(1500);
+  check("the middle");
+  t.first();
+  t.moveBy(70);
+  check("near the start");
+  t.last();
+  t.prior();
+  t.edit();
+  t.fieldByName("Gruppe").setInteger(-1);  // moves to the start of the order
+  t.post();
+  nrs = expected();
+  check("moved by its order field");
+  t.last();
+  t.remove();
+  nrs = expected();
+  check("after a delete at the end");
+  t.append();
+  t.fieldByName("Nr").setInteger(kRows + 1);
+  t.fieldByName("Gruppe").setInteger(500);
+  t.post();
+  nrs = expected();
+  t.last();
+  check("after an insert at the end");
+}
+
+// The count is kept between writes, also for a cursor opened later, and a
+// write of another program is counted.
+TEST_F(TableTest, RowCountKeptBetweenWritesSeesEveryWriter) {
+  fill();
+  Table first(dir.path(), "ITEMS");
+  first.open();
+  EXPECT_EQ(first.recordCount(), 3);
+  first.append();
+  first.fieldByName("Nr").setInteger(4);
+  first.post();
+  Table later(dir.path(), "ITEMS");
+  later.open();
+  EXPECT_EQ(later.recordCount(), 4);
+  first.first();
+  first.remove();
+  EXPECT_EQ(later.recordCount(), 3);
+  {
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir.path() + "/" + Database::kFile).c_str(), &other), SQLITE_OK);
+    registerGermanOrder(other);
+    EXPECT_EQ(sqlite3_exec(other, "INSERT INTO ITEMS (Nr) VALUES (9)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+  }
+  releaseLiveScans();  // the program waits for the user before the next form opens
+  Table fresh(dir.path(), "ITEMS");
+  fresh.open();
+  EXPECT_EQ(fresh.recordCount(), 4);
 }
 }  // namespace
 }  // namespace bex::db

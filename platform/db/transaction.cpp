@@ -12,9 +12,18 @@ Transaction::Transaction(const Dataset& dataset) : m_db(dataset.database()) {
   begin();
 }
 
+Transaction::Transaction(std::shared_ptr<Database> db) : m_db(std::move(db)) { begin(); }
+
 void Transaction::begin() {
-  // The work starts from the newest state, not from the snapshot a live scan kept.
-  if (m_db->autocommit()) m_db->parkAllScans();
+  if (m_db->autocommit()) {
+    // The work starts from the newest state, not from the snapshot a live scan
+    // kept, and holds the write lock from its start: a transaction that read
+    // first could not take it once another program instance had written.
+    m_db->parkAllScans();
+    m_db->beginWrite();
+    m_outer = true;
+    return;
+  }
   m_name = m_db->nextSavepointName();
   m_db->exec("SAVEPOINT " + m_name);
 }
@@ -33,11 +42,21 @@ void Transaction::commitDurably() { release(true); }
 
 void Transaction::release(bool durable) {
   if (m_done) throw Error("Die Transaktion ist schon abgeschlossen.");
-  m_db->exec("RELEASE " + m_name);
-  m_done = true;
   if (durable) m_db->requestSync();
-  // Only the outermost release commits; a durable inner commit hands the wait outwards.
-  if (m_db->autocommit() && m_db->takeSyncRequest()) m_db->sync();
+  if (!m_outer) {
+    m_db->exec("RELEASE " + m_name);
+    m_done = true;
+    return;
+  }
+  try {
+    m_db->commitWrite();
+  } catch (...) {
+    rollback();
+    throw;
+  }
+  m_done = true;
+  // Only the outermost commit syncs; a durable inner commit handed the wait outwards.
+  if (m_db->takeSyncRequest()) m_db->sync();
 }
 
 void Transaction::rollback() {
@@ -45,7 +64,12 @@ void Transaction::rollback() {
   m_done = true;
   m_db->parkAllScans();
   m_db->touchAll();
-  m_db->exec("ROLLBACK TO " + m_name + "; RELEASE " + m_name);
-  if (m_db->autocommit()) m_db->takeSyncRequest();
+  if (!m_outer) {
+    m_db->exec("ROLLBACK TO " + m_name + "; RELEASE " + m_name);
+    return;
+  }
+  m_db->takeSyncRequest();
+  // A failed write may have ended the transaction already.
+  if (!m_db->autocommit()) m_db->rollbackWrite();
 }
 }  // namespace bex::db

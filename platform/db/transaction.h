@@ -3,6 +3,10 @@
 // between construction and commit() is stored together, or, when the object dies
 // without commit (an exception on the way), not at all. Transactions nest; an
 // inner one that rolls back undoes only its own part.
+//
+// The outermost one takes the database's write lock when it begins and waits
+// for it while another program instance writes (kLockWaitSeconds at most, then
+// a German refusal), so what it reads stays true until it commits.
 #include <memory>
 #include <string>
 
@@ -16,6 +20,8 @@ class Transaction {
   explicit Transaction(const std::string& directory);
   // On the database of an open dataset.
   explicit Transaction(const Dataset& dataset);
+  // On a database the engine holds.
+  explicit Transaction(std::shared_ptr<Database> db);
   ~Transaction();
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
@@ -32,7 +38,8 @@ class Transaction {
   void begin();
   void release(bool durable);
   std::shared_ptr<Database> m_db;
-  std::string m_name;
+  std::string m_name;  // the savepoint of an inner transaction
+  bool m_outer = false;
   bool m_done = false;
 };
 }  // namespace bex::db

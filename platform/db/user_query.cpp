@@ -65,6 +65,15 @@ bool onlyTrailer(const char* tail) {
 }
 
 bool blankOnly(const std::string& s) { return onlyTrailer(s.c_str()) && s.find(';') == std::string::npos; }
+
+// What one fetched row takes in memory, its strings' own buffers included.
+std::size_t heldBytesOf(const std::vector<Value>& row) {
+  std::size_t n = sizeof row + row.capacity() * sizeof(Value);
+  for (const Value& v : row)
+    if (const auto* s = std::get_if<std::string>(&v); s && s->capacity() > std::string().capacity())
+      n += s->capacity() + 1;
+  return n;
+}
 }  // namespace
 
 struct UserQuery::Connection {
@@ -78,9 +87,19 @@ struct UserQuery::Connection {
     sqlite3_finalize(stmt);
     sqlite3_close_v2(db);
   }
+  // The German text for the engine's refusal of the statement.
+  std::string failure() const {
+    switch (sqlite3_errcode(db)) {
+      case SQLITE_INTERRUPT: return kUserQueryCancelled;
+      case SQLITE_AUTH: return kOnlySelect;
+      case SQLITE_TOOBIG: return kUserQueryValueTooLarge;
+      case SQLITE_NOMEM: return kOutOfMemory;
+      default: return denied ? kOnlySelect : sqlite3_errmsg(db);
+    }
+  }
 };
 
-UserQuery::UserQuery() = default;
+UserQuery::UserQuery(UserQueryLimits limits) : m_limits(limits) {}
 UserQuery::~UserQuery() = default;
 
 bool UserQuery::isOpen() const { return m_connection != nullptr; }
@@ -89,6 +108,8 @@ void UserQuery::close() {
   m_connection.reset();
   m_columns.clear();
   m_rows.clear();
+  m_heldBytes = 0;
+  m_bytesCapped = false;
   m_done = true;
 }
 
@@ -120,6 +141,10 @@ void UserQuery::open(const std::string& directory, const std::string& statement,
   registerGermanCollation(c->db);
   sqlite3_busy_timeout(c->db, 2000);
   sqlite3_limit(c->db, SQLITE_LIMIT_ATTACHED, 0);
+  // Every text or blob the statement builds (printf, randomblob, zeroblob,
+  // group_concat) or reads stays below this: the engine refuses it before it
+  // allocates it.
+  sqlite3_limit(c->db, SQLITE_LIMIT_LENGTH, m_limits.valueBytes);
   sqlite3_db_config(c->db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
   sqlite3_db_config(c->db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
   sqlite3_enable_load_extension(c->db, 0);
@@ -133,12 +158,8 @@ void UserQuery::open(const std::string& directory, const std::string& statement,
       c.get());
 
   const char* tail = nullptr;
-  if (sqlite3_prepare_v2(c->db, statement.c_str(), static_cast<int>(statement.size()), &c->stmt, &tail) != SQLITE_OK) {
-    const int code = sqlite3_errcode(c->db);
-    if (code == SQLITE_AUTH || c->denied) throw Error(kOnlySelect);
-    if (code == SQLITE_INTERRUPT) throw Error(kUserQueryCancelled);
-    throw Error(sqlite3_errmsg(c->db));
-  }
+  if (sqlite3_prepare_v2(c->db, statement.c_str(), static_cast<int>(statement.size()), &c->stmt, &tail) != SQLITE_OK)
+    throw Error(c->failure());
   if (!c->stmt) throw Error(kEmptyStatement);  // only comments
   if (tail && !onlyTrailer(tail)) throw Error(kOnlyOneStatement);
   if (!sqlite3_stmt_readonly(c->stmt)) throw Error(kOnlySelect);
@@ -193,12 +214,8 @@ int UserQuery::fetchMore() {
       break;
     }
     if (rc != SQLITE_ROW) {
-      const int code = sqlite3_errcode(m_connection->db);
-      std::string msg = code == SQLITE_INTERRUPT ? kUserQueryCancelled
-                        : code == SQLITE_AUTH || m_connection->denied ? kOnlySelect
-                                                 : sqlite3_errmsg(m_connection->db);
       m_done = true;
-      throw Error(msg);
+      throw Error(m_connection->failure());
     }
     std::vector<Value> row(n);
     for (int i = 0; i < n; ++i) {
@@ -212,6 +229,13 @@ int UserQuery::fetchMore() {
         }
       }
     }
+    const std::size_t bytes = heldBytesOf(row);
+    if (m_heldBytes + bytes > m_limits.heldBytes) {
+      // The row stays unfetched; what is held is shown, with a note.
+      m_bytesCapped = true;
+      break;
+    }
+    m_heldBytes += bytes;
     m_rows.push_back(std::move(row));
     ++fetched;
   }

@@ -5,8 +5,12 @@
 // but reading: no write, no DDL, no ATTACH/DETACH, no PRAGMA, no transaction
 // and no extension functions. One statement only (a trailing ";", blanks and
 // comments allowed), and it must return columns. Rows are fetched in chunks as
-// the grid needs them, never more than kMaxRows; a long statement is ended
-// through the cancel check, which the engine calls while it works.
+// the grid needs them, never more than kMaxRows nor more than the held-bytes
+// bound; a long statement is ended through the cancel check, which the engine
+// calls while it works. The engine itself refuses any value longer than the
+// value bound (the connection's length limit), so no typed statement can make
+// the program hold more than these bounds.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,6 +24,14 @@ inline constexpr const char* kOnlySelect = "Es sind nur Abfragen (SELECT) erlaub
 inline constexpr const char* kOnlyOneStatement = "Bitte geben Sie nur eine Anweisung ein.";
 inline constexpr const char* kEmptyStatement = "Die Abfrage ist leer.";
 inline constexpr const char* kUserQueryCancelled = "Die Abfrage wurde abgebrochen.";
+inline constexpr const char* kUserQueryValueTooLarge =
+    "Ein Wert der Abfrage ist größer als 1 MB; die Abfrage wurde abgebrochen.";
+
+// How much one query may hold. The defaults are the program's; tests pass smaller ones.
+struct UserQueryLimits {
+  int valueBytes = 1000000;                      // longest text or blob; kUserQueryValueTooLarge names it
+  std::size_t heldBytes = std::size_t{256} << 20;  // rows held, with their strings
+};
 
 class UserQuery {
  public:
@@ -28,7 +40,7 @@ class UserQuery {
   // Called now and then while the engine works; true ends the statement.
   using CancelCheck = std::function<bool()>;
 
-  UserQuery();
+  explicit UserQuery(UserQueryLimits limits = {});
   ~UserQuery();
   UserQuery(const UserQuery&) = delete;
   UserQuery& operator=(const UserQuery&) = delete;
@@ -52,9 +64,12 @@ class UserQuery {
 
   // Fetches up to kChunk more rows; the number fetched. Throws as open().
   int fetchMore();
-  // No more rows to fetch: the statement ended, or kMaxRows are held.
+  // No more rows to fetch: the statement ended, or a bound is reached.
   bool atEnd() const { return m_done || capped(); }
-  bool capped() const { return static_cast<int>(m_rows.size()) >= kMaxRows; }
+  // kMaxRows are held, or the rows held reached the held-bytes bound.
+  bool capped() const { return rowCapped() || m_bytesCapped; }
+  bool rowCapped() const { return static_cast<int>(m_rows.size()) >= kMaxRows; }
+  bool bytesCapped() const { return m_bytesCapped; }
 
  private:
   struct Column {
@@ -64,9 +79,12 @@ class UserQuery {
   };
   struct Connection;
 
+  UserQueryLimits m_limits;
   std::unique_ptr<Connection> m_connection;
   std::vector<Column> m_columns;
   std::vector<std::vector<Value>> m_rows;
+  std::size_t m_heldBytes = 0;
+  bool m_bytesCapped = false;
   bool m_done = true;
 };
 }  // namespace bex::db

@@ -116,6 +116,47 @@ TEST_F(UserQueryTest, FetchesInChunksUpToTheCap) {
   EXPECT_TRUE(q.capped());
 }
 
+// Statements that would build values of tens of megabytes per row are
+// refused by the engine before it allocates them; printf, which the engine
+// cuts off instead, gives an empty value.
+TEST_F(UserQueryTest, ValuesPastTheBoundAreRefused) {
+  const char* statements[] = {
+      "SELECT randomblob(50000000) FROM BUCHUNG",
+      "SELECT zeroblob(50000000) FROM BUCHUNG",
+      "SELECT hex(randomblob(600000)) FROM BUCHUNG",
+      "SELECT group_concat(hex(zeroblob(300000))) FROM BUCHUNG",
+      "SELECT replace(hex(zeroblob(500)), '0', hex(zeroblob(501))) FROM BUCHUNG",
+  };
+  for (const char* sql : statements) {
+    UserQuery q;
+    EXPECT_EQ(errorOf([&] { q.open(dir, sql); }), kUserQueryValueTooLarge) << sql;
+    EXPECT_FALSE(q.isOpen()) << sql;
+  }
+  UserQuery q;
+  q.open(dir, "SELECT hex(zeroblob(250000)) AS t, printf('%s%s', hex(zeroblob(400000)), hex(zeroblob(400000))) AS u "
+              "FROM BUCHUNG");
+  ASSERT_EQ(q.rowCount(), 2);
+  EXPECT_EQ(q.displayText(1, 0).size(), 500000u);
+  EXPECT_TRUE(isNull(q.value(1, 1)));
+}
+
+// Rows are held up to the byte bound and no further; what is held stays shown.
+TEST_F(UserQueryTest, FetchingStopsAtTheHeldBytes) {
+  UserQuery q(UserQueryLimits{1000000, std::size_t{1} << 20});
+  q.open(dir, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n) SELECT hex(zeroblob(5000)) FROM n");
+  while (q.fetchMore() > 0) {
+  }
+  EXPECT_TRUE(q.bytesCapped());
+  EXPECT_TRUE(q.atEnd());
+  EXPECT_FALSE(q.rowCapped());
+  EXPECT_GT(q.rowCount(), 90);
+  EXPECT_LT(q.rowCount(), 105);
+  EXPECT_EQ(q.fetchMore(), 0);
+  q.open(dir, "SELECT * FROM BUCHUNG");
+  EXPECT_FALSE(q.bytesCapped());
+  EXPECT_EQ(q.rowCount(), 2);
+}
+
 TEST_F(UserQueryTest, CancelEndsARunawayStatement) {
   int checks = 0;
   UserQuery q;

@@ -8,12 +8,31 @@
 
 namespace bex::intl {
 namespace {
-std::size_t utf8SequenceLength(unsigned char lead, std::size_t left) {
+// The bytes at p that one replacement stands for: a whole character, or the
+// longest start of one that the next byte breaks off. The byte after that is
+// read afresh, so a stray lead byte never swallows the separator behind it.
+std::size_t utf8Unit(const unsigned char* p, std::size_t left) {
+  const unsigned char lead = p[0];
+  std::size_t need = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    need = 1;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    need = 2;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    need = 3;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  }
   std::size_t n = 1;
-  if (lead >= 0xC2 && lead <= 0xDF) n = 2;
-  else if (lead >= 0xE0 && lead <= 0xEF) n = 3;
-  else if (lead >= 0xF0 && lead <= 0xF4) n = 4;
-  return n <= left ? n : left;
+  while (n <= need && n < left) {
+    const unsigned char c = p[n];
+    if (n == 1 ? (c < low || c > high) : (c < 0x80 || c > 0xBF)) break;
+    ++n;
+  }
+  return n;
 }
 }  // namespace
 
@@ -43,7 +62,7 @@ void CodePageConverter::append(std::string_view text, std::string& out) {
     if (rc != static_cast<std::size_t>(-1) || errno == E2BIG) continue;
     // EILSEQ or EINVAL: a character without a counterpart, stepped over.
     if (m_impl->direction == Direction::FromUtf8) {
-      const std::size_t n = utf8SequenceLength(static_cast<unsigned char>(*in), inLeft);
+      const std::size_t n = utf8Unit(reinterpret_cast<const unsigned char*>(in), inLeft);
       in += n;
       inLeft -= n;
       out.push_back(m_impl->replacement);

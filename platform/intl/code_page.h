@@ -22,9 +22,10 @@ class CodePageConverter {
   CodePageConverter(const CodePageConverter&) = delete;
   CodePageConverter& operator=(const CodePageConverter&) = delete;
 
-  // Appends the converted text. From UTF-8, a character the page lacks (and
-  // invalid UTF-8) becomes the replacement; to UTF-8, a byte the page leaves
-  // undefined becomes U+FFFD.
+  // Appends the converted text. From UTF-8, a character the page lacks
+  // becomes the replacement, and so does each broken sequence (a lead byte
+  // with the continuation bytes that follow it validly), the next byte then
+  // read afresh; to UTF-8, a byte the page leaves undefined becomes U+FFFD.
   void append(std::string_view text, std::string& out);
   std::string convert(std::string_view text) {
     std::string out;

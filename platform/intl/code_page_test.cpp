@@ -32,6 +32,28 @@ TEST(CodePage, CharactersThePageLacksBecomeTheReplacementAndNothingIsLost) {
   EXPECT_EQ(fromUtf8("end\xC3", kWindows1252), "end?");                             // cut sequence
 }
 
+// A broken sequence is one replacement, and whatever follows it stays.
+TEST(CodePage, BrokenSequencesGiveOneReplacementAndTheNextByteIsReadAfresh) {
+  struct Case {
+    const char* name;
+    std::string utf8;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"lead byte before a separator", "Ende\xE2;1200;", "Ende?;1200;"},
+      {"lead byte before digits", "Ende\xE2" "1200", "Ende?1200"},
+      {"two of three bytes", "a\xE2\x82x", "a?x"},
+      {"three of four bytes", "a\xF0\x9F\x98;b", "a?;b"},
+      {"two of four, then an umlaut", "\xF0\x9F\xC3\xA4", "?\xE4"},
+      {"stray continuation bytes", "a\x80\xBF" "b", "a??b"},
+      {"overlong lead", "\xC0\xAFx", "??x"},
+      {"surrogate half", "\xED\xA0\x80x", "???x"},
+      {"beyond U+10FFFF", "\xF4\x90\x80\x80x", "????x"},
+      {"broken at the end", "x\xE2\x82", "x?"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(fromUtf8(c.utf8, kWindows1252), c.bytes) << c.name;
+}
+
 TEST(CodePage, BytesThePageLeavesUndefinedReadAsReplacementCharacter) {
   EXPECT_EQ(toUtf8("a\x81" "b", kWindows1252), "a\xEF\xBF\xBD" "b");
 }

@@ -1,6 +1,7 @@
 #include "platform/report/report_engine.h"
 
 #include "platform/report/project_text.h"
+#include "platform/base/error.h"
 #include "platform/report/report_error.h"
 
 namespace bex::report {
@@ -92,7 +93,7 @@ int Engine::fail(int code, const std::string& text) {
 
 int Engine::fail(const std::exception& e) {
   if (const auto* r = dynamic_cast<const ReportError*>(&e)) return fail(r->code(), r->what());
-  return fail(kErrNotWritable, e.what());
+  return fail(kErrNotWritable, bex::userMessage(e));
 }
 
 Engine::UsedNames Engine::usedNamesOf(const Project& project) {

@@ -5,10 +5,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 
 #include "platform/ui/cal_pop.h"
+#include "platform/ui/message_service.h"
 
 namespace bex::ui {
 namespace {
@@ -121,13 +124,38 @@ void TDateEdit::focusInEvent(QFocusEvent* event) {
 void TDateEdit::focusOutEvent(QFocusEvent* event) {
   m_focusParked = focusStaysInWindow(event);
   if (!m_focusParked) {
-    const DayNumber typed = dateFromText(text().toStdString());
-    SetDate(typed != 0 ? typed : todayNumber());
+    const std::string typed = text().toStdString();
+    const DayNumber date = dateFromText(typed);
+    if (date != 0) {
+      SetDate(date);
+    } else if (text().trimmed().isEmpty()) {
+      SetDate(todayNumber());
+    } else {
+      refuseLater(typed);
+    }
   }
   QLineEdit::focusOutEvent(event);
 }
 
+// A typo must not become another date (today's moves a posting into another
+// period): the text is refused and stays, selected, and the date held stays too.
+// The box opens once the focus has finished moving.
+void TDateEdit::refuseLater(const std::string& typed) {
+  QTimer::singleShot(0, this, [self = QPointer<TDateEdit>(this), typed] {
+    if (!self || !self->isVisible() || self->text().toStdString() != typed) return;
+    messages().showMessage("'" + typed + "' ist kein gültiges Datum");
+    if (!self || !self->isVisible()) return;
+    self->setFocus(Qt::OtherFocusReason);
+    self->selectAll();
+  });
+}
+
 void TDateEdit::keyPressEvent(QKeyEvent* event) {
+  // Selecting or copying the whole text, to type a date over it.
+  if (event->matches(QKeySequence::SelectAll) || event->matches(QKeySequence::Copy)) {
+    QLineEdit::keyPressEvent(event);
+    return;
+  }
   const int key = event->key();
   // Return, Backspace, Delete, the arrows and Esc (the dialog's cancel button)
   // are no typed characters of a date; the edit or its window handle them.

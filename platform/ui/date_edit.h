@@ -2,7 +2,8 @@
 // TDateEdit, the program's date entry: a line edit holding one date in the
 // short date format of the regional settings, overtyped part by part, with a
 // button at its right edge that opens the month calendar. Once laid out, an
-// edit without a date shows today.
+// edit without a date shows today. Left with a text that is no date, it says
+// so and takes the focus back; an emptied edit shows today.
 #include <QColor>
 #include <QLineEdit>
 #include <QToolButton>
@@ -70,6 +71,8 @@ class TDateEdit : public QLineEdit {
   void mousePressEvent(QMouseEvent* event) override;
 
  private:
+  void refuseLater(const std::string& typed);
+
   DayNumber m_date = 0;
   intl::RegionalSettings m_settings;  // separator and short format, read once at creation
   DateParts m_parts;

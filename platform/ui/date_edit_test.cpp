@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "platform/ui/cal_pop.h"
+#include "platform/ui/message_service_double.h"
 
 using bex::ui::DayNumber;
 using bex::ui::TDateEdit;
@@ -96,26 +97,52 @@ class DateEditTest : public QObject {
   void leaving_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("empty shows today") << "" << todayText();
-    QTest::newRow("no date shows today") << "31.02.1997" << todayText();
-    QTest::newRow("a date is shown in the short format") << "1.3.97" << "01.03.1997";
+    QTest::addColumn<int>("date");     // held afterwards
+    QTest::addColumn<bool>("refused");  // message, focus back, text selected
+    const int held = day(1997, 3, 19);
+    QTest::newRow("empty shows today") << "" << todayText() << int(bex::ui::todayNumber()) << false;
+    QTest::newRow("a date is shown in the short format") << "1.3.97" << "01.03.1997" << int(day(1997, 3, 1)) << false;
+    QTest::newRow("impossible day") << "31.02.2027" << "31.02.2027" << held << true;
+    QTest::newRow("a date typed into a date") << "04.02.01.2027.2027" << "04.02.01.2027.2027" << held << true;
+    QTest::newRow("half a date") << "31.02" << "31.02" << held << true;
   }
   void leaving() {
     QFETCH(QString, typed);
     QFETCH(QString, shown);
+    QFETCH(int, date);
+    QFETCH(bool, refused);
+    bex::ui::RecordingMessageService messages;
     Window w;
     w.edit->SetDate(day(1997, 3, 19));
     w.enter();
     w.edit->setText(typed);
     w.leave();
+    QCoreApplication::processEvents();
     QCOMPARE(w.edit->text(), shown);
+    QCOMPARE(int(w.edit->Date()), date);
+    const std::vector<std::string> expected =
+        refused ? std::vector<std::string>{"'" + typed.toStdString() + "' ist kein gültiges Datum"}
+                : std::vector<std::string>{};
+    QCOMPARE(messages.texts(bex::ui::RecordingMessageService::Kind::Message), expected);
+    QCOMPARE(w.edit->hasFocus(), refused);
+    if (refused) QCOMPARE(w.edit->selectedText(), typed);
+  }
+
+  void ctrlASelectsTheWholeText() {
+    Window w;
+    w.edit->SetDate(day(1997, 3, 19));
+    w.enter();
+    QCOMPARE(w.edit->selectedText(), QString("19"));
+    QTest::keyClick(w.edit, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(w.edit->selectedText(), QString("19.03.1997"));
+    QTest::keyClicks(w.edit, "01.04.2027");
+    QCOMPARE(w.edit->text(), QString("01.04.2027"));
   }
 
   // Holding today, the fallback to today changes no date: the text must still come back.
   void leavingAnEditHoldingToday_data() {
     QTest::addColumn<QString>("typed");
     QTest::newRow("cleared") << "";
-    QTest::newRow("unreadable") << "31.02";
   }
   void leavingAnEditHoldingToday() {
     QFETCH(QString, typed);

@@ -9,18 +9,14 @@
 #include <exception>
 
 #include "platform/base/error.h"
+#include "platform/ui/lending.h"
 
 namespace bex::ui {
 namespace {
-QWidget* boxParent() {
-  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
-  return QApplication::activeWindow();
-}
-
 int showBox(QMessageBox::Icon icon, const std::string& text, QMessageBox::StandardButtons buttons,
             QMessageBox::StandardButton defaultButton) {
   QMessageBox box(icon, QString::fromUtf8(kApplicationTitle), QString::fromStdString(text), buttons,
-                  boxParent());
+                  windowAbove());
   box.setDefaultButton(defaultButton);
   // The boxes speak German whatever translations are installed.
   if (QAbstractButton* yes = box.button(QMessageBox::Yes)) yes->setText(QString::fromUtf8("&Ja"));
@@ -40,13 +36,17 @@ class QtMessageService : public MessageService {
   void showStop(const std::string& text) override {
     showBox(QMessageBox::Critical, text, QMessageBox::Ok, QMessageBox::Ok);
   }
-  int execModal(QDialog& form) override { return form.exec(); }
+  int execModal(QDialog& form) override {
+    // A form opened from a modal one must be its child to take input and stay above it.
+    const LentWindow lent(form, windowInFront());
+    return form.exec();
+  }
 
   int choose(const std::string& text, Icon icon, const std::vector<std::string>& buttons) override {
     static constexpr QMessageBox::Icon kIcons[] = {QMessageBox::NoIcon, QMessageBox::Warning, QMessageBox::Question,
                                                   QMessageBox::Critical, QMessageBox::Information};
     QMessageBox box(kIcons[static_cast<int>(icon)], QString::fromUtf8(kApplicationTitle), QString::fromStdString(text),
-                    QMessageBox::NoButton, boxParent());
+                    QMessageBox::NoButton, windowAbove());
     std::vector<QAbstractButton*> added;
     for (const std::string& caption : buttons)
       added.push_back(box.addButton(QString::fromStdString(caption), QMessageBox::AcceptRole));
@@ -91,7 +91,7 @@ void reportCurrentException() noexcept {
       throw;
     } catch (const SilentAbort&) {
     } catch (const std::exception& e) {
-      messages().showStop(e.what());
+      messages().showStop(userMessage(e));
     } catch (...) {
       messages().showStop("Ein unbekannter Fehler ist aufgetreten.");
     }

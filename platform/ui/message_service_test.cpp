@@ -125,6 +125,8 @@ class MessageServiceTest : public QObject {
     QTest::newRow("other std::exception") << 1 << QString::fromUtf8("kaputt");
     QTest::newRow("silent abort") << 2 << QString();
     QTest::newRow("not an exception class") << 3 << QString::fromUtf8("Ein unbekannter Fehler ist aufgetreten.");
+    QTest::newRow("memory ran out") << 4 << QString::fromUtf8(bex::kOutOfMemory);
+    QTest::newRow("size past a container's bound") << 5 << QString::fromUtf8(bex::kOutOfMemory);
   }
   void reportCurrentException() {
     QFETCH(int, thrown);
@@ -134,6 +136,8 @@ class MessageServiceTest : public QObject {
       if (thrown == 0) throw bex::Error("Konto fehlt.");
       if (thrown == 1) throw std::runtime_error("kaputt");
       if (thrown == 2) throw bex::SilentAbort();
+      if (thrown == 4) throw std::bad_alloc();
+      if (thrown == 5) std::string().reserve(std::string().max_size() + 1);
       throw 42;
     } catch (...) {
       bex::ui::reportCurrentException();

@@ -53,8 +53,8 @@ void UserQueryModel::fetchMore(const QModelIndex& parent) {
   if (!canFetchMore(parent)) return;
   try {
     m_query->fetchMore();
-  } catch (const Error& e) {
-    emit fetchFailed(QString::fromUtf8(e.what()));
+  } catch (const std::exception& e) {
+    emit fetchFailed(QString::fromStdString(userMessage(e)));
   }
   const int now = m_query->rowCount();
   if (now > m_rows) {

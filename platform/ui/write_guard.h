@@ -8,13 +8,15 @@
 namespace bex::ui {
 class WriteGuard {
  public:
-  explicit WriteGuard(bool& flag) : m_flag(flag) { m_flag = true; }
-  ~WriteGuard() { m_flag = false; }
+  // Sets flag for its lifetime and gives it back its value before, so guards nest.
+  explicit WriteGuard(bool& flag) : m_flag(flag), m_before(flag) { m_flag = true; }
+  ~WriteGuard() { m_flag = m_before; }
   WriteGuard(const WriteGuard&) = delete;
   WriteGuard& operator=(const WriteGuard&) = delete;
 
  private:
   bool& m_flag;
+  bool m_before;
 };
 
 // A context menu, a drop-down or another window taking the focus for a moment is no leaving.

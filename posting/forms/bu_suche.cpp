@@ -10,7 +10,6 @@
 #include <QVBoxLayout>
 
 #include "app/context.h"
-#include "app/forms/dialog_placement.h"
 #include "platform/base/error.h"
 #include "platform/ui/data_source.h"
 #include "platform/ui/db_grid.h"
@@ -80,7 +79,7 @@ TBu_suche::TBu_suche(QWidget* parent) : QDialog(parent), m_home(parent) {
   connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
   connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
   connect(BitBtn3, &QPushButton::clicked, this, [this] { close(); });
-  bex::app::scaleDesignedSize(*this, 760, 460);
+  bex::ui::designedSize(*this, 760, 460);
 }
 
 TBu_suche::~TBu_suche() { Query1.close(); }

@@ -5,10 +5,6 @@
 // posting check.
 #include "posting/forms/posting_entry_form.h"
 
-namespace bex::ui {
-class DBNavigator;
-}
-
 namespace bex::posting {
 
 class TBuchen : public TPostingEntryForm {
@@ -17,15 +13,10 @@ class TBuchen : public TPostingEntryForm {
   explicit TBuchen(QWidget* parent = nullptr);
   ~TBuchen() override;
 
-  void StartNewPosting() override;
   // Key 0 recovers the rate of imported rows that carry tax without a rate key.
   void SelectRateForAccount(std::int32_t key);
-  void DBNavigator2Click();
 
-  bex::ui::DBNavigator* DBNavigator1;  // first, prior, next, last
-  bex::ui::DBNavigator* DBNavigator3;  // insert
-  bex::ui::DBNavigator* DBNavigator2;  // delete, edit, post, cancel
-  QPushButton* BitBtn1;                // "&Buchungsende"
+  QPushButton* BitBtn1;  // "&Buchungsende"
 
  protected:
   // A batch-like form over another posting table (the templates).

@@ -1,56 +1,38 @@
 #pragma once
-// Small pieces the posting forms build their controls from.
-#include <QEvent>
-#include <QKeyEvent>
-#include <QLayout>
-#include <QPushButton>
-#include <QString>
-#include <QToolButton>
+// What the posting forms add to the form kit: the columns of a posting list,
+// and the kit's names in the posting namespace.
 #include <QWidget>
 
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/ui/form_kit.h"
 #include "platform/ui/grid_model.h"
-#include "platform/ui/write_guard.h"
+#include "platform/ui/lending.h"
+#include "masterdata/forms/konten_suche.h"
 
 namespace bex::posting {
-inline QString u(const char* text) { return QString::fromUtf8(text); }
+using bex::ui::button;
+using bex::ui::isEnter;
+using bex::ui::leaves;
+using bex::ui::setHint;
+using bex::ui::toolButton;
+using bex::ui::u;
 
-// The hint shows as tool tip and in the main window's status bar.
-inline void setHint(QWidget& widget, const char* hint) {
-  widget.setToolTip(u(hint));
-  widget.setStatusTip(u(hint));
+// Runs pick while window (a picker created with the main window; none: not
+// lent) is lent to form, so that it opens above the form and takes input.
+template <class Pick>
+auto pickLent(QWidget* window, QWidget* form, Pick pick) {
+  std::optional<bex::ui::LentWindow> lent;
+  if (window) lent.emplace(*window, form);
+  return pick();
 }
 
-// A push button that Enter never presses by itself.
-inline QPushButton* button(QWidget* parent, const char* name, const char* caption, const char* hint = "") {
-  auto* b = new QPushButton(u(caption), parent);
-  b->setObjectName(name);
-  b->setAutoDefault(false);
-  if (*hint) setHint(*b, hint);
-  return b;
-}
-// A small button that never takes the focus from the entry fields.
-inline QToolButton* toolButton(QWidget* parent, const char* name, const char* caption, const char* hint) {
-  auto* b = new QToolButton(parent);
-  b->setObjectName(name);
-  b->setText(u(caption));
-  if (*hint) setHint(*b, hint);
-  b->setFocusPolicy(Qt::NoFocus);
-  return b;
-}
-
-inline bool isEnter(QEvent* event) {
-  if (event->type() != QEvent::KeyPress) return false;
-  const int key = static_cast<QKeyEvent*>(event)->key();
-  return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
-// The focus leaves a field for good (not for a pop-up or another window).
-inline bool leaves(QEvent* event) {
-  return event->type() == QEvent::FocusOut &&
-         bex::ui::leavesForGood(static_cast<QFocusEvent*>(event)->reason());
+// ChooseAccount above form: the chosen number, empty when none.
+inline std::string chooseAccountFor(QWidget* form) {
+  return pickLent(bex::masterdata::Konten_suche, form, [] { return bex::masterdata::ChooseAccount(); });
 }
 
 // The columns of a list of postings, BuchNr hidden; the rate key only where withRate.

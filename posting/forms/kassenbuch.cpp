@@ -20,6 +20,7 @@
 #include "masterdata/forms/konten_suche.h"
 #include "platform/base/error.h"
 #include "platform/db/field.h"
+#include "platform/db/row_vanished.h"
 #include "platform/ui/data_source.h"
 #include "platform/ui/date_edit.h"
 #include "platform/ui/db_edit.h"
@@ -53,14 +54,6 @@ QLineEdit* lineEdit(QWidget* parent, const char* name, const char* hint) {
 }
 
 
-bex::ui::DBNavigator* navigator(QWidget* parent, bex::ui::DataSource* source, const char* name,
-                                const std::vector<Button>& buttons) {
-  auto* n = new bex::ui::DBNavigator(parent);
-  n->setObjectName(name);
-  n->setDataSource(source);
-  n->setVisibleButtons(buttons);
-  return n;
-}
 
 std::string text(const QLineEdit& e) { return e.text().toStdString(); }
 }  // namespace
@@ -94,7 +87,7 @@ TBuchen_auf_Finanzkonto::TBuchen_auf_Finanzkonto(QWidget* parent) : QDialog(pare
   connect(BitBtn2, &QPushButton::clicked, this, [this] { close(); });
   connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { BitBtn1Click(); });
   connect(DBGrid1, &bex::ui::DBGrid::enterPressed, this, [this] { BitBtn1Click(); });
-  bex::app::scaleDesignedSize(*this, 420, 360);
+  bex::ui::designedSize(*this, 420, 360);
 }
 
 TBuchen_auf_Finanzkonto::~TBuchen_auf_Finanzkonto() { Query1.close(); }
@@ -139,6 +132,7 @@ TKassenbuch::TKassenbuch(QWidget* parent) : QDialog(parent) {
   Tbl_MwSt.setTableName("MWST.DB");
   Tbl_BuchText.setTableName("BUCH_TXT.DB");
   Tbl_Konten.setTableName("KONTEN.DB");
+  Tbl_Buchung.documentNumberIsBuchNr = true;
   Tbl_Buchung.afterInsert = [this](db::Table& t) {
     const std::int32_t next = NextBuchNr(Qu_Suche, kBatchTable);
     t.fieldByName("BuchNr").setInteger(next);
@@ -150,12 +144,14 @@ TKassenbuch::TKassenbuch(QWidget* parent) : QDialog(parent) {
     if (!storeEntry()) throw SilentAbort();
   };
   Tbl_Buchung.guardedRemove = [this] { removeShown(); };
-  Tbl_Buchung.afterCancel = [this](db::Table&) { EntryTouched = false; };
+  Tbl_Buchung.afterCancel = [this](db::Table&) { Tbl_BuchungAfterCancel(); };
   Tbl_Buchung.check = [this](TPostingRow& row) {
     const CashEntry entry = m_useStoring ? m_storing : currentEntry();
     try {
       EntryTouched = false;
-      return CashBookCheck(CheckLookups{Qu_Suche, Tbl_MwSt, AccountColumns::All}, entry, account(), row);
+      return CashBookCheck(
+          CheckLookups{Qu_Suche, Tbl_MwSt, AccountColumns::All, bex::app::CurrentContext().FiscalYear}, entry,
+          account(), row);
     } catch (const Error& e) {
       if (m_useStoring) throw;
       QTimer::singleShot(0, this, [text = std::string(e.what())] { bex::ui::messages().showMessage(text); });
@@ -201,9 +197,10 @@ TKassenbuch::TKassenbuch(QWidget* parent) : QDialog(parent) {
   CB_Sort->setCurrentIndex(0);
   SpeedButton4 = toolButton(Panel1, "SpeedButton4", "Suchen", "Buchung suchen");
   SpeedButton6 = toolButton(Panel1, "SpeedButton6", "Layout", "");
-  DBNavigator1 = navigator(Panel1, DS_Liste, "DBNavigator1", {Button::First, Button::Prior, Button::Next, Button::Last});
-  DBNavigator3 = navigator(Panel1, DS_Buchung, "DBNavigator3", {Button::Insert});
-  DBNavigator2 = navigator(Panel1, DS_Buchung, "DBNavigator2", {Button::Delete, Button::Edit, Button::Post, Button::Cancel});
+  DBNavigator1 = bex::ui::browseNavigator(Panel1, "DBNavigator1", DS_Liste);
+  DBNavigator3 = bex::ui::navigatorWith(Panel1, "DBNavigator3", DS_Buchung, {Button::Insert});
+  DBNavigator2 = bex::ui::navigatorWith(Panel1, "DBNavigator2", DS_Buchung,
+                                        {Button::Delete, Button::Edit, Button::Post, Button::Cancel});
   BitBtn1 = button(Panel1, "BitBtn1", "&Buchungsende");
 
   auto labelled = [&](int column, const char* caption, QWidget* w) {
@@ -267,15 +264,14 @@ TKassenbuch::TKassenbuch(QWidget* parent) : QDialog(parent) {
                             ? QString::fromStdString(Qu_Suche.fieldByName("Kontobezeichnung").asText())
                             : u("unbekanntes Konto"));
     } catch (...) {
-      Lb_Konto->setText(u("unbekanntes Konto"));
+      // A failed look-up says nothing about the account.
+      Lb_Konto->clear();
+      bex::ui::reportLater(this, std::current_exception());
     }
   });
   connect(DateEdit1, &bex::ui::TDateEdit::OnDateChange, this, [this] {
-    if (m_loading) return;
-    if (!EntryTouched && Tbl_Buchung.state() == db::DatasetState::Browse && !Tbl_Buchung.isEmpty()) Tbl_Buchung.edit();
-    EntryTouched = true;
+    if (!m_loading) touchEntry();
   });
-  bex::app::scaleDesignedSize(*this, 820, 520);
 }
 
 TKassenbuch::~TKassenbuch() {
@@ -296,7 +292,11 @@ void TKassenbuch::OpenCashBook(const std::string& number, const std::string& nam
     bex::ui::reportCurrentException();
     return;
   }
-  if (!isVisible()) bex::app::centreOnScreen(*this);
+  if (!isVisible()) {
+    if (!m_sized) bex::ui::designedSize(*this, 820, 520);
+    m_sized = true;
+    bex::app::centreOnScreen(*this);
+  }
   show();
   raise();
   activateWindow();
@@ -363,6 +363,45 @@ void TKassenbuch::clearEntry() {
   DateEdit1->setText(QString());
   m_loading = false;
   m_loadedBuchNr = -1;
+  m_loadedRow = TPostingRow{};
+  // Not the rate of the row listed last: the entry takes its rate from its accounts.
+  SelectRateForAccount(0, m_loadedRow);
+}
+
+void TKassenbuch::showLoaded() {
+  const TPostingRow& row = m_loadedRow;
+  m_loading = true;
+  DateEdit1->setText(row.Datum ? QString::fromStdString(Tbl_Buchung.fieldByName("Datum").asText()) : QString());
+  m_loading = false;
+  SelectRateForAccount(row.MwSt, row);
+  const CashRowFields f = CashRowFieldsOf(row, account());
+  TEinnahme->setText(QString::fromStdString(f.TEinnahme));
+  TAusgabe->setText(QString::fromStdString(f.TAusgabe));
+  TKonto->setText(QString::fromStdString(f.TKonto));
+}
+
+void TKassenbuch::Tbl_BuchungAfterCancel() {
+  EntryTouched = false;
+  // What was typed is discarded in the plain fields too.
+  if (m_loadedBuchNr > 0 && Tbl_Buchung.state() == db::DatasetState::Browse &&
+      Tbl_Buchung.fieldByName("BuchNr").asInteger() == m_loadedBuchNr)
+    showLoaded();
+  else if (m_loadedBuchNr <= 0)
+    clearEntry();
+}
+
+void TKassenbuch::touchEntry() {
+  if (!Tbl_Buchung.isOpen()) return;
+  try {
+    if (!EntryTouched && Tbl_Buchung.state() == db::DatasetState::Browse && !Tbl_Buchung.isEmpty() &&
+        m_loadedBuchNr > 0 && Tbl_Buchung.fieldByName("BuchNr").asInteger() == m_loadedBuchNr) {
+      Tbl_Buchung.edit();
+      Tbl_Buchung.holdLoaded(m_loadedRow);
+    }
+  } catch (...) {
+    bex::ui::reportLater(this, std::current_exception());
+  }
+  EntryTouched = true;
 }
 
 void TKassenbuch::StartNewPosting() {
@@ -386,16 +425,9 @@ void TKassenbuch::RowLoading() {
       clearEntry();
       return;
     }
-    const TPostingRow row = readPostingRow(Tbl_Buchung);
-    m_loading = true;
-    DateEdit1->setText(row.Datum ? QString::fromStdString(Tbl_Buchung.fieldByName("Datum").asText()) : QString());
-    m_loading = false;
-    SelectRateForAccount(row.MwSt);
-    const CashRowFields f = CashRowFieldsOf(row, account());
-    TEinnahme->setText(QString::fromStdString(f.TEinnahme));
-    TAusgabe->setText(QString::fromStdString(f.TAusgabe));
-    TKonto->setText(QString::fromStdString(f.TKonto));
-    m_loadedBuchNr = row.BuchNr;
+    m_loadedRow = readPostingRow(Tbl_Buchung);
+    showLoaded();
+    m_loadedBuchNr = m_loadedRow.BuchNr;
   } catch (...) {
     m_loading = false;
     bex::ui::reportLater(this, std::current_exception());
@@ -431,13 +463,8 @@ bool TKassenbuch::storeEntry() {
     return false;
   }
   m_storing = currentEntry();
-  m_useStoring = true;
-  Tbl_Buchung.direct = true;
-  const struct Reset {
-    bool& flag;
-    bool& direct;
-    ~Reset() { flag = direct = false; }
-  } reset{m_useStoring, Tbl_Buchung.direct};
+  const bex::ui::WriteGuard useStoring(m_useStoring);
+  const bex::ui::WriteGuard direct(Tbl_Buchung.direct);
   try {
     DS_Buchung->updateRecord();
     const bool inserting = Tbl_Buchung.state() == db::DatasetState::Insert;
@@ -446,16 +473,18 @@ bool TKassenbuch::storeEntry() {
       case CashStoreMode::Insert:
         break;
       case CashStoreMode::ShownGone:
-        throw Error(kRowChanged);
+        throw db::RowVanished(kRowChanged);
       case CashStoreMode::EditShown:
         if (Tbl_Buchung.state() == db::DatasetState::Browse ||
             Tbl_Buchung.fieldByName("BuchNr").asInteger() != m_loadedBuchNr) {
           Tbl_Buchung.cancel();
           Tbl_Buchung.refresh();
-          if (!Tbl_Buchung.locate("BuchNr", db::Value{std::int64_t{m_loadedBuchNr}})) throw Error(kRowChanged);
+          if (!Tbl_Buchung.locate("BuchNr", db::Value{std::int64_t{m_loadedBuchNr}})) throw db::RowVanished(kRowChanged);
           Tbl_Buchung.edit();
           Tbl_Buchung.fieldByName("Buchungstext").setText(m_storing.Buchungstext);
         }
+        // The cursor re-read its row when the edit began, which may be another posting of that number by now.
+        Tbl_Buchung.holdLoaded(m_loadedRow);
         break;
       case CashStoreMode::AsNewRow: {
         if (Tbl_Buchung.state() != db::DatasetState::Browse) Tbl_Buchung.cancel();
@@ -468,21 +497,20 @@ bool TKassenbuch::storeEntry() {
     reloadList();
     return true;
   } catch (const SilentAbort&) {
-  } catch (const Error& e) {
-    const bool gone = std::string(e.what()) == kRowChanged || std::string(e.what()).find("inzwischen gelöscht") != std::string::npos;
+  } catch (const db::RowVanished& e) {
     bex::ui::messages().showMessage(e.what());
-    if (gone) {
-      // The shown row was booked out or deleted meanwhile: nothing is written elsewhere.
-      try {
-        Tbl_Buchung.cancel();
-        Tbl_Buchung.refresh();
-        CashBookShownBuchNr = -1;
-        reloadList();
-        StartNewPosting();
-      } catch (...) {
-        bex::ui::reportCurrentException();
-      }
+    // The shown row was booked out, deleted or rewritten meanwhile: nothing is written elsewhere.
+    try {
+      Tbl_Buchung.cancel();
+      Tbl_Buchung.refresh();
+      CashBookShownBuchNr = -1;
+      reloadList();
+      StartNewPosting();
+    } catch (...) {
+      bex::ui::reportCurrentException();
     }
+  } catch (const Error& e) {
+    bex::ui::messages().showMessage(e.what());
   } catch (...) {
     bex::ui::reportCurrentException();
   }
@@ -490,18 +518,16 @@ bool TKassenbuch::storeEntry() {
 }
 
 void TKassenbuch::removeShown() {
-  Tbl_Buchung.direct = true;
-  const struct Reset {
-    bool& direct;
-    ~Reset() { direct = false; }
-  } reset{Tbl_Buchung.direct};
+  const bex::ui::WriteGuard direct(Tbl_Buchung.direct);
   if (Tbl_Buchung.state() == db::DatasetState::Insert) return Tbl_Buchung.remove();
   // The fields show no stored row: the cursor's row is none the user chose.
   if (m_loadedBuchNr <= 0) throw SilentAbort();
   const std::int32_t shown = m_loadedBuchNr;
   Tbl_Buchung.cancel();
   Tbl_Buchung.refresh();
-  if (!Tbl_Buchung.locate("BuchNr", db::Value{std::int64_t{shown}})) throw Error(kRowChanged);
+  if (!Tbl_Buchung.locate("BuchNr", db::Value{std::int64_t{shown}})) throw db::RowVanished(kRowChanged);
+  Tbl_Buchung.edit();
+  Tbl_Buchung.holdLoaded(m_loadedRow);
   Tbl_Buchung.remove();
   clearEntry();
 }
@@ -534,14 +560,15 @@ void TKassenbuch::TSollExit() {
     if (!AccountExists(Qu_Suche, text(*TKonto), AccountColumns::All)) return;
     double percent = 0;
     const std::int16_t key = AccountTaxRate(Qu_Suche, percent);
-    if (key >= 0 && percent > 0) SelectRateForAccount(key);
+    if (key >= 0 && percent > 0) SelectRateForAccount(key, readPostingRow(Tbl_Buchung));
   } catch (...) {
     bex::ui::reportLater(this, std::current_exception());
   }
 }
 
 void TKassenbuch::SpeedButton1Click() {
-  const std::string chosen = bex::masterdata::ChooseAccount();
+  // The book stays on top: a picker of the main window would open underneath it.
+  const std::string chosen = chooseAccountFor(this);
   TKonto->setFocus();
   if (!chosen.empty()) TKonto->setText(QString::fromStdString(chosen));
 }
@@ -554,10 +581,13 @@ void TKassenbuch::CB_MwStChange() {
   }
 }
 
-void TKassenbuch::SelectRateForAccount(std::int32_t key) {
+void TKassenbuch::SelectRateForAccount(std::int32_t key, const TPostingRow& row) {
   if (!Tbl_MwSt.isOpen()) return;
-  if (Tbl_MwSt.locate("MwSt_Satz", db::Value{std::int64_t{key}}))
-    CB_MwSt->setCurrentIndex(Tbl_MwSt.fieldByName("CB_Index").asInteger());
+  try {
+    if (auto index = RateIndexForRow(Qu_Suche, Tbl_MwSt, key, row)) CB_MwSt->setCurrentIndex(*index);
+  } catch (...) {
+    bex::ui::reportLater(this, std::current_exception());
+  }
 }
 
 bool TKassenbuch::entryPanelAtBottom() const { return m_layout->indexOf(Panel1) > m_layout->indexOf(DBGrid1); }
@@ -582,16 +612,10 @@ bool TKassenbuch::eventFilter(QObject* watched, QEvent* event) {
     else if (watched == TEinnahme) TEinnahmeExit();
     else if (watched == TKonto) TSollExit();
   }
-  if (event->type() == QEvent::FocusOut && !m_loading && (watched == DateEdit1 || watched == CB_MwSt) &&
-      Tbl_Buchung.isOpen()) {
-    try {
-      if (!EntryTouched && Tbl_Buchung.state() == db::DatasetState::Browse && !Tbl_Buchung.isEmpty())
-        Tbl_Buchung.edit();
-    } catch (...) {
-      bex::ui::reportLater(this, std::current_exception());
-    }
-    EntryTouched = true;
-  }
+  // Typed into the plain fields of a shown row: it is being edited, so the navigator's cancel can discard it.
+  if (event->type() == QEvent::FocusOut && !m_loading &&
+      (watched == DateEdit1 || watched == CB_MwSt || watched == TAusgabe || watched == TEinnahme || watched == TKonto))
+    touchEntry();
   return QDialog::eventFilter(watched, event);
 }
 

@@ -104,7 +104,9 @@ class TKassenbuch : public QDialog, public bex::app::PostingLayout {
   void TSollExit();
   void SpeedButton1Click();
   void CB_MwStChange();
-  void SelectRateForAccount(std::int32_t key);
+  // The rate of a row or an account key as the batch form chooses it (key 0
+  // recovers the rate of imported rows that carry tax without a rate key).
+  void SelectRateForAccount(std::int32_t key, const TPostingRow& row);
   CashEntry currentEntry() const;
 
   bool entryPanelAtBottom() const override;
@@ -149,7 +151,13 @@ class TKassenbuch : public QDialog, public bex::app::PostingLayout {
 
  private:
   void reloadList();
+  // Empties the entry fields for a new entry, which starts without tax.
   void clearEntry();
+  // Shows the loaded row in the entry fields.
+  void showLoaded();
+  void Tbl_BuchungAfterCancel();
+  // Leaving an entry field puts a browsed row into edit mode once.
+  void touchEntry();
   // The year directory changed since the book was opened: reloads it there. True when it did.
   bool followYear();
   std::int32_t account() const;
@@ -162,9 +170,11 @@ class TKassenbuch : public QDialog, public bex::app::PostingLayout {
   CashEntry m_storing;    // the entry being stored, taken before any cursor move
   bool m_useStoring = false;
   bool m_loading = false;
+  bool m_sized = false;
   // The stored row whose values the entry fields show; -1 when they show none
   // (the list's row can differ: a row met while an entry was pending is not loaded).
   std::int32_t m_loadedBuchNr = -1;
+  TPostingRow m_loadedRow;  // as it was read: a rewrite or deletion holds to it
 };
 
 extern TBuchen_auf_Finanzkonto* Buchen_auf_Finanzkonto;

@@ -79,7 +79,7 @@ TMacro_li::TMacro_li(QWidget* parent) : QDialog(parent) {
   connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { BitBtn1Click(); });
   connect(DBGrid1, &bex::ui::DBGrid::enterPressed, this, [this] { BitBtn1Click(); });
   connect(CB_Sort, &QComboBox::activated, this, [this] { CB_SortChange(); });
-  bex::app::scaleDesignedSize(*this, 640, 400);
+  bex::ui::designedSize(*this, 640, 400);
 }
 
 TMacro_li::~TMacro_li() { Tbl_Buchung.close(); }

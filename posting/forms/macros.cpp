@@ -11,7 +11,7 @@ namespace bex::posting {
 TMacros* Macros = nullptr;
 
 TMacros::TMacros(QWidget* parent)
-    : TBuchen(parent, "Macros", "Macrobuchungen (Buchungsschablonen anlegen)", kTemplateTable, CheckVariant::Template,
+    : TBuchen(parent, "Macros", "Macrobuchungen", kTemplateTable, CheckVariant::Template,
               AccountColumns::NumberNameRate) {
   DateEdit1->hide();
   Label_Datum->hide();

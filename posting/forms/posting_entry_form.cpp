@@ -27,6 +27,7 @@
 #include "platform/ui/db_edit.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/db_lookup_combo.h"
+#include "platform/ui/db_navigator.h"
 #include "platform/ui/message_service.h"
 #include "platform/ui/report_later.h"
 #include "platform/ui/write_guard.h"
@@ -62,23 +63,6 @@ constexpr SortChoice kSortChoices[] = {{"nach Belegnummer", "Buchungsnummer"},
                                        {"nach Buchungstext", "Buchungstext"}};
 
 
-// The account picker is created with the main window; shown from a modal form it
-// must be that form's child to take input, and goes back afterwards.
-class PickerParent {
- public:
-  explicit PickerParent(QWidget* form, QDialog* picker = bex::masterdata::Konten_suche) : m_picker(picker) {
-    if (!m_picker) return;
-    m_before = m_picker->parentWidget();
-    m_picker->setParent(form, m_picker->windowFlags());
-  }
-  ~PickerParent() {
-    if (m_picker) m_picker->setParent(m_before, m_picker->windowFlags());
-  }
-
- private:
-  QPointer<QDialog> m_picker;
-  QPointer<QWidget> m_before;
-};
 }  // namespace
 
 TPostingEntryForm::TPostingEntryForm(QWidget* parent, const char* objectName, const char* caption, const char* table,
@@ -103,7 +87,7 @@ TPostingEntryForm::TPostingEntryForm(QWidget* parent, const char* objectName, co
       throw SilentAbort();
     }
   };
-  Tbl_Buchung.afterCancel = [this](db::Table&) { EntryTouched = false; };
+  Tbl_Buchung.afterCancel = [this](db::Table&) { Tbl_BuchungAfterCancel(); };
   DS_Buchung = new bex::ui::DataSource(&Tbl_Buchung, this);
   DS_BuchText = new bex::ui::DataSource(&Tbl_BuchText, this);
   build(caption);
@@ -253,10 +237,16 @@ void TPostingEntryForm::build(const char* caption) {
 
   CB_Br_Ne->setCurrentIndex(0);
   CB_Sort->setCurrentIndex(0);
-  bex::app::scaleDesignedSize(*this, 800, 560);
+}
+
+void TPostingEntryForm::sizeOnce() {
+  // Sized once the members have added their controls, so that every field and column shows.
+  if (!m_sized) bex::ui::designedSize(*this, 800, 560);
+  m_sized = true;
 }
 
 int TPostingEntryForm::showModal() {
+  sizeOnce();
   FormShow();
   bex::app::centreOnScreen(*this);
   DBEdit3->setFocus();
@@ -294,6 +284,7 @@ void TPostingEntryForm::FormClose() {
 
 void TPostingEntryForm::StartNewPosting() {
   if (Tbl_Buchung.state() == db::DatasetState::Insert) Tbl_Buchung.cancel();
+  if (DBNavigator3) DBNavigator3->setEnabled(false);
   Tbl_Buchung.append();
 }
 
@@ -339,15 +330,12 @@ PostingEntry TPostingEntryForm::currentEntry() const {
 CheckResult TPostingEntryForm::Tbl_BuchTextBeforePost(TPostingRow& row) {
   const PostingEntry entry = currentEntry();
   EntryTouched = false;
-  return PostingCheck(CheckLookups{Qu_Suche, Tbl_MwSt, m_columns}, entry, row, m_variant);
+  return PostingCheck(CheckLookups{Qu_Suche, Tbl_MwSt, m_columns, bex::app::CurrentContext().FiscalYear}, entry, row,
+                      m_variant);
 }
 
 bool TPostingEntryForm::storeRow() {
-  m_storing = true;
-  const struct Reset {
-    bool& flag;
-    ~Reset() { flag = false; }
-  } reset{m_storing};
+  const bex::ui::WriteGuard storing(m_storing);
   try {
     DS_Buchung->updateRecord();
     if (Tbl_Buchung.state() == db::DatasetState::Browse) Tbl_Buchung.edit();
@@ -362,7 +350,9 @@ bool TPostingEntryForm::storeRow() {
   return false;
 }
 
-void TPostingEntryForm::DBEdit1Change() {
+void TPostingEntryForm::DBEdit1Change() { showRow(); }
+
+void TPostingEntryForm::showRow() {
   if (!Tbl_Buchung.isOpen()) return;
   const bool isNew = Tbl_Buchung.state() == db::DatasetState::Insert;
   const db::Field& datum = Tbl_Buchung.fieldByName("Datum");
@@ -373,6 +363,50 @@ void TPostingEntryForm::DBEdit1Change() {
   }
   selectRowRate(Tbl_Buchung.fieldByName("MwSt").asInteger());
   Betrag->setText(QString::fromStdString(app::FormatReal(app::StrToRealLoose(text(*DB_Betrag)), 2)));
+}
+
+void TPostingEntryForm::Tbl_BuchungAfterCancel() {
+  EntryTouched = false;
+  if (DBNavigator1) DBNavigator1->setEnabled(true);
+  if (DBNavigator3) DBNavigator3->setEnabled(true);
+  // The plain fields would go on showing what was typed, and the next store would take it.
+  showRow();
+}
+
+void TPostingEntryForm::addNavigators() {
+  using Button = bex::ui::DBNavigator::Button;
+  auto navigator = [&](const char* name, const std::vector<Button>& buttons) {
+    auto* n = bex::ui::navigatorWith(ButtonRow, name, DS_Buchung, buttons);
+    ButtonRow->layout()->addWidget(n);
+    return n;
+  };
+  DBNavigator1 = navigator("DBNavigator1", {Button::First, Button::Prior, Button::Next, Button::Last});
+  DBNavigator3 = navigator("DBNavigator3", {Button::Insert});
+  DBNavigator3->setHint(Button::Insert, u("neue Buchung eingeben"));
+  DBNavigator2 = navigator("DBNavigator2", {Button::Delete, Button::Edit, Button::Post, Button::Cancel});
+  DBNavigator2->setHint(Button::Delete, u("Buchung löschen"));
+  DBNavigator2->setHint(Button::Edit, u("Buchung bearbeiten"));
+  DBNavigator2->setHint(Button::Post, u("Buchung speichern"));
+  DBNavigator2->setHint(Button::Cancel, u("Änderungen an der Buchung verwerfen"));
+  for (auto* n : {DBNavigator2, DBNavigator3})
+    connect(n, &bex::ui::DBNavigator::clicked, this, [this] { DBNavigator2Click(); });
+}
+
+void TPostingEntryForm::DBNavigator2Click() {
+  if (!DBNavigator1 || !DBNavigator3) return;
+  if (Tbl_Buchung.state() == db::DatasetState::Insert) {
+    DBNavigator3->setEnabled(false);
+  } else if (DBNavigator1->isEnabled()) {
+    DBNavigator1->setEnabled(true);
+    DBNavigator3->setEnabled(true);
+  }
+}
+
+void TPostingEntryForm::selectRateOfEntry(std::int32_t key) {
+  selectRowRate(key);
+  TSollExit();
+  THabenExit();
+  BetragChange();
 }
 
 void TPostingEntryForm::selectRowRate(std::int32_t key) { SelectRateInCombo(key); }
@@ -386,7 +420,9 @@ void TPostingEntryForm::accountLabel(bex::ui::DBEdit& edit, QLabel& label, const
       label.setText(u(unknown));
     }
   } catch (...) {
-    label.setText(u(unknown));
+    // A failed look-up says nothing about the account: the label shows nothing, the failure shows itself.
+    label.clear();
+    bex::ui::reportLater(this, std::current_exception());
   }
 }
 
@@ -409,30 +445,20 @@ void TPostingEntryForm::accountExit(bex::ui::DBEdit& edit) {
 void TPostingEntryForm::TSollExit() { accountExit(*TSoll); }
 void TPostingEntryForm::THabenExit() { accountExit(*THaben); }
 
-void TPostingEntryForm::SpeedButton1Click() {
-  std::string chosen;
-  {
-    PickerParent parent(this);
-    chosen = bex::masterdata::ChooseAccount();
-  }
-  TSoll->setFocus();
-  if (!chosen.empty()) TSoll->setText(QString::fromStdString(chosen));
-}
+void TPostingEntryForm::SpeedButton1Click() { pickAccountInto(*TSoll); }
+void TPostingEntryForm::SpeedButton2Click() { pickAccountInto(*THaben); }
 
-void TPostingEntryForm::SpeedButton2Click() {
-  std::string chosen;
-  {
-    PickerParent parent(this);
-    chosen = bex::masterdata::ChooseAccount();
-  }
-  THaben->setFocus();
-  if (!chosen.empty()) THaben->setText(QString::fromStdString(chosen));
+void TPostingEntryForm::pickAccountInto(bex::ui::DBEdit& edit) {
+  const std::string chosen = chooseAccountFor(this);
+  edit.setFocus();
+  if (!chosen.empty()) edit.setText(QString::fromStdString(chosen));
 }
 
 void TPostingEntryForm::SpeedButton3Click() {
   DBEdit3->setFocus();
   const std::int32_t next = m_variant == CheckVariant::Template ? NextMacroNumber(Qu_Suche) : NextDocumentNumber(Qu_Suche);
   DBEdit3->setText(QString::fromStdString(app::FormatReal(next, 0)));
+  if (m_variant != CheckVariant::Template) Tbl_Buchung.proposedDocumentNumber = next;
 }
 
 const char* TPostingEntryForm::searchTable() const {
@@ -461,15 +487,16 @@ void TPostingEntryForm::MacroClick() {
     templates.close();
     templates.setDirectory(Tbl_Buchung.directory());
     std::int32_t chosen = -1;
-    {
-      PickerParent parent(this, Macro_li);
-      chosen = ChoosePostingTemplate();
-    }
+    chosen = pickLent(Macro_li, this, [] { return ChoosePostingTemplate(); });
     if (chosen >= 0 && templates.isOpen() && templates.locate("BuchNr", db::Value{std::int64_t{chosen}})) {
       const TPostingRow templ = readPostingRow(templates);
       StartNewPosting();
       const TPostingRow fresh = readPostingRow(Tbl_Buchung);
-      writeChangedFields(Tbl_Buchung, fresh, RowFromTemplate(templ, fresh.BuchNr, NextDocumentNumber(Qu_Suche)));
+      const std::int32_t next = NextDocumentNumber(Qu_Suche);
+      writeChangedFields(Tbl_Buchung, fresh, RowFromTemplate(templ, fresh.BuchNr, next));
+      Tbl_Buchung.proposedDocumentNumber = next;
+      // Stored without passing the account fields, the posting must carry the rate the combo shows.
+      selectRateOfEntry(templ.MwSt);
     } else {
       templateNotApplied();
     }
@@ -512,7 +539,8 @@ void TPostingEntryForm::BetragChange() {
     if (!app::TrimStr(text(*Betrag)).empty()) LB_Text->setText(u(isNet ? "Bruttobetrag" : "Nettobetrag"));
     LB_Betrag->setText(QString::fromStdString(PreviewAmount(text(*Betrag), isNet, PreviewRate * 100)));
   } catch (...) {
-    LB_Betrag->setText(u("???"));
+    LB_Betrag->clear();
+    bex::ui::reportLater(this, std::current_exception());
   }
 }
 

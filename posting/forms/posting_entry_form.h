@@ -31,6 +31,7 @@ class DataSource;
 class DBEdit;
 class DBGrid;
 class DBLookupCombo;
+class DBNavigator;
 class TDateEdit;
 }  // namespace bex::ui
 
@@ -72,6 +73,8 @@ class TPostingEntryForm : public QDialog, public bex::app::PostingLayout {
   void BetragChange();
   void BetragExit();
   void BetragKeyPress();
+  // After any button of DBNavigator2 or DBNavigator3.
+  virtual void DBNavigator2Click();
 
   bool entryPanelAtBottom() const override;
   void setEntryPanelAtBottom(bool atBottom) override;
@@ -108,6 +111,10 @@ class TPostingEntryForm : public QDialog, public bex::app::PostingLayout {
   QComboBox* CB_Sort;
   bex::ui::DBGrid* DBGrid1;
   QWidget* ButtonRow;  // the form's own buttons or navigators beside the entry panel
+  // The navigators of the forms that have them (addNavigators), else null.
+  bex::ui::DBNavigator* DBNavigator1 = nullptr;  // first, prior, next, last
+  bex::ui::DBNavigator* DBNavigator3 = nullptr;  // insert
+  bex::ui::DBNavigator* DBNavigator2 = nullptr;  // delete, edit, post, cancel
 
   PostingCursor Tbl_Buchung;
   db::Table Tbl_MwSt;
@@ -131,9 +138,20 @@ class TPostingEntryForm : public QDialog, public bex::app::PostingLayout {
   virtual void completeEntry(PostingEntry&) const {}
   // Selects the rate of a row or an account in CB_MwSt (SelectRateInCombo here).
   virtual void selectRowRate(std::int32_t key);
+  // Shows the row the cursor stands on in the plain fields (date, amount, rate); empty for a new row.
+  void showRow();
+  // After a cancel: every field shows the row again.
+  virtual void Tbl_BuchungAfterCancel();
+  // Adds the batch form's navigators to ButtonRow.
+  void addNavigators();
+  // The rate a template or a browsed row shows, then the accounts' own rates
+  // as leaving the account fields selects them.
+  void selectRateOfEntry(std::int32_t key);
   // Yes to "Möchten Sie die Buchung speichern ?".
   virtual void saveFromEnter();
   virtual void escapePressed();
+  // The designed size, grown to show every control, the first time the form is shown.
+  void sizeOnce();
   // Leaving Betrag, the date and the rate: puts a browsed row into edit mode once.
   void touchEntry();
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -150,10 +168,12 @@ class TPostingEntryForm : public QDialog, public bex::app::PostingLayout {
   CheckResult Tbl_BuchTextBeforePost(TPostingRow& row);
   void accountLabel(bex::ui::DBEdit& edit, QLabel& label, const char* unknown);
   void accountExit(bex::ui::DBEdit& edit);
+  void pickAccountInto(bex::ui::DBEdit& edit);
 
   CheckVariant m_variant;
   AccountColumns m_columns;
   bool m_closing = false;
+  bool m_sized = false;
   bool m_storing = false;  // storeRow shows the refusals itself
 };
 

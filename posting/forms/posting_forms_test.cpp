@@ -11,6 +11,8 @@
 #include <cmath>
 #include <memory>
 
+#include "app/context.h"
+#include "app/numbers.h"
 #include "app/forms/form_registry.h"
 #include "app/forms/hauptfenster.h"
 #include "masterdata/forms/accounts_forms.h"
@@ -42,13 +44,7 @@ using bex::ui::RecordingMessageService;
 using Kind = RecordingMessageService::Kind;
 
 namespace {
-std::vector<TPostingRow> rows(const std::string& dir, const char* table) {
-  bex::db::Table t(dir, table);
-  t.open();
-  std::vector<TPostingRow> out;
-  for (t.first(); !t.eof(); t.next()) out.push_back(bex::posting::readPostingRow(t));
-  return out;
-}
+using bex::posting::testing::rows;
 
 // Debit and credit shares of the journal, in cents, straight from the table.
 std::pair<long long, long long> shares(const std::string& dir) {
@@ -97,6 +93,7 @@ class PostingFormsTest : public QObject {
   }
 
   void cleanup() {
+    bex::app::CurrentContext().FiscalYear = 0;
     m_program.reset();
   }
 
@@ -162,24 +159,34 @@ class PostingFormsTest : public QObject {
       const char* credit;
       const char* amount;
       const char* date;
-      const char* message;
+      const char* document;
+      std::string message;
     };
-    const Case cases[] = {{"9999", "8400", "10", "", bex::posting::kNoDebitAccount},
-                          {"1200", "9999", "10", "", bex::posting::kNoCreditAccount},
-                          {"1200", "1200", "10", "", bex::posting::kSameAccounts},
-                          {"1200", "8400", "0", "", bex::posting::kNoAmount},
-                          {"1200", "8400", "zehn", "", bex::posting::kNoAmount},
-                          {"1200", "8400", "10", "31.02.1997", "'31.02.1997' ist kein gültiges Datum"}};
+    // In the open year 1997.
+    const Case cases[] = {{"9999", "8400", "10", "19.03.1997", "", bex::posting::kNoDebitAccount},
+                          {"1200", "9999", "10", "19.03.1997", "", bex::posting::kNoCreditAccount},
+                          {"1200", "1200", "10", "19.03.1997", "", bex::posting::kSameAccounts},
+                          {"1200", "8400", "0", "19.03.1997", "", bex::posting::kNoAmount},
+                          {"1200", "8400", "zehn", "19.03.1997", "", bex::posting::kNoAmount},
+                          {"1200", "8400", "10", "31.02.1997", "", "'31.02.1997' ist kein gültiges Datum"},
+                          {"1200", "8400", "10", "04.01.2027", "", bex::posting::OutsideFiscalYear(1997)},
+                          {"1200", "8400", "10", "19.03.1997", "12.5", bex::posting::kBadDocumentNumber},
+                          {"1200", "8400", "10", "19.03.1997", "3000000000", bex::posting::kBadDocumentNumber},
+                          // Neither account has a rate of its own: the 19 % would reach no account.
+                          {"4210", "1200", "10", "19.03.1997", "", bex::posting::kNoTaxAccount}};
+    bex::app::CurrentContext().FiscalYear = 1997;
     run<TDia_Buch>("Dia_Buch", diaBuch(), [&](TDia_Buch& f) {
       for (const Case& c : cases) {
         m_program->messages->entries.clear();
         enter(f, c.debit, c.credit, "Text", c.amount, 1);
         f.DateEdit1->setText(QString::fromUtf8(c.date));
+        f.DBEdit3->setText(QString::fromUtf8(c.document));
         f.BitBtn2->click();
         QCOMPARE(m_program->messages->texts(Kind::Message), std::vector<std::string>{c.message});
         QCOMPARE(f.TSoll->text(), QString::fromUtf8(c.debit));
         QCOMPARE(f.THaben->text(), QString::fromUtf8(c.credit));
-        QCOMPARE(f.Betrag->text(), QString::fromUtf8(c.amount));
+        // A refusal after the amounts were computed shows the amount as stored, to the cent.
+        QCOMPARE(bex::app::StrToRealLoose(f.Betrag->text().toStdString()), bex::app::StrToRealLoose(c.amount));
         QCOMPARE(f.DBLookupCombo4->text(), QString("Text"));
         QCOMPARE(f.Tbl_Buchung.state(), bex::db::DatasetState::Insert);
       }

@@ -40,26 +40,9 @@ using Kind = RecordingMessageService::Kind;
 namespace posting = bex::posting;
 
 namespace {
-std::vector<TPostingRow> rows(const std::string& dir, const char* table) {
-  bex::db::Table t(dir, table);
-  t.open();
-  std::vector<TPostingRow> out;
-  for (t.first(); !t.eof(); t.next()) out.push_back(posting::readPostingRow(t));
-  return out;
-}
+using bex::posting::testing::rows;
 
-TPostingRow stored(std::int32_t buchNr, double document, const char* text, std::int32_t soll, std::int32_t haben,
-                   double brutto) {
-  TPostingRow r;
-  r.BuchNr = buchNr;
-  r.Buchungsnummer = document;
-  r.Buchungstext = text;
-  r.Soll = soll;
-  r.Haben = haben;
-  r.Brutto = r.Netto = brutto;
-  r.Datum = 729025 + 59;  // 01.03.1997
-  return r;
-}
+using bex::posting::testing::stored;
 
 using bex::posting::testing::pressEnter;
 }  // namespace
@@ -75,33 +58,10 @@ class PostingToolsTest : public QObject {
   void run(const std::string& name, Form& form, const std::function<void(Form&)>& action) {
     bex::masterdata::testing::runShown(*m_program->messages, name, form, action);
   }
-  // The picker takes the template of that BuchNr, or is cancelled for -1.
-  void pickTemplate(std::int32_t buchNr) {
-    m_program->messages->modalHandlers["Macro_li"] = [buchNr](QDialog& d) {
-      auto& picker = static_cast<posting::TMacro_li&>(d);
-      if (buchNr < 0) {
-        picker.BitBtn2Click();
-      } else {
-        picker.Tbl_Buchung.locate("BuchNr", bex::db::Value{std::int64_t{buchNr}});
-        picker.BitBtn1Click();
-      }
-      return picker.result();
-    };
-  }
-  posting::TKassenbuch& openBook() {
-    posting::Kassenbuch->OpenCashBook("1000", "Kasse");
-    QApplication::setActiveWindow(posting::Kassenbuch);
-    return *posting::Kassenbuch;
-  }
-  // Types an entry into the book and says Yes to the save question.
+  void pickTemplate(std::int32_t buchNr) { m_program->pickTemplate(buchNr); }
+  posting::TKassenbuch& openBook() { return m_program->openBook(); }
   void book(posting::TKassenbuch& k, const char* expense, const char* income, const char* counter, const char* text) {
-    k.TAusgabe->setText(expense);
-    k.TEinnahme->setText(income);
-    k.TKonto->setText(counter);
-    k.TSollExit();
-    k.DBLookupCombo4->setText(QString::fromUtf8(text));
-    m_program->messages->answers.push_back(true);
-    k.DBLookupCombo4KeyPress();
+    m_program->book(k, expense, income, counter, text);
   }
 
  private slots:
@@ -116,7 +76,7 @@ class PostingToolsTest : public QObject {
   }
 
   void templatePostedTwiceInTheBatchWithFreshNumbers() {
-    posting::insertPosting(dir(), "MACRO", *std::make_unique<TPostingRow>(stored(1, 1, "Miete", 4210, 1200, 1160)));
+    posting::insertPosting(dir(), "MACRO", *std::make_unique<TPostingRow>(stored(1, 1, "Ware", 3400, 1200, 1160)));
     auto tmpl = stored(40000, 2, "Miete alt", 4210, 9999, 50);  // BuchNr above 16 bits; an account gone
     posting::insertPosting(dir(), "MACRO", tmpl);
     posting::insertPosting(dir(), "BUCHUNG", *std::make_unique<TPostingRow>(stored(1, 117, "Alt", 1200, 8400, 10)));
@@ -125,7 +85,7 @@ class PostingToolsTest : public QObject {
         pickTemplate(1);
         f.MacroClick();
         QCOMPARE(f.THaben->text(), QString("1200"));
-        QCOMPARE(f.Lb_Soll->text(), QString::fromUtf8("Miete (unbewegliche Wirtschaftsgüter)"));
+        QCOMPARE(f.Lb_Soll->text(), QString::fromUtf8("Wareneingang 19 % Vorsteuer"));
         QCOMPARE(f.Betrag->text(), QString("1160.00"));
         QCOMPARE(f.DateEdit1->text(), QString());
         f.CB_MwSt->setCurrentIndex(3);  // 19 % VSt, chosen in the combo
@@ -144,7 +104,7 @@ class PostingToolsTest : public QObject {
     QCOMPARE(batch.size(), std::size_t{2});
     QCOMPARE(batch[0].Buchungsnummer, 118.0);
     QCOMPARE(batch[1].Buchungsnummer, 119.0);
-    QCOMPARE(batch[1].Buchungstext, std::string("Miete"));
+    QCOMPARE(batch[1].Buchungstext, std::string("Ware"));
     QCOMPARE(batch[1].Brutto, 1160.0);
     QCOMPARE(batch[1].Netto, 974.79);
     QVERIFY(batch[1].Datum > 0);
@@ -392,7 +352,7 @@ class PostingToolsTest : public QObject {
     posting::TKassenbuch& k = openBook();
     k.Query2.first();
     k.ListNavigated();
-    posting::deletePosting(dir(), "STAPEL", 1);  // booked out by another window
+    posting::deletePosting(dir(), "STAPEL", rows(dir(), "STAPEL")[0]);  // booked out by another window
     book(k, "", "60", "8400", "Einnahme");
     QCOMPARE(m_program->messages->texts(Kind::Message), std::vector<std::string>{posting::kRowChanged});
     const auto batch = rows(dir(), "STAPEL");

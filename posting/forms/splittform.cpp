@@ -15,6 +15,7 @@
 #include "platform/db/field.h"
 #include "platform/ui/date_edit.h"
 #include "platform/ui/db_edit.h"
+#include "platform/ui/db_navigator.h"
 #include "platform/ui/message_service.h"
 #include "posting/forms/form_parts.h"
 #include "posting/split_lines.h"
@@ -54,6 +55,7 @@ TSplittform::TSplittform(QWidget* parent)
   h->addStretch(1);
   m_layout->insertWidget(0, header);
 
+  addNavigators();
   BitBtn1 = button(ButtonRow, "BitBtn1", "Übernehmen");
   BitBtn2 = button(ButtonRow, "BitBtn2", "Abbruch");
   ButtonRow->layout()->addWidget(BitBtn1);
@@ -70,6 +72,15 @@ TSplittform::TSplittform(QWidget* parent)
 TSplittform::~TSplittform() {
   Tbl_Buchung2.close();
   Tbl_Buchung.close();
+}
+
+void TSplittform::DBNavigator2Click() {
+  if (Tbl_Buchung.state() == db::DatasetState::Insert) {
+    DBNavigator3->setEnabled(false);
+    DBNavigator1->setEnabled(false);
+  } else {
+    TPostingEntryForm::DBNavigator2Click();
+  }
 }
 
 bool TSplittform::debitSplit() const { return RadioButton2->isChecked(); }
@@ -91,6 +102,7 @@ void TSplittform::showSplit(QWidget* caller) {
     bex::ui::reportCurrentException();
     return;
   }
+  sizeOnce();
   show();
   raise();
   activateWindow();

@@ -24,6 +24,8 @@ class TSplittform : public TPostingEntryForm {
   void FormShow() override;
   void FormClose() override;
   void RadioButtonClick();
+  // While a line is being entered the list cannot be moved either.
+  void DBNavigator2Click() override;
   bool headerLocked() const;
   // "Sollsplitt": the upper field holds the credit account.
   bool debitSplit() const;

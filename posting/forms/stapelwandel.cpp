@@ -61,7 +61,7 @@ TStapelwandel::TStapelwandel(QWidget* parent) : QDialog(parent) {
   connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { BitBtn3Click(); });
   connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
   connect(BitBtn1, &QPushButton::clicked, this, [this] { accept(); });
-  bex::app::scaleDesignedSize(*this, 760, 420);
+  bex::ui::designedSize(*this, 760, 420);
 }
 
 TStapelwandel::~TStapelwandel() { Tbl_Stapel.close(); }

@@ -23,6 +23,7 @@
 #include "platform/report/project_text.h"
 #include "platform/report/qt/page_painter.h"
 #include "platform/report/qt/print_dialogs.h"
+#include "platform/base/error.h"
 #include "platform/report/report_error.h"
 #include "platform/report/template_text.h"
 #include "platform/ui/message_service.h"
@@ -298,7 +299,7 @@ bool TDesigner::save() {
   try {
     saveProjectText(m_file, Editor->toPlainText().toStdString());
   } catch (const std::exception& e) {
-    bex::ui::messages().showMessage(e.what());
+    bex::ui::messages().showMessage(bex::userMessage(e));
     return false;
   }
   m_changed = false;

@@ -18,6 +18,7 @@
 
 #include "platform/report/qt/outputs.h"
 #include "platform/report/qt/page_painter.h"
+#include "platform/base/error.h"
 #include "platform/report/report_error.h"
 #include "platform/ui/message_service.h"
 
@@ -195,7 +196,7 @@ void showPreviewDialog(QWidget* parent, const std::string& title, const std::vec
         for (const Page& p : pages) out->addPage(p);
         out->finish();
       } catch (const std::exception& e) {
-        bex::ui::messages().showMessage(e.what());
+        bex::ui::messages().showMessage(bex::userMessage(e));
       }
     });
   }

@@ -1,0 +1,270 @@
+#include "platform/ui/form_kit.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <functional>
+#include <new>
+#include <stdexcept>
+
+#include "platform/base/error.h"
+#include "platform/ui/guarded.h"
+#include "platform/ui/lending.h"
+#include "platform/ui/message_service_double.h"
+#include "platform/ui/user_click.h"
+#include "platform/ui/write_guard.h"
+
+using bex::ui::RecordingMessageService;
+using bex::ui::testing::clickAsUser;
+using Kind = RecordingMessageService::Kind;
+using Step = std::function<void()>;
+Q_DECLARE_METATYPE(Step)
+
+namespace {
+// A modeless window kept on top with a close button, as the program's list of errors.
+struct KeptOnTop {
+  explicit KeptOnTop(QWidget* home) : window(new QDialog(home, Qt::Dialog | Qt::WindowStaysOnTopHint)) {
+    close = new QPushButton("Schließen", window);
+    QObject::connect(close, &QPushButton::clicked, window, &QDialog::close);
+    follower = new bex::ui::ModalFollower(*window);
+  }
+  void show() {
+    follower->place();
+    window->show();
+  }
+  QDialog* window;
+  QPushButton* close;
+  bex::ui::ModalFollower* follower;
+};
+
+// Runs body inside dialog's exec, then closes the dialog.
+void insideModal(QDialog& dialog, const std::function<void()>& body) {
+  QTimer::singleShot(0, &dialog, [&] {
+    body();
+    dialog.reject();
+  });
+  dialog.exec();
+}
+}  // namespace
+
+class FormKitTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void theGuardShowsWhatEscapes_data() {
+    QTest::addColumn<Step>("step");
+    QTest::addColumn<bool>("finished");
+    QTest::addColumn<QStringList>("stops");
+    QTest::newRow("no failure") << Step([] {}) << true << QStringList{};
+    QTest::newRow("engine error: its text") << Step([] { throw bex::Error("Konto 4711 fehlt."); }) << false
+                                            << QStringList{"Konto 4711 fehlt."};
+    QTest::newRow("silent abort: nothing") << Step([] { bex::ui::silentAbort(); }) << false << QStringList{};
+    QTest::newRow("refusal: its message, no stop") << Step([] { bex::ui::refuse("Bitte Datum eingeben."); }) << false
+                                                   << QStringList{};
+    QTest::newRow("anything else") << Step([] { throw 42; }) << false
+                                   << QStringList{"Ein unbekannter Fehler ist aufgetreten."};
+  }
+  void theGuardShowsWhatEscapes() {
+    QFETCH(Step, step);
+    QFETCH(bool, finished);
+    QFETCH(QStringList, stops);
+    {
+      RecordingMessageService boxes;
+      QCOMPARE(bex::ui::runGuarded(step), finished);
+      QStringList seen;
+      for (const std::string& s : boxes.texts(Kind::Stop)) seen << QString::fromStdString(s);
+      QCOMPARE(seen, stops);
+    }
+    {
+      // The same through a signal that passes more than the handler takes.
+      RecordingMessageService boxes;
+      QPushButton b;
+      QObject::connect(&b, &QPushButton::clicked, &b, bex::ui::guarded(step));
+      b.click();
+      QCOMPARE(int(boxes.texts(Kind::Stop).size()), int(stops.size()));
+    }
+  }
+
+  void aGuardedHandlerTakesTheSignalsArguments() {
+    RecordingMessageService boxes;
+    QComboBox box;
+    box.addItems({"a", "b"});
+    int seen = -1;
+    QObject::connect(&box, &QComboBox::currentIndexChanged, &box, bex::ui::guarded([&](int index) {
+                       seen = index;
+                       throw bex::Error("kein Eintrag");
+                     }));
+    box.setCurrentIndex(1);
+    QCOMPARE(seen, 1);
+    QCOMPARE(boxes.texts(Kind::Stop), std::vector<std::string>{"kein Eintrag"});
+  }
+
+  // An inner fill inside an outer one must not end the outer one's guard.
+  void writeGuardsNest() {
+    bool filling = false;
+    {
+      const bex::ui::WriteGuard outer(filling);
+      { const bex::ui::WriteGuard inner(filling); }
+      QVERIFY(filling);
+    }
+    QVERIFY(!filling);
+  }
+
+  // A picker made under the main window, opened from a modal form: usable above it,
+  // back home afterwards, and still there when the form is gone.
+  void aLentWindowTakesInputAboveTheModalFormAndComesBack() {
+    QWidget home;
+    auto* picker = new QDialog(&home);
+    auto* ok = new QPushButton("OK", picker);
+    QPointer<QDialog> alive(picker);
+    {
+      QDialog form(&home);
+      bool clicked = false;
+      QObject::connect(ok, &QPushButton::clicked, [&] { clicked = true; });
+      bool childOfForm = false;
+      insideModal(form, [&] {
+        const bex::ui::LentWindow lent(*picker, &form);
+        picker->show();
+        childOfForm = picker->parentWidget() == &form;
+        clickAsUser(ok);
+        picker->hide();
+      });
+      QVERIFY(childOfForm);
+      QVERIFY(clicked);
+      QCOMPARE(picker->parentWidget(), &home);
+    }
+    QVERIFY(alive);
+  }
+
+  // A form opened through the message service from a modal form takes input above it.
+  void aFormOpenedFromAModalFormIsItsChildWhileOpen() {
+    QWidget home;
+    QDialog form(&home);
+    auto* picker = new QDialog(&home);
+    auto* ok = new QPushButton("OK", picker);
+    QObject::connect(ok, &QPushButton::clicked, picker, &QDialog::accept);
+    int result = -1;
+    insideModal(form, [&] {
+      QTimer::singleShot(0, picker, [&] {
+        if (picker->parentWidget() == &form) clickAsUser(ok);
+        picker->done(picker->result() == QDialog::Accepted ? QDialog::Accepted : QDialog::Rejected);
+      });
+      result = bex::ui::messages().execModal(*picker);
+    });
+    QCOMPARE(result, int(QDialog::Accepted));
+    QCOMPARE(picker->parentWidget(), &home);
+  }
+
+  // Shown while a progress window (application-modal, on top) stands over a modal
+  // form, the window must stay usable over the form once the progress window hides,
+  // and a box must open above it.
+  void aFollowingWindowStaysUsableAfterTheProgressWindowHides() {
+    QWidget home;
+    KeptOnTop errors(&home);
+    QPointer<QDialog> alive(errors.window);
+    {
+      QDialog form(&home);
+      QDialog progress(&home, Qt::Dialog | Qt::WindowStaysOnTopHint);
+      bool lentToProgress = false;
+      bool lentToForm = false;
+      bool boxAbove = false;
+      bool closed = false;
+      insideModal(form, [&] {
+        progress.setWindowModality(Qt::ApplicationModal);
+        progress.show();
+        errors.show();
+        lentToProgress = errors.window->parentWidget() == &progress;
+        progress.hide();
+        QTest::qWait(20);
+        lentToForm = errors.window->parentWidget() == &form && errors.window->isVisible();
+        boxAbove = bex::ui::windowAbove() == errors.window;
+        clickAsUser(errors.close);
+        closed = !errors.window->isVisible();
+      });
+      QVERIFY(lentToProgress);
+      QVERIFY(lentToForm);
+      QVERIFY(boxAbove);
+      QVERIFY(closed);
+      QCOMPARE(errors.window->parentWidget(), &home);
+    }
+    QVERIFY(alive);
+  }
+
+  // Left open, it goes with each modal form that opens, not with a message box,
+  // and outlives them all.
+  void aFollowingWindowGoesWithTheModalFormsButNotWithABox() {
+    QWidget home;
+    KeptOnTop errors(&home);
+    QPointer<QDialog> alive(errors.window);
+    QWidget* whileBox = nullptr;
+    QWidget* boxParent = nullptr;
+    bool usableInSecond = false;
+    {
+      QDialog first(&home);
+      insideModal(first, [&] {
+        errors.show();
+        QDialog second(&home);
+        insideModal(second, [&] {
+          QTest::qWait(20);
+          usableInSecond = errors.window->parentWidget() == &second;
+          QTimer::singleShot(20, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            whileBox = errors.window->parentWidget();
+            if (box) {
+              boxParent = box->parentWidget();
+              box->accept();
+            }
+          });
+          QMessageBox box(QMessageBox::NoIcon, "Bex-Vodi", "Datensatz löschen?", QMessageBox::Ok,
+                          bex::ui::windowAbove());
+          box.exec();
+        });
+        QTest::qWait(20);
+        QCOMPARE(errors.window->parentWidget(), &first);
+        QVERIFY(errors.window->isVisible());
+      });
+    }
+    QVERIFY(usableInSecond);
+    QVERIFY(whileBox != nullptr);
+    QCOMPARE(boxParent, errors.window);
+    QVERIFY(alive);
+    QCOMPARE(errors.window->parentWidget(), &home);
+  }
+
+  void aFormOpensShowingAllItsFieldsWithinTheScreen_data() {
+    QTest::addColumn<int>("labels");
+    QTest::addColumn<bool>("grows");
+    QTest::newRow("fits the designed size") << 1 << false;
+    QTest::newRow("layout needs more") << 30 << true;
+  }
+  void aFormOpensShowingAllItsFieldsWithinTheScreen() {
+    QFETCH(int, labels);
+    QFETCH(bool, grows);
+    QDialog form;
+    auto* layout = new QVBoxLayout(&form);
+    for (int i = 0; i < labels; ++i) layout->addWidget(new QLabel("Zeile", &form));
+    bex::ui::designedSize(form, 200, 100);
+    const double scale = form.logicalDpiX() / 96.0;
+    QCOMPARE(form.width(), int(200 * scale));
+    if (grows) {
+      QVERIFY(form.height() >= form.sizeHint().height() ||
+              form.height() >= form.screen()->availableGeometry().height() - 48);
+    } else {
+      QCOMPARE(form.height(), int(100 * scale));
+    }
+    bex::ui::designedSize(form, 20000, 20000);
+    QVERIFY(form.width() <= form.screen()->availableGeometry().width());
+    QVERIFY(form.height() <= form.screen()->availableGeometry().height());
+  }
+};
+
+QTEST_MAIN(FormKitTest)
+#include "form_kit_test.moc"
