@@ -10,14 +10,15 @@ namespace {
 // dialog, which comes after the start, decides where the pages go.
 class LazySink : public PageSink {
  public:
-  LazySink(Host& host, const JobInfo& info, std::vector<Page>* keep) : m_host(host), m_info(info), m_keep(keep) {}
+  LazySink(Host& host, const JobInfo& info, std::vector<Page>* keep, JobLimits limits)
+      : m_host(host), m_info(info), m_keep(keep), m_limits(limits) {}
   void addPage(Page page) override {
-    if (++m_pages > kMaxJobPages)
-      throw ReportError(kErrTooLong, "Der Druck wurde nach " + std::to_string(kMaxJobPages) +
+    if (++m_pages > m_limits.pages)
+      throw ReportError(kErrTooLong, "Der Druck wurde nach " + std::to_string(m_limits.pages) +
                                          " Seiten abgebrochen: mehr Seiten druckt ein Auftrag nicht.");
     if (m_keep) {
       m_kept += bytesOf(page);
-      if (m_kept > kMaxPreviewBytes)
+      if (m_kept > m_limits.previewBytes)
         throw ReportError(kErrTooLong, "Die Vorschau wurde nach " + std::to_string(m_pages - 1) +
                                            " Seiten abgebrochen: mehr Seiten fasst sie nicht. Bitte drucken Sie auf "
                                            "einen Drucker oder in eine PDF-Datei.");
@@ -45,6 +46,7 @@ class LazySink : public PageSink {
   const JobInfo& m_info;
   std::vector<Page>* m_keep;
   std::unique_ptr<PageSink> m_out;
+  JobLimits m_limits;
   int m_pages = 0;
   std::size_t m_kept = 0;
 };
@@ -80,7 +82,7 @@ struct Engine::Job {
   int state = kOk;
 };
 
-Engine::Engine(Host& host) : m_host(host) {}
+Engine::Engine(Host& host, JobLimits limits) : m_host(host), m_limits(limits) {}
 
 Engine::~Engine() {
   if (m_job && m_job->sink) m_job->sink->abort();
@@ -191,7 +193,8 @@ int Engine::printStart(int projectType, const std::string& file, int target, int
   job->info.pageWidth = job->project.pageWidth;
   job->info.pageHeight = job->project.pageHeight;
   m_preview.clear();
-  job->sink = std::make_unique<LazySink>(m_host, job->info, job->info.target == kTargetPreview ? &m_preview : nullptr);
+  job->sink = std::make_unique<LazySink>(m_host, job->info,
+                                         job->info.target == kTargetPreview ? &m_preview : nullptr, m_limits);
   job->layouter = std::make_unique<Layouter>(job->project, *job->sink, m_host.decimalSeparator());
   m_job = std::move(job);
   return kOk;

@@ -166,6 +166,21 @@ TEST_F(EngineTest, AJobPastItsBoundOnPagesStops) {
   EXPECT_FALSE(e.jobOpen());
 }
 
+TEST_F(EngineTest, APreviewPastItsBoundOnMemoryStops) {
+  Engine e(host, JobLimits{kMaxJobPages, 64 * 1024});
+  EXPECT_EQ(printList(e, kTargetPreview, 2000), kErrTooLong);
+  const std::string text = e.getErrorText();
+  EXPECT_EQ(text.substr(0, 24), "Die Vorschau wurde nach ");
+  EXPECT_EQ(text.substr(text.find(" Seiten")),
+            " Seiten abgebrochen: mehr Seiten fasst sie nicht. Bitte drucken Sie auf einen Drucker oder in eine "
+            "PDF-Datei.");
+  EXPECT_TRUE(e.previewPages().empty());
+  EXPECT_FALSE(e.jobOpen());
+  Engine roomy(host);
+  EXPECT_EQ(printList(roomy, kTargetPreview, 2000), 0);
+  EXPECT_EQ(roomy.previewPages().size(), 667u);
+}
+
 TEST_F(EngineTest, ACutRowIsReportedOnceAtTheEnd) {
   list = write("HOCH.LST", "BEXREPORT 1 LIST\nTABLE 10 10 100 20 ROW 30\nCOLUMN 50 \"\" \"{NR}\"\nEND\n");
   Engine e(host);
