@@ -132,8 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "Zeile 2, Feld Netto, Wert '50': Der Nettobetrag passt nicht zum Bruttobetrag! Die Buchung "
                     "wird nicht übernommen!"},
         RefusalCase{"taxWithoutTaxAccount", {"", "15.03.1997", "x", "1200", "8400", "1190.00", "1000.00"},
-                    "Zeile 2, Feld USTBetrag, Wert '190': Die Buchung hat einen Steuerbetrag, aber kein "
-                    "Steuerkonto! Die Buchung wird nicht übernommen!",
+                    "Zeile 2, Feld USTBetrag, Wert '190': Der gewählte Steuersatz hat kein Steuerkonto! Die "
+                    "Buchung wird nicht übernommen!",
                     false}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -94,7 +95,11 @@ class RunLock {
   explicit RunLock(const std::string& folder) : m_path(folder + "/" + kLockFileName) {
     for (int attempt = 0;; ++attempt) {
       m_fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-      if (m_fd < 0) throw Error("Die Sperrdatei '" + m_path + "' kann nicht angelegt werden.");
+      if (m_fd < 0) {
+        const bool readOnly = errno == EACCES || errno == EPERM || errno == EROFS;
+        throw Error("Die Sperrdatei '" + m_path + "' kann nicht angelegt werden" +
+                    (readOnly ? ": der Ordner ist schreibgeschützt." : "."));
+      }
       struct flock fl {};
       fl.l_type = F_WRLCK;
       fl.l_whence = SEEK_SET;

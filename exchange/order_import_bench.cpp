@@ -1,7 +1,10 @@
 // 10,000 generator orders booked through the real order-data library into the
 // batch, beside the same rows inserted with plain sqlite3 calls in one
 // transaction, so the import's own cost (library, accounts, log, marking,
-// numbering) shows against the bare writes. Release build.
+// numbering) shows against the bare writes. Then 5,000 and 20,000 orders on
+// one collective account, unpaid and paid (sale and payment in one run, as
+// till receipts come): paying must stay linear and within twice the unpaid
+// run, beside the plain inserts of as many rows. Release build.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -14,8 +17,9 @@
 #include "masterdata/client_setup.h"
 #include "masterdata/templates.h"
 #include "orderdata/fixtures/invoicing_folder.h"
-#include "platform/db/query.h"
+#include "platform/db/database.h"
 #include "platform/db/field.h"
+#include "platform/db/query.h"
 
 namespace {
 constexpr int kOrders = 10000;
@@ -28,15 +32,22 @@ struct Bench {
   std::string folder() const { return (root / "faktura").string(); }
 };
 
-// A fresh SKR 03 year and a fresh invoicing folder of kOrders printed orders.
-Bench freshBench(int run) {
+// A fresh SKR 03 year and a fresh invoicing folder of printed orders, paid on
+// the processing day when paid is set.
+Bench freshBench(int run, int orders = kOrders, bool paid = false) {
   Bench b{fs::temp_directory_path() / ("bex_import_bench_" + std::to_string(::getpid()) + "_" + std::to_string(run))};
   fs::remove_all(b.root);
   fs::create_directories(b.root / "MAN1" / "2026");
   fs::create_directories(b.folder());
   bex::masterdata::installTemplates(b.root.string(), BEX_DATA_DIR);
   bex::masterdata::createFirstYearTables(b.root.string(), b.year(), bex::masterdata::ChartChoice::Skr03);
-  bex::merx::fixtures::writeFolder(b.folder(), bex::merx::fixtures::benchFolder(kOrders, 3));
+  auto folder = bex::merx::fixtures::benchFolder(orders, 3);
+  if (paid)
+    for (auto& o : folder.orders) {
+      o.status |= bex::merx::fixtures::kClosed;
+      o.processingDate = "16.03.2026";
+    }
+  bex::merx::fixtures::writeFolder(b.folder(), folder);
   return b;
 }
 
@@ -53,20 +64,24 @@ int rowsOf(const std::string& dir) {
   return q.fieldByName("n").asInteger();
 }
 
-void BM_Import_Library(benchmark::State& state) {
-  int run = 0;
+// One import run over a fresh folder; collective books every customer on 1400.
+void importRuns(benchmark::State& state, int firstRun, int orders, bool paid, bool collective) {
+  int run = firstRun;
   int rows = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    const Bench b = freshBench(++run);
+    const Bench b = freshBench(++run, orders, paid);
     ImportSettings s;
     s.mode = kInvoicingSales;
     s.fiscalYear = 2026;
     s.dataDir = b.year();
     s.invoicingDir = b.folder();
+    s.useCollective = collective;
+    s.collectiveAccount = 1400;
     const auto classes = classAccounts(b.year(), kInvoicingSales);
     s.classMap[0] = positionOf(classes, 8400);
     s.classMap[1] = positionOf(classes, 8300);
+    s.paymentMap.fill(positionOf(paymentAccounts(b.year()), 1200));
     MerxOrderData merx;
     merx.DllIni(b.folder());
     bex::app::SilentProgress progress;
@@ -77,9 +92,24 @@ void BM_Import_Library(benchmark::State& state) {
     state.PauseTiming();
     rows = rowsOf(b.year());
     fs::remove_all(b.root);
+    if (out.sales != orders || out.payments != (paid ? orders : 0)) {
+      state.SkipWithError("orders left unbooked");
+      break;
+    }
     state.ResumeTiming();
   }
   state.counters["rows"] = rows;
+  state.counters["orders"] = orders;
+}
+
+void BM_Import_Library(benchmark::State& state) { importRuns(state, 0, kOrders, false, false); }
+
+void BM_Import_CollectiveUnpaid(benchmark::State& state) {
+  importRuns(state, 300, static_cast<int>(state.range(0)), false, true);
+}
+
+void BM_Import_CollectivePaid(benchmark::State& state) {
+  importRuns(state, 400, static_cast<int>(state.range(0)), true, true);
 }
 
 // The library calls the run makes per order, without any table work: what
@@ -128,16 +158,17 @@ void BM_Import_LibraryCallsOnly(benchmark::State& state) {
 }
 
 // The baseline: the same number of batch rows, inserted with one prepared
-// statement in one transaction.
-void BM_Import_PlainSqlite(benchmark::State& state) {
-  int run = 0;
-  const int rows = 2 * kOrders;
+// statement in one transaction (two rows per order and kind).
+void plainInserts(benchmark::State& state, int firstRun, int rows) {
+  int run = firstRun;
   for (auto _ : state) {
     state.PauseTiming();
-    const Bench b = freshBench(100 + ++run);
+    const Bench b = freshBench(++run, 1);
     state.ResumeTiming();
     sqlite3* db = nullptr;
     sqlite3_open_v2((b.year() + "/bex-vodi.sqlite").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    // The batch's text index sorts in German order; without it no insert prepares.
+    bex::db::registerGermanCollation(db);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db,
@@ -167,15 +198,36 @@ void BM_Import_PlainSqlite(benchmark::State& state) {
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     state.PauseTiming();
+    const bool inserted = rowsOf(b.year()) == rows;
     fs::remove_all(b.root);
+    if (!inserted) {
+      state.SkipWithError("rows not inserted");
+      break;
+    }
     state.ResumeTiming();
   }
   state.counters["rows"] = rows;
 }
 
+void BM_Import_PlainSqlite(benchmark::State& state) { plainInserts(state, 100, 2 * kOrders); }
+
+// As many rows as the collective runs write: orders × 2 unpaid, × 4 paid.
+void BM_Import_PlainSqliteRows(benchmark::State& state) {
+  plainInserts(state, 500, static_cast<int>(state.range(0)));
+}
+
 BENCHMARK(BM_Import_Library)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Import_LibraryCallsOnly)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Import_PlainSqlite)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Import_CollectiveUnpaid)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Import_CollectivePaid)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Import_PlainSqliteRows)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Arg(40000)
+    ->Arg(80000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 }  // namespace
 
 BENCHMARK_MAIN();

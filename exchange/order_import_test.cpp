@@ -528,6 +528,20 @@ TEST_F(OrderImportTest, AMissingFolderHasNoOrdersAndStaysMissing) {
   EXPECT_TRUE(batch().empty());
 }
 
+TEST_F(OrderImportTest, AFolderThatTakesNoLockFileIsRefusedInGerman) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
+  std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  dll.orders = {sale("7093", 119.0)};
+  try {
+    run();
+    ADD_FAILURE();
+  } catch (const Error& e) {
+    EXPECT_EQ(std::string(e.what()), "Die Sperrdatei '" + folder.path() + "/" + kLockFileName +
+                                         "' kann nicht angelegt werden: der Ordner ist schreibgeschützt.");
+  }
+  EXPECT_TRUE(batch().empty());
+}
+
 // The lock file lives in the other program's folder only while a run holds it.
 TEST_F(OrderImportTest, TheLockFileGoesWithTheRun) {
   const std::string lock = folder.path() + "/" + kLockFileName;

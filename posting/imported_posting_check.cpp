@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "platform/base/error.h"
-#include "platform/db/day_number.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "posting/posting_check.h"
@@ -13,14 +12,20 @@ namespace bex::posting {
 namespace {
 std::int64_t cents(double amount) { return std::llround(amount * 100.0); }
 
-// The amount as the entry panel would take it; the split's own refusal otherwise.
-std::optional<std::string> amountRefusal(double amount) {
+// The message of a shared rule that refuses, or nothing.
+template <typename Rule>
+std::optional<std::string> refusalOf(Rule&& rule) {
   try {
-    SplitAmount(amount, false, 0);
+    rule();
   } catch (const Error& e) {
     return std::string(e.what());
   }
   return std::nullopt;
+}
+
+// The amount as the entry panel would take it; the split's own refusal otherwise.
+std::optional<std::string> amountRefusal(double amount) {
+  return refusalOf([&] { SplitAmount(amount, false, 0); });
 }
 
 template <typename Read>
@@ -32,11 +37,6 @@ void readColumn(db::Query& q, const char* sql, Read&& read) {
   q.close();
 }
 }  // namespace
-
-std::string DateOutsideYearText(std::int32_t fiscalYear) {
-  return "Das Datum liegt nicht im Buchungsjahr " + std::to_string(fiscalYear) +
-         "! Die Buchung wird nicht übernommen!";
-}
 
 PostingRules ReadPostingRules(const std::string& yearDir, std::int32_t fiscalYear) {
   PostingRules r;
@@ -57,8 +57,9 @@ std::optional<PostingRefusal> CheckCompletePosting(const TPostingRow& row, const
   if (row.Brutto == 0) return refuse("Brutto", kNoAmount);
   if (auto why = amountRefusal(row.Brutto)) return refuse("Brutto", *why);
   if (auto why = amountRefusal(row.Netto)) return refuse("Netto", *why);
+  if (auto why = refusalOf([&] { RequireWholeDocumentNumber(row); })) return refuse("Buchungsnummer", *why);
   if (row.Datum <= 0) return refuse("Datum", kNoDate);
-  if (db::fromDayNumber(row.Datum).year != rules.fiscalYear) return refuse("Datum", DateOutsideYearText(rules.fiscalYear));
+  if (auto why = refusalOf([&] { RequireInFiscalYear(rules.fiscalYear, row.Datum); })) return refuse("Datum", *why);
 
   // The tax has the sign of the amount and is at most all of it.
   const std::int64_t gross = cents(row.Brutto);
@@ -73,7 +74,7 @@ std::optional<PostingRefusal> CheckCompletePosting(const TPostingRow& row, const
   for (const auto& [field, account] : {std::pair{"USTSollKonto", row.USTSollKonto}, {"USTHabenKonto", row.USTHabenKonto}})
     if (account != 0 && (!rules.taxAccounts.count(account) || !rules.accounts.count(account)))
       return refuse(field, kNotATaxAccount);
-  if (tax != 0 && row.USTSollKonto <= 0 && row.USTHabenKonto <= 0) return refuse("USTBetrag", kTaxWithoutTaxAccount);
+  if (auto why = refusalOf([&] { RequireTaxAccount(row); })) return refuse("USTBetrag", *why);
 
   if (!rules.accounts.count(row.Soll)) return refuse("Soll", kNoDebitAccount);
   if (!rules.accounts.count(row.Haben)) return refuse("Haben", kNoCreditAccount);

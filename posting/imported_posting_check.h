@@ -18,15 +18,10 @@ inline constexpr const char* kNetNotWithinGross =
     "Der Nettobetrag passt nicht zum Bruttobetrag! Die Buchung wird nicht übernommen!";
 inline constexpr const char* kTaxNotGrossMinusNet =
     "Der Steuerbetrag ist nicht Brutto minus Netto! Die Buchung wird nicht übernommen!";
-inline constexpr const char* kTaxWithoutTaxAccount =
-    "Die Buchung hat einen Steuerbetrag, aber kein Steuerkonto! Die Buchung wird nicht übernommen!";
 inline constexpr const char* kTaxAccountOnBothSides =
     "Die Buchung hat ein Steuerkonto im Soll und im Haben! Die Buchung wird nicht übernommen!";
 inline constexpr const char* kNotATaxAccount =
     "Das Steuerkonto gehört zu keinem Steuersatz! Die Buchung wird nicht übernommen!";
-
-// "Das Datum liegt nicht im Buchungsjahr <year>! Die Buchung wird nicht übernommen!"
-std::string DateOutsideYearText(std::int32_t fiscalYear);
 
 // What the rules look up in the year: read once, asked for every row.
 struct PostingRules {
@@ -44,12 +39,14 @@ struct PostingRefusal {
 };
 
 // The first rule the row breaks, in the order the posting forms test them:
-// the amount (not 0, finite, below 10^13), the date (there, inside the fiscal
-// year), net against gross (same sign, not above it), the tax (gross minus net
-// to the cent), the rate key (0 or one of MWST), the tax account (one side
-// only, a rate's tax account, required for a tax), the debit account, the
-// credit account and their difference. Nothing when the row keeps them all.
-// Brutto and Netto are expected in cents already, as stored rows hold them.
+// the amount (not 0, finite, below 10^13), the document number (whole, up to
+// 2147483647), the date (there, inside the fiscal year), net against gross
+// (same sign, not above it), the tax (gross minus net to the cent), the rate
+// key (0 or one of MWST), the tax account (one side only, a rate's tax
+// account, required for a tax), the debit account, the credit account and
+// their difference. The rules the posting check has as well are its own
+// (posting_check.h). Nothing when the row keeps them all. Brutto and Netto
+// are expected in cents already, as stored rows hold them.
 std::optional<PostingRefusal> CheckCompletePosting(const TPostingRow& row, const PostingRules& rules);
 
 }  // namespace bex::posting

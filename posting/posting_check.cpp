@@ -49,20 +49,6 @@ void numberIfMissing(const CheckLookups& l, TPostingRow& row, CheckVariant varia
   row.Buchungsnummer = variant == CheckVariant::Template ? NextMacroNumber(l.query) : NextDocumentNumber(l.query);
 }
 
-// A fraction or a number beyond 32 bits would count as 0 as the maximum, and the numbering would start again at 1.
-void requireWholeDocumentNumber(const TPostingRow& row) {
-  const double n = row.Buchungsnummer;
-  if (n != std::floor(n) || n > 2147483647.0) throw Error(kBadDocumentNumber);
-}
-
-void requireInFiscalYear(const CheckLookups& l, std::int32_t day) {
-  if (l.fiscalYear != 0 && db::fromDayNumber(day).year != l.fiscalYear) throw Error(OutsideFiscalYear(l.fiscalYear));
-}
-
-void requireTaxAccount(const TPostingRow& row) {
-  if (row.USTBetrag != 0 && row.USTSollKonto == 0 && row.USTHabenKonto == 0) throw Error(kNoTaxAccount);
-}
-
 void storeSplit(TPostingRow& row, const VatSplit& s) {
   row.Brutto = s.Brutto;
   row.Netto = s.Netto;
@@ -144,6 +130,20 @@ std::string OutsideFiscalYear(std::int32_t year) {
   return "Das Datum liegt nicht im Buchungsjahr " + std::to_string(year) + "! Die Buchung wird nicht übernommen!";
 }
 
+// A fraction or a number beyond 32 bits would count as 0 as the maximum, and the numbering would start again at 1.
+void RequireWholeDocumentNumber(const TPostingRow& row) {
+  const double n = row.Buchungsnummer;
+  if (n != std::floor(n) || n > 2147483647.0) throw Error(kBadDocumentNumber);
+}
+
+void RequireInFiscalYear(std::int32_t fiscalYear, std::int32_t day) {
+  if (fiscalYear != 0 && db::fromDayNumber(day).year != fiscalYear) throw Error(OutsideFiscalYear(fiscalYear));
+}
+
+void RequireTaxAccount(const TPostingRow& row) {
+  if (row.USTBetrag != 0 && row.USTSollKonto == 0 && row.USTHabenKonto == 0) throw Error(kNoTaxAccount);
+}
+
 bool HasPostingInput(const PostingEntry& e) {
   return !(TrimStr(e.THaben).empty() && TrimStr(e.TSoll).empty() && StrToRealLoose(e.Betrag) == 0 &&
            TrimStr(e.DBLookupCombo4).empty());
@@ -160,10 +160,10 @@ CheckResult PostingCheck(const CheckLookups& l, const PostingEntry& e, TPostingR
   const double amount = StrToRealLoose(e.Betrag);
   if (amount == 0) throw Error(kNoAmount);
   numberIfMissing(l, row, variant);
-  requireWholeDocumentNumber(row);
+  RequireWholeDocumentNumber(row);
   if (variant != CheckVariant::Template) {
     row.Datum = dateOf(e.DateEdit1);
-    requireInFiscalYear(l, row.Datum);
+    RequireInFiscalYear(l.fiscalYear, row.Datum);
   }
   if (variant != CheckVariant::Split) SelectedRate(l.query, l.rates, e.CB_MwSt);
   const double percent = fieldFloat(l.rates, "MwSt");
@@ -192,7 +192,7 @@ CheckResult PostingCheck(const CheckLookups& l, const PostingEntry& e, TPostingR
   }
   requireAccounts(l, e.TSoll, e.THaben);
   // A reversal undoes exactly what the reversed row booked, also an old row's tax without account.
-  if (variant == CheckVariant::Posting && !reversal) requireTaxAccount(row);
+  if (variant == CheckVariant::Posting && !reversal) RequireTaxAccount(row);
   row.Soll = *accountNumber(e.TSoll);
   row.Haben = *accountNumber(e.THaben);
   row.Buchungstext = db::cutToCharacters(e.DBLookupCombo4, 60);
@@ -208,9 +208,9 @@ CheckResult CashBookCheck(const CheckLookups& l, const CashEntry& e, std::int32_
   const double amount = isIncome ? income : expense;
   if (amount == 0) throw Error(kNoAmount);
   numberIfMissing(l, row, CheckVariant::Posting);
-  requireWholeDocumentNumber(row);
+  RequireWholeDocumentNumber(row);
   row.Datum = dateOf(e.DateEdit1);
-  requireInFiscalYear(l, row.Datum);
+  RequireInFiscalYear(l.fiscalYear, row.Datum);
   SelectedRate(l.query, l.rates, e.CB_MwSt);
   storeSplit(row, SplitAmount(amount, false, fieldFloat(l.rates, "MwSt")));
   row.MwSt = SelectedRate(l.query, l.rates, e.CB_MwSt);
@@ -226,7 +226,7 @@ CheckResult CashBookCheck(const CheckLookups& l, const CashEntry& e, std::int32_
   row.Soll = isIncome ? cashBookAccount : counter;
   row.Haben = isIncome ? counter : cashBookAccount;
   if (counter == cashBookAccount) throw Error(kSameAccounts);
-  requireTaxAccount(row);
+  RequireTaxAccount(row);
   row.Buchungstext = db::cutToCharacters(e.Buchungstext, 60);
   return CheckResult::Store;
 }

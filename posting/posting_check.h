@@ -36,6 +36,15 @@ inline constexpr const char* kBadDocumentNumber =
 // "Das Datum liegt nicht im Buchungsjahr <year>! Die Buchung wird nicht übernommen!"
 std::string OutsideFiscalYear(std::int32_t year);
 
+// Rules of a stored row that the checks below share with the import of
+// complete rows; each throws bex::Error with its message.
+// kBadDocumentNumber for a Buchungsnummer that is no whole number up to 2147483647.
+void RequireWholeDocumentNumber(const TPostingRow& row);
+// OutsideFiscalYear for a day outside fiscalYear (0: every day is taken).
+void RequireInFiscalYear(std::int32_t fiscalYear, std::int32_t day);
+// kNoTaxAccount for a tax amount with no tax account on either side.
+void RequireTaxAccount(const TPostingRow& row);
+
 // Which columns of KONTEN AccountExists leaves in the query: the dialog,
 // template and split forms take number, name and rate; the batch form and the
 // cash book every column.

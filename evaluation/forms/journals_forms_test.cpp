@@ -389,6 +389,13 @@ class JournalsFormsTest : public QObject {
       f.BitBtn3->click();
       f.BitBtn2->click();
       QCOMPARE(m_messages->texts(Kind::Stop).back(), std::string(bex::db::kEmptyStatement));
+      // A value past the bound is refused; a long one shows as much as a cell holds.
+      f.Memo1->setPlainText("SELECT printf('%.*c', 100000000, 'x') FROM BUCHUNG");
+      f.BitBtn2->click();
+      QCOMPARE(m_messages->texts(Kind::Stop).back(), std::string(bex::db::kUserQueryValueTooLarge));
+      f.Memo1->setPlainText("SELECT printf('%.*c', 5000, 'ä') FROM BUCHUNG");
+      f.BitBtn2->click();
+      QCOMPARE(f.DBGrid1->model()->index(3, 0).data().toString(), QString(1000, QChar(0xE4)) + QString::fromUtf8("…"));
       // A runaway statement ends through "Abbruch".
       m_progress = bex::app::RecordingProgress(2);
       f.Memo1->setPlainText("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n) SELECT COUNT(*) FROM n");

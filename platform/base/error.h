@@ -18,7 +18,8 @@ class SilentAbort : public std::exception {
   const char* what() const noexcept override { return "SilentAbort"; }
 };
 
-inline constexpr const char* kOutOfMemory = "Der Arbeitsspeicher reicht nicht aus; die Aktion wurde abgebrochen.";
+inline constexpr const char* kOutOfMemory =
+    "Der Arbeitsspeicher reicht nicht aus. Schließen Sie andere Programme und wiederholen Sie den Vorgang.";
 
 // The text a window shows for an exception that ended an action: its own
 // message, or kOutOfMemory for an allocation that failed or a size past what

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <string_view>
 
+#include "platform/base/error.h"
+
 namespace bex::db {
 namespace {
 std::string folderOf(const std::string& file) {
@@ -108,8 +110,7 @@ std::string failureText(const EngineFailure& f) {
       if (noRight(f.systemError) || f.code == SQLITE_CANTOPEN_ISDIR) return notWritable(file, f.systemError);
       return "Die Datenbank " + file + " lässt sich nicht öffnen. Prüfen Sie, ob das Verzeichnis " + folderOf(file) +
              " erreichbar ist.";
-    case SQLITE_NOMEM:
-      return "Der Arbeitsspeicher reicht nicht aus. Schließen Sie andere Programme und wiederholen Sie den Vorgang.";
+    case SQLITE_NOMEM: return kOutOfMemory;
     case SQLITE_NOLFS: return "Die Datei " + file + " ist für ihren Datenträger zu groß.";
     case SQLITE_TOOBIG: return "Ein Wert ist zu groß für die Datenbank.";
     case SQLITE_CONSTRAINT: return constraintError(f.code, f.message);

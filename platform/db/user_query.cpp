@@ -8,8 +8,10 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 
 #include "platform/base/error.h"
+#include "platform/db/bounded_printf.h"
 #include "platform/db/database.h"
 #include "platform/db/field_value.h"
 #include "platform/db/number_text.h"
@@ -83,6 +85,7 @@ struct UserQuery::Connection {
   bool denied = false;  // the authorizer refused something
   std::string directory;
   std::map<std::string, TableDef> defs;
+  std::unique_ptr<BoundedPrintf> formatter;  // outlives db: the destructor closes db first
   ~Connection() {
     sqlite3_finalize(stmt);
     sqlite3_close_v2(db);
@@ -94,7 +97,7 @@ struct UserQuery::Connection {
       case SQLITE_AUTH: return kOnlySelect;
       case SQLITE_TOOBIG: return kUserQueryValueTooLarge;
       case SQLITE_NOMEM: return kOutOfMemory;
-      default: return denied ? kOnlySelect : sqlite3_errmsg(db);
+      default: return denied ? kOnlySelect : engineError(db, SQLITE_ERROR, "").what();
     }
   }
 };
@@ -133,10 +136,7 @@ void UserQuery::open(const std::string& directory, const std::string& statement,
   // a read-only connection would still let ATTACH create a file and VACUUM INTO
   // write a copy.
   const int rc = sqlite3_open_v2(file.c_str(), &c->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-  if (rc != SQLITE_OK) {
-    std::string msg = c->db ? sqlite3_errmsg(c->db) : sqlite3_errstr(rc);
-    throw Error("Die Datenbank im Verzeichnis '" + directory + "' lässt sich nicht öffnen: " + msg);
-  }
+  if (rc != SQLITE_OK) throw Error(engineError(c->db, rc, "").what());
   // Text indexes are built in German order; a connection without it cannot read them.
   registerGermanCollation(c->db);
   sqlite3_busy_timeout(c->db, 2000);
@@ -145,6 +145,8 @@ void UserQuery::open(const std::string& directory, const std::string& statement,
   // group_concat) or reads stays below this: the engine refuses it before it
   // allocates it.
   sqlite3_limit(c->db, SQLITE_LIMIT_LENGTH, m_limits.valueBytes);
+  c->formatter = std::make_unique<BoundedPrintf>(m_limits.valueBytes);
+  c->formatter->install(c->db);
   sqlite3_db_config(c->db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
   sqlite3_db_config(c->db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
   sqlite3_enable_load_extension(c->db, 0);

@@ -59,11 +59,11 @@ TEST_F(UserQueryTest, RefusesEverythingButOneSelect) {
       {"SELECT 1; DELETE FROM BUCHUNG", kOnlyOneStatement},
       {"SELECT 1;;;", kOnlyOneStatement},
       {"SELECT load_extension('x')", kOnlySelect},
-      {"WITH d AS (DELETE FROM BUCHUNG RETURNING *) SELECT * FROM d", "near \"DELETE\": syntax error"},
+      {"WITH d AS (DELETE FROM BUCHUNG RETURNING *) SELECT * FROM d", "Syntaxfehler bei \"DELETE\"."},
       {"", kEmptyStatement},
       {"  \n -- nur ein Kommentar\n", kEmptyStatement},
-      {"SELECT * FROM MANDANT", "no such table: MANDANT"},
-      {"SELEKT 1", "near \"SELEKT\": syntax error"},
+      {"SELECT * FROM MANDANT", "Die Tabelle MANDANT gibt es nicht."},
+      {"SELEKT 1", "Syntaxfehler bei \"SELEKT\"."},
   };
   const auto before = files();
   for (const Case& c : cases) {
@@ -117,10 +117,15 @@ TEST_F(UserQueryTest, FetchesInChunksUpToTheCap) {
 }
 
 // Statements that would build values of tens of megabytes per row are
-// refused by the engine before it allocates them; printf, which the engine
-// cuts off instead, gives an empty value.
+// refused before anything that large is allocated or written.
 TEST_F(UserQueryTest, ValuesPastTheBoundAreRefused) {
   const char* statements[] = {
+      "SELECT printf('%.*c', 100000000, 'x') FROM BUCHUNG",
+      "SELECT format('%.*c', 100000000, 'x') FROM BUCHUNG",
+      "SELECT printf('%1000001d', 5) FROM BUCHUNG",
+      "SELECT printf('%d%-*d', 1, -2000000, 5) FROM BUCHUNG",
+      "SELECT printf('%.2000000f', 1.5) FROM BUCHUNG",
+      "SELECT printf('%s%s', hex(zeroblob(400000)), hex(zeroblob(400000))) FROM BUCHUNG",
       "SELECT randomblob(50000000) FROM BUCHUNG",
       "SELECT zeroblob(50000000) FROM BUCHUNG",
       "SELECT hex(randomblob(600000)) FROM BUCHUNG",
@@ -133,11 +138,34 @@ TEST_F(UserQueryTest, ValuesPastTheBoundAreRefused) {
     EXPECT_FALSE(q.isOpen()) << sql;
   }
   UserQuery q;
-  q.open(dir, "SELECT hex(zeroblob(250000)) AS t, printf('%s%s', hex(zeroblob(400000)), hex(zeroblob(400000))) AS u "
-              "FROM BUCHUNG");
+  q.open(dir, "SELECT hex(zeroblob(250000)) AS t, printf('%.*c', 300000, 'x') AS c FROM BUCHUNG");
   ASSERT_EQ(q.rowCount(), 2);
   EXPECT_EQ(q.displayText(1, 0).size(), 500000u);
-  EXPECT_TRUE(isNull(q.value(1, 1)));
+  EXPECT_EQ(q.displayText(1, 1), std::string(300000, 'x'));
+}
+
+// Within the bound printf and format are the engine's own.
+TEST_F(UserQueryTest, PrintfFormatsAsTheEngineDoes) {
+  struct Case {
+    const char* sql;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"SELECT printf('%05.1f|%-4d|%s|%%|%.3s', 3.14159, 7, 'Bank', 'abcdef')", "003.1|7   |Bank|%|abc"},
+      {"SELECT format('%,d / %q', 1234567, 'O''Neil')", "1,234,567 / O''Neil"},
+      {"SELECT printf('%.2000000s', 'kurz')", "kurz"},
+      {"SELECT printf('%*d', 6, 42)", "    42"},
+      {"SELECT printf('%d %d', 1)", "1 0"},
+      {"SELECT printf('ohne')", "ohne"},
+      {"SELECT printf(NULL, 1) IS NULL", "1"},
+      {"SELECT printf('%s', BuchNr) FROM BUCHUNG WHERE BuchNr = 2", "2"},
+  };
+  for (const Case& c : cases) {
+    UserQuery q;
+    q.open(dir, c.sql);
+    ASSERT_EQ(q.rowCount(), 1) << c.sql;
+    EXPECT_EQ(q.displayText(0, 0), c.shown) << c.sql;
+  }
 }
 
 // Rows are held up to the byte bound and no further; what is held stays shown.

@@ -3,9 +3,14 @@
 #include <QFont>
 
 #include "platform/base/error.h"
+#include "platform/db/field_value.h"
 #include "platform/db/user_query.h"
 
 namespace bex::ui {
+namespace {
+constexpr std::size_t kShownCharacters = 1000;
+}  // namespace
+
 UserQueryModel::UserQueryModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void UserQueryModel::setQuery(db::UserQuery* query) {
@@ -25,7 +30,13 @@ int UserQueryModel::columnCount(const QModelIndex& parent) const {
 
 QVariant UserQueryModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || !m_query || index.row() >= m_rows) return {};
-  if (role == Qt::DisplayRole) return QString::fromStdString(m_query->displayText(index.row(), index.column()));
+  if (role == Qt::DisplayRole) {
+    // A cell shows a line; laying out a whole value of a megabyte for it costs
+    // the window hundreds of megabytes.
+    std::string text = m_query->displayText(index.row(), index.column());
+    if (text.size() > kShownCharacters) text = db::cutToCharacters(text, kShownCharacters) + "…";
+    return QString::fromStdString(text);
+  }
   if (role == Qt::TextAlignmentRole) {
     const auto& v = m_query->value(index.row(), index.column());
     const bool number = std::holds_alternative<std::int64_t>(v) || std::holds_alternative<double>(v);
