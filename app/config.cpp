@@ -6,9 +6,9 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
+#include "app/file_helpers.h"
 #include "app/strings.h"
 #include "platform/base/error.h"
 #include "platform/base/regular_file.h"
@@ -19,8 +19,6 @@ TableExistsCheck& tableExistsCheck() {
   static TableExistsCheck check;
   return check;
 }
-
-std::string systemError(int code) { return std::strerror(code); }
 
 // Far above the largest file SaveConfig writes (about 4 KB with the longest
 // paths), so blank lines an editor added still fit.
@@ -134,7 +132,7 @@ bool LoadConfig() {
     case RegularFileStatus::NotAFile:
       throw Error("Die Konfigurationsdatei " + path + " ist keine gewöhnliche Datei.");
     case RegularFileStatus::Unreadable:
-      throw Error("Die Konfigurationsdatei " + path + " kann nicht gelesen werden: " + systemError(file.error) +
+      throw Error("Die Konfigurationsdatei " + path + " kann nicht gelesen werden: " + SystemErrorText(file.error) +
                   ".");
     case RegularFileStatus::Read:
       break;
@@ -189,7 +187,7 @@ void SaveConfig() {
   int fd = ::mkstemp(temp.data());
   if (fd < 0) {
     throw Error("Die Konfigurationsdatei " + path + " kann nicht geschrieben werden: " +
-                systemError(errno) + ".");
+                SystemErrorText(errno) + ".");
   }
   int failure = writeAll(fd, text);
   if (failure == 0 && (::fchmod(fd, 0644) != 0 || ::fsync(fd) != 0)) failure = errno;
@@ -198,7 +196,7 @@ void SaveConfig() {
   if (failure != 0) {
     ::unlink(temp.c_str());
     throw Error("Die Konfigurationsdatei " + path + " kann nicht geschrieben werden: " +
-                systemError(failure) + ".");
+                SystemErrorText(failure) + ".");
   }
 }
 }  // namespace bex::app

@@ -13,22 +13,6 @@
 namespace bex::app {
 namespace {
 
-std::string reasonText(int err) {
-  switch (err) {
-    case EEXIST: return "es ist bereits vorhanden";
-    case ENOENT: return "es ist nicht vorhanden oder sein übergeordnetes Verzeichnis fehlt";
-    case EACCES:
-    case EPERM: return "keine Berechtigung";
-    case EROFS: return "der Datenträger ist schreibgeschützt";
-    case ENOSPC: return "der Datenträger ist voll";
-    case ENOTDIR: return "ein Teil des Pfades ist kein Verzeichnis";
-    case EISDIR: return "es ist ein Verzeichnis";
-    case ENAMETOOLONG: return "der Name ist zu lang";
-    case ELOOP: return "zu viele symbolische Verknüpfungen";
-    default: return "Systemfehler " + std::to_string(err);
-  }
-}
-
 bool tooLong(std::string_view path) { return CharLength(path) > kMaxPathLength; }
 
 bool writeAll(int fd, const char* data, std::size_t size) {
@@ -45,6 +29,25 @@ bool writeAll(int fd, const char* data, std::size_t size) {
 }
 
 }  // namespace
+
+std::string SystemErrorText(int err) {
+  switch (err) {
+    case EEXIST: return "es ist bereits vorhanden";
+    case ENOENT: return "es ist nicht vorhanden oder sein übergeordnetes Verzeichnis fehlt";
+    case EACCES:
+    case EPERM: return "keine Berechtigung";
+    case EROFS: return "der Datenträger ist schreibgeschützt";
+    case ENOSPC:
+    case EDQUOT: return "der Datenträger ist voll";
+    case ENOTDIR: return "ein Teil des Pfades ist kein Verzeichnis";
+    case EISDIR: return "es ist ein Verzeichnis";
+    case ENAMETOOLONG: return "der Name ist zu lang";
+    case ELOOP: return "zu viele symbolische Verknüpfungen";
+    case EIO: return "Ein-/Ausgabefehler des Datenträgers";
+    case EBUSY: return "es wird gerade benutzt";
+    default: return "Systemfehler " + std::to_string(err);
+  }
+}
 
 void checkPathLength(std::string_view path) {
   if (tooLong(path))
@@ -81,7 +84,7 @@ bool MakeDir(std::string_view dir) {
   if (tooLong(dir)) {
     failure = "der Pfad ist länger als " + std::to_string(kMaxPathLength) + " Zeichen";
   } else if (::mkdir(std::string(dir).c_str(), 0777) != 0) {
-    failure = reasonText(errno);
+    failure = SystemErrorText(errno);
   }
   const bool writable = DirIsWritable(dir);
   if (!failure.empty())
@@ -97,13 +100,13 @@ bool CopyFile(std::string_view source, std::string_view destination) {
   const int in = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) {
     const int err = errno;
-    throw Error("Die Datei " + src + " kann nicht geöffnet werden: " + reasonText(err) + ".");
+    throw Error("Die Datei " + src + " kann nicht geöffnet werden: " + SystemErrorText(err) + ".");
   }
   struct stat inStat {};
   if (::fstat(in, &inStat) != 0 || S_ISDIR(inStat.st_mode)) {
     const int err = S_ISDIR(inStat.st_mode) ? EISDIR : errno;
     ::close(in);
-    throw Error("Die Datei " + src + " kann nicht geöffnet werden: " + reasonText(err) + ".");
+    throw Error("Die Datei " + src + " kann nicht geöffnet werden: " + SystemErrorText(err) + ".");
   }
   if (tooLong(destination)) {
     ::close(in);

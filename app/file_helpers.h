@@ -10,6 +10,10 @@ namespace bex::app {
 // The longest path, table name or directory the helpers accept, in characters.
 inline constexpr int kMaxPathLength = 200;
 
+// The German reason for a failed system call's errno ("keine Berechtigung",
+// "der Datenträger ist voll"), to follow a text that names the file.
+std::string SystemErrorText(int err);
+
 // Throws bex::Error with a German message when path is longer than kMaxPathLength.
 void checkPathLength(std::string_view path);
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -45,6 +46,23 @@ class FileHelpers : public ::testing::Test {
   }
   std::string m_dir;
 };
+
+// What a failed system call says in a window: German, never the C library's English.
+TEST(SystemErrorText, GermanForEachKnownErrno) {
+  struct Case {
+    int err;
+    const char* text;
+  } cases[] = {
+      {EACCES, "keine Berechtigung"},
+      {EROFS, "der Datenträger ist schreibgeschützt"},
+      {ENOSPC, "der Datenträger ist voll"},
+      {EDQUOT, "der Datenträger ist voll"},
+      {EIO, "Ein-/Ausgabefehler des Datenträgers"},
+      {ENOTDIR, "ein Teil des Pfades ist kein Verzeichnis"},
+      {EXDEV, "Systemfehler 18"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(bex::app::SystemErrorText(c.err), c.text) << c.err;
+}
 
 TEST(ExtractDir, Cases) {
   struct Case { const char* path; const char* dir; };

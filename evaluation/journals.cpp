@@ -4,7 +4,6 @@
 #include <charconv>
 
 #include "app/strings.h"
-#include "app/table_helpers.h"
 #include "evaluation/balances.h"
 #include "evaluation/postings.h"
 #include "platform/base/error.h"

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "app/file_helpers.h"
 #include "platform/base/error.h"
 
 namespace bex::evaluation {
@@ -21,7 +22,8 @@ void copyUnderTemporaryName(const fs::path& source, const fs::path& destination)
   if (failure) {
     std::error_code ignored;
     fs::remove(temporary, ignored);
-    throw Error("Die Datei " + destination.string() + " kann nicht angelegt werden (" + failure.message() + ").");
+    throw Error("Die Datei " + destination.string() + " kann nicht angelegt werden (" +
+                app::SystemErrorText(failure.value()) + ").");
   }
 }
 }  // namespace

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/context.h"
@@ -12,6 +15,8 @@
 #include "masterdata/client_setup.h"
 #include "masterdata/client_test_support.h"
 #include "platform/base/error.h"
+#include "platform/base/test_process.h"
+#include "platform/db/engine.h"
 #include "platform/db/field.h"
 #include "platform/db/structure.h"
 #include "platform/db/table.h"
@@ -147,6 +152,53 @@ TEST_F(FiscalYearTest, StrayYearFolderIsRefusedAndLeftAsItIs) {
   EXPECT_TRUE(fs::exists(m_clientDir + "/1999/notiz.txt"));
   EXPECT_FALSE(db::tableExists(m_clientDir + "/1999", "KONTEN"));
   EXPECT_EQ(listedYears(), (std::vector<std::int32_t>{1997}));
+}
+
+// Every entry of dir except the engine's log files, which come and go with its connections.
+std::vector<std::string> namesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    if (!name.ends_with("-wal") && !name.ends_with("-shm")) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A creation killed anywhere on its way leaves nothing that blocks the same
+// year: it can be created again at once, whole.
+TEST_F(FiscalYearTest, AKilledCreationCanBeRepeatedAtOnce) {
+  const auto started = std::chrono::steady_clock::now();
+  createFiscalYear(m_dir.path(), m_clientDir, m_year1997, 2010);
+  const auto took = std::chrono::steady_clock::now() - started;
+  constexpr int kKills = 10;
+  int killedMidway = 0;
+  for (int k = 0; k < kKills; ++k) {
+    const std::int32_t year = 1998 + k;
+    SCOPED_TRACE(year);
+    db::releaseLiveScans();
+    {
+      bex::testing::ChildProcess child([&](const auto& tick) {
+        tick();
+        createFiscalYear(m_dir.path(), m_clientDir, m_year1997, year);
+      });
+      ASSERT_TRUE(child.awaitTicks(1));
+      std::this_thread::sleep_for(took * (k + 1) / (kKills + 1));
+      child.kill();
+      child.wait();
+    }
+    if (fiscalYearExists(m_clientDir, year)) continue;  // it had finished
+    ++killedMidway;
+    EXPECT_NO_THROW(createFiscalYear(m_dir.path(), m_clientDir, m_year1997, year));
+    EXPECT_TRUE(fiscalYearExists(m_clientDir, year));
+    for (const char* table : {"KONTEN", "MWST", "ADRESSEN", "BUCHUNG", "STAPEL", "MACRO", "SPLITT"})
+      EXPECT_TRUE(db::tableExists(m_clientDir + "/" + std::to_string(year), table)) << table;
+  }
+  EXPECT_GE(killedMidway, 2);  // kills spread over the measured time; a loaded machine shifts them
+  std::vector<std::string> expected = {"1997", "2010", "bex-vodi.sqlite"};
+  for (int k = 0; k < kKills; ++k) expected.push_back(std::to_string(1998 + k));
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(namesIn(m_clientDir), expected);
 }
 
 TEST_F(FiscalYearTest, SwitchingMovesYearAndPathHolderTogether) {

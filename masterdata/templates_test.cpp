@@ -991,6 +991,26 @@ TEST(InstallTemplates, LeavesExistingTablesAsTheyAreAndAddsMissingOnes) {
   EXPECT_EQ(rowCount(program.path(), "BILANZ"), static_cast<int>(Rows("BILANZ").size()));
 }
 
+// A program database that is there but empty or damaged holds the client list
+// that was lost: it is refused, never seeded anew as if it were a first start.
+TEST(InstallTemplates, AnEmptyOrDamagedProgramDatabaseIsRefusedAndLeftAsItIs) {
+  for (const std::string& bytes : {std::string(), std::string("SQLite format 3") + std::string(200, 'x')}) {
+    SCOPED_TRACE(bytes.size());
+    TempDir program;
+    const std::string file = fs::canonical(program.path()).string() + "/bex-vodi.sqlite";
+    { std::ofstream(file, std::ios::binary) << bytes; }
+    try {
+      installTemplates(program.path(), dataDirectory());
+      ADD_FAILURE() << "seeded";
+    } catch (const Error& e) {
+      EXPECT_EQ(std::string(e.what()), "Die Datenbank " + file +
+                                           " ist beschädigt. Spielen Sie die letzte Datensicherung dieser Datei "
+                                           "zurück; bis dahin wird in die Datei nichts geschrieben.");
+    }
+    EXPECT_EQ(fs::file_size(file), bytes.size());
+  }
+}
+
 // A copy of the shipped text with one file changed, to show what bad text does.
 struct BrokenText {
   std::string name;

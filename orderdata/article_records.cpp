@@ -116,6 +116,7 @@ bool AssignArticleNumber(Library& lib) {
   // Under the save lock: another instance saving meanwhile could take the
   // same free number.
   const auto guard = lib.store.article.lockSaves();
+  if (!guard.held()) return false;
   const auto number = lowestFreeNumber(lib);
   if (number) putText(a, TArticleRecord::NUMMER, *number);
   return number.has_value();
@@ -124,20 +125,25 @@ bool AssignArticleNumber(Library& lib) {
 bool SaveArticleRecord(Library& lib, std::int32_t& n) {
   if (!confirmAlmostEmpty(lib)) return false;
   RecordFile& file = lib.store.article;
-  const auto guard = file.lockSaves();
   auto& a = lib.buffers.article;
-  const std::string number = trimBlanks(getText(a, TArticleRecord::NUMMER));
-  if (number.empty()) {
-    if (!AssignArticleNumber(lib)) {
-      ShowLibraryMessage(0, 2);
-      return false;
-    }
-  } else if (!fillsGaps(lib)) {
-    noteGivenNumber(lib.counters, lib.counters.values[kArticleCounter], valueOfText(number), lib.paths.data,
-                    lib.networkMode);
-  }
   std::int64_t target = n;
-  if (!saveRecordAt(file, target, lib.records.articleNewSlot, a)) return false;
+  const bool written = [&] {
+    const auto guard = file.lockSaves();
+    if (!guard.held()) return false;
+    const std::string number = trimBlanks(getText(a, TArticleRecord::NUMMER));
+    if (number.empty()) {
+      if (!AssignArticleNumber(lib)) return false;
+    } else if (!fillsGaps(lib)) {
+      noteGivenNumber(lib.counters, lib.counters.values[kArticleCounter], valueOfText(number), lib.paths.data,
+                      lib.networkMode);
+    }
+    return placeRecordAt(file, target, lib.records.articleNewSlot, a);
+  }();
+  // After the lock is given back: the alert stays open as long as the user lets it.
+  if (!written) {
+    ShowLibraryMessage(0, 2);
+    return false;
+  }
   auto& list = lib.records.articleNumberList;
   if (target < static_cast<std::int64_t>(list.size()))
     list[static_cast<std::size_t>(target)] = trimBlanks(getText(a, TArticleRecord::NUMMER));

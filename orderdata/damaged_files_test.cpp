@@ -2,6 +2,8 @@
 // never make it write without bound: one child process per scenario, with a
 // time limit that fails the test instead of waiting.
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -400,6 +402,9 @@ TEST(MerxDamagedFiles, ADamagedCounterNeverHandsOutANumberTwice) {
         EXPECT_EQ(P_KUNDENSPEICHERN(99), 0) << c.name;
       }
       EXPECT_EQ(t::alertNumbers(), (std::vector<int>{28, 2, 28, 2})) << c.name << ": refused each time";
+      EXPECT_EQ(t::seenAlerts()[1].text,
+                "ACHTUNG: Sehr wichtig!|Ich konnte die letzten|Daten nicht speichern!|Fehlernummer: 34")
+          << c.name << ": the number of ERANGE";
       // Gap-filling article numbers count from the memory's counter, which
       // the damaged one never reached.
       P_ARTIKELLADEN(99);
@@ -409,6 +414,92 @@ TEST(MerxDamagedFiles, ADamagedCounterNeverHandsOutANumberTwice) {
     EXPECT_EQ(t::readFile(dir.file("Kunden.QMV")), customers) << c.name << ": no customer saved";
     EXPECT_EQ(t::counterOf(dir.path(), 0), c.counters[0]) << c.name << ": the damage stays for the mending";
   }
+}
+
+constexpr off_t kSaveLockByte = off_t{1} << 62;
+
+// Another program holding a plain POSIX lock on the save-lock byte of each
+// file, for as long as the returned process lives.
+pid_t holdLocksElsewhere(const TempDir& dir, const std::vector<const char*>& names) {
+  int ready[2];
+  if (::pipe(ready) != 0) return -1;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    for (const char* name : names) {
+      const int fd = ::open(dir.file(name).c_str(), O_RDWR);
+      struct flock fl {};
+      fl.l_type = F_WRLCK;
+      fl.l_whence = SEEK_SET;
+      fl.l_start = kSaveLockByte;
+      fl.l_len = 1;
+      if (fd < 0 || ::fcntl(fd, F_SETLK, &fl) != 0) ::_exit(1);
+    }
+    if (::write(ready[1], "x", 1) != 1) ::_exit(1);
+    ::pause();
+    ::_exit(0);
+  }
+  char c = 0;
+  if (::read(ready[0], &c, 1) != 1) return -1;
+  ::close(ready[0]);
+  ::close(ready[1]);
+  return pid;
+}
+
+TEST(MerxDamagedFiles, ASaveWaitsForALockHeldElsewhereOnlyAFewSeconds) {
+  TempDir dir;
+  demoFolder(dir);
+  const pid_t holder = holdLocksElsewhere(dir, {"Kunden.QMV", "Auftrag.QMV"});
+  ASSERT_GT(holder, 0);
+  inChildProcess(
+      [&] {
+        t::openLibrary(dir.path());
+        P_KUNDENLADEN(0);
+        EXPECT_EQ(P_KUNDENSPEICHERN(0), 0);
+        int32_t customer = 0;
+        P_AUFTRAGLADEN(0, &customer);
+        EXPECT_EQ(P_AUFTRAGSPEICHERN(0), 0);
+        EXPECT_EQ(t::alertNumbers(), (std::vector<int>{2, 2}));
+      },
+      30);
+  ::kill(holder, SIGKILL);
+  ::waitpid(holder, nullptr, 0);
+}
+
+std::string g_lockFolder;
+std::vector<std::string> g_lockedDuringAlert;
+
+// An alert that looks, as another instance would, whether a save lock is held.
+int32_t lookAtTheLocks(int32_t number, int32_t, const char*, const char*) {
+  for (const char* name : {"ArtikelN.QMV", "Auftrag.QMV", "Auftrag2.QMV", "Position.QMV", "Positio2.QMV"}) {
+    const int fd = ::open((g_lockFolder + "/" + name).c_str(), O_RDWR);
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kSaveLockByte;
+    fl.l_len = 1;
+    if (fd >= 0 && ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK)
+      g_lockedDuringAlert.push_back(std::to_string(number) + " " + name);
+    ::close(fd);
+  }
+  return 1;
+}
+
+TEST(MerxDamagedFiles, NoAlertIsShownWhileTheSaveLockIsHeld) {
+  TempDir dir;
+  demoFolder(dir);
+  g_lockFolder = dir.path();
+  inChildProcess([&] {
+    t::openLibrary(dir.path());
+    MERX_SET_ALERT_HANDLER(lookAtTheLocks);
+    P_ARTIKELLADEN(0);
+    EXPECT_EQ(P_ARTIKELSPEICHERN(50), 0) << "far beyond the end";
+    int32_t customer = 0;
+    P_AUFTRAGLADEN(0, &customer);
+    EXPECT_EQ(P_AUFTRAGSPEICHERN(20), 0);
+    P_POSITIONENLADEN(0);
+    EXPECT_EQ(P_POSITIONENSPEICHERN(100000), 0);
+    EXPECT_EQ(g_lockedDuringAlert, std::vector<std::string>{});
+  });
 }
 
 }  // namespace

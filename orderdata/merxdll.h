@@ -39,7 +39,8 @@ MERX_API int32_t P_DLL_INI(const char *dataPath);
 MERX_API int32_t P_PATH_INI(const char *dataPath);
 
 /* Opens the record files: mode 0 orders, 1 subscriptions, 2 purchase orders,
- * 5 till receipts. 1 on success; 0 with nothing opened or closed for a mode
+ * 5 till receipts. A file that is a link or not a regular file, holds more
+ * than 16 M records or records after a hole stays closed, after message 2. 1 on success; 0 with nothing opened or closed for a mode
  * whose low byte names no order kind with a number counter (above 3), and
  * while another workstation holds the invoicing program's exclusive lock
  * (slot 0 of CONTROLL.NET reads "GESPERRT"); 0 with every file closed for a
@@ -61,10 +62,12 @@ MERX_API int32_t P_GETDATA(const char *name, const char **value);
  * P_AUFTRAGLADEN writes the order's customer record number (0 for a blank
  * order) and returns 0 for a NULL pointer.
  * A save returns the result word only when its whole record was written, and
- * 0 when it was not: after message 2 (write error, or a record number more
- * than one record past the end, negative or not finite), message 37 (order
- * without customer) or "Nein" to message 28 or 29 (almost empty customer or
- * article). P_LAGERSPEICHERN and P_POSITIONENSPEICHERN write the record
+ * 0 when it was not: after message 2 (write error; a record number more
+ * than one record past the end, negative or not finite, or beyond a hole of
+ * a sparse file; another instance's save lock held for more than a few
+ * seconds; a number counter in CONTROLL.NUM that can give no new number),
+ * message 37 (order without customer) or "Nein" to message 28 or 29 (almost
+ * empty customer or article). No alert is shown while a save lock is held. P_LAGERSPEICHERN and P_POSITIONENSPEICHERN write the record
  * number given: records skipped on the way get the blank stock record or the
  * free position, up to 4,096 of them.
  * Position record numbers are reals: NaN, infinities and numbers of -1 or

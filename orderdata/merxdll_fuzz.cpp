@@ -94,7 +94,7 @@ void clearFolder() {
 }
 
 void writeBytes(const std::string& path, const std::uint8_t* data, std::size_t size, off_t offset) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
   if (fd < 0) return;
   if (size > 0 && ::pwrite(fd, data, size, offset) < 0) {
   }
@@ -102,7 +102,7 @@ void writeBytes(const std::string& path, const std::uint8_t* data, std::size_t s
 }
 
 void growTo(const std::string& path, off_t length) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
   if (fd < 0) return;
   struct stat st {};
   if (::fstat(fd, &st) == 0 && st.st_size < length && ::ftruncate(fd, length) != 0) {

@@ -1,6 +1,7 @@
 #include "orderdata/number_counters.h"
 
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 
@@ -46,8 +47,10 @@ void ReadCounters(NumberCounters& counters, const std::string& dataPath, int net
   if (networkMode == 0) return;
   RecordFile file;
   counters.damaged.fill(false);
+  counters.fileRefused = false;
   if (!file.open(dataPath, kCounterFile, kCounterRecord)) {
-    if (file.notRegular()) counters.damaged.fill(true);
+    counters.fileRefused = file.notRegular();
+    if (counters.fileRefused) counters.damaged.fill(true);
     return;
   }
   std::array<std::uint8_t, kCounterRecord> rec{};
@@ -81,7 +84,10 @@ std::optional<std::string> handOutNumber(NumberCounters& counters, double& count
                                          const std::string& dataPath, int networkMode) {
   ReadCounters(counters, dataPath, networkMode);
   auto text = exactNumberText(counter, fieldWidth);
-  if (!text || counters.isDamaged(counter)) return std::nullopt;
+  if (!text || counters.isDamaged(counter)) {
+    if (!counters.fileRefused) setLastFileError(ERANGE);
+    return std::nullopt;
+  }
   counter = counter + 1;
   WriteCounters(counters, dataPath, networkMode);
   return text;

@@ -25,6 +25,7 @@ struct NumberCounters {
   // As the last merge found the file: record k damaged, and its stored bytes.
   std::array<bool, 10> damaged{};
   std::array<double, 10> storedDamage{};
+  bool fileRefused = false;  // not a regular file: nothing was read
 
   // The counter of an order kind; nullptr above kind 3.
   double* orderCounter(std::uint8_t kind);
@@ -44,6 +45,8 @@ bool WriteCounters(NumberCounters& counters, const std::string& dataPath, int ne
 // advanced and stored. nullopt, with nothing changed, when the counter is
 // damaged or its text would not be its exact value within fieldWidth: every
 // number after it would repeat it, so the save that asks must be refused.
+// lastFileError then tells why (ERANGE for the value, the open's error for a
+// file that is not a regular one).
 std::optional<std::string> handOutNumber(NumberCounters& counters, double& counter, std::size_t fieldWidth,
                                          const std::string& dataPath, int networkMode);
 // The counter's text when it names the counter's exact value within

@@ -106,21 +106,24 @@ bool SaveOrderRecord(Library& lib, std::int32_t& n) {
     return false;
   }
   Store& s = lib.store;
-  const auto orderGuard = s.order.lockSaves();
-  const auto docGuard = s.orderDoc.lockSaves();
-  if (double* counter = lib.counters.orderCounter(lib.orderKind);
-      counter != nullptr && !settleRecordNumber(lib, o, TOrderRecord::NUMMER, *counter)) {
-    ShowLibraryMessage(0, 2);
-    return false;
-  }
   std::int64_t target = n;
-  if (target == lib.records.orderNewSlot) target = s.order.count();
-  lib.records.orderNewSlot = -1;
-  // Refused before either write: an order record without its document record
-  // would be half an order.
-  const bool placeable = target >= 0 && s.order.isOpen() && s.orderDoc.isOpen() && target <= s.order.count() &&
-                         target <= s.orderDoc.count();
-  if (!placeable || !s.order.write(target, o) || !s.orderDoc.write(target, lib.buffers.orderDoc)) {
+  const bool written = [&] {
+    const auto orderGuard = s.order.lockSaves();
+    const auto docGuard = s.orderDoc.lockSaves();
+    if (!orderGuard.held() || !docGuard.held()) return false;
+    if (double* counter = lib.counters.orderCounter(lib.orderKind);
+        counter != nullptr && !settleRecordNumber(lib, o, TOrderRecord::NUMMER, *counter))
+      return false;
+    if (target == lib.records.orderNewSlot) target = s.order.count();
+    lib.records.orderNewSlot = -1;
+    // Refused before either write: an order record without its document record
+    // would be half an order.
+    const bool placeable = target >= 0 && s.order.isOpen() && s.orderDoc.isOpen() && target <= s.order.count() &&
+                           target <= s.orderDoc.count();
+    return placeable && s.order.write(target, o) && s.orderDoc.write(target, lib.buffers.orderDoc);
+  }();
+  // After the locks are given back: the alert stays open as long as the user lets it.
+  if (!written) {
     ShowLibraryMessage(0, 2);
     return false;
   }

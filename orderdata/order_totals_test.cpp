@@ -76,22 +76,8 @@ TEST(MerxOrderTotals, TheImportTextOfAnOrder) {
   };
   for (const Row& r : rows) {
     TempDir dir;
-    fx::Folder f;
-    f.vatClassTexts = r.rates;
-    f.priceMode = r.priceMode;
+    fx::Folder f = fx::oneOrderFolder(r.rates, r.priceMode, r.noVat, r.articles, r.positions, r.loops);
     f.swissRounding = r.swissRounding;
-    fx::Customer c;
-    c.number = "1";
-    c.firm = "F";
-    c.paysNoVat = r.noVat;
-    f.customers = {c};
-    f.articles = r.articles;
-    f.directArticles = {art(1, 50), art(1, 50), art(1, 50)};
-    fx::Order o;
-    o.number = "1";
-    o.positions = r.positions;
-    o.loops = r.loops;
-    f.orders = {o};
     fx::writeFolder(dir.path(), f);
     inChildProcess([&] {
       t::openLibrary(dir.path());

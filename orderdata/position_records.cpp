@@ -49,15 +49,17 @@ Record<kPositionExtLength> freeExtension() {
 // either write, so that a refusal leaves no half pair.
 bool writePair(Library& lib, std::int64_t r, ConstBytes position, ConstBytes extension) {
   Store& s = lib.store;
-  const auto guard = s.position.lockSaves();
-  const auto guardExt = s.positionExt.lockSaves();
-  const bool placeable = s.position.isOpen() && s.positionExt.isOpen() && r - s.position.count() <= kMaxGapRecords &&
-                         r - s.positionExt.count() <= kMaxGapRecords;
-  if (placeable && s.position.write(r, position, freePosition()) &&
-      s.positionExt.write(r, extension, freeExtension()))
-    return true;
-  ShowLibraryMessage(0, 2);
-  return false;
+  const bool written = [&] {
+    const auto guard = s.position.lockSaves();
+    const auto guardExt = s.positionExt.lockSaves();
+    const bool placeable = guard.held() && guardExt.held() && s.position.isOpen() && s.positionExt.isOpen() &&
+                           r - s.position.count() <= kMaxGapRecords && r - s.positionExt.count() <= kMaxGapRecords;
+    return placeable && s.position.write(r, position, freePosition()) &&
+           s.positionExt.write(r, extension, freeExtension());
+  }();
+  // After the locks are given back: the alert stays open as long as the user lets it.
+  if (!written) ShowLibraryMessage(0, 2);
+  return written;
 }
 
 // A real record number to a record, when it is one: finite, above -1 and

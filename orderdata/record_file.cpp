@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 namespace bex::merx {
@@ -31,16 +32,28 @@ bool sameNoCase(const char* a, const std::string& b) {
   return a[i] == 0 && i == b.size();
 }
 
+// Polled rather than waited for: a lock that another process never gives back
+// must not hold a save for good.
 bool applySaveLock(int fd, short type) {
   struct flock fl {};
   fl.l_type = type;
   fl.l_whence = SEEK_SET;
   fl.l_start = kSaveLockOffset;
   fl.l_len = 1;
-  while (fcntl(fd, F_OFD_SETLKW, &fl) != 0) {
-    if (errno != EINTR) return false;
+  constexpr int kPollMs = 10;
+  for (int waited = 0;; waited += kPollMs) {
+    if (fcntl(fd, F_OFD_SETLK, &fl) == 0) return true;
+    if (errno != EINTR && errno != EAGAIN && errno != EACCES) {
+      g_lastError = errno;
+      return false;
+    }
+    if (waited >= kSaveLockWaitMs) {
+      g_lastError = EAGAIN;
+      return false;
+    }
+    const timespec pause{0, kPollMs * 1000 * 1000};
+    ::nanosleep(&pause, nullptr);
   }
-  return true;
 }
 
 bool writeAll(int fd, const std::uint8_t* data, std::size_t size, off_t offset) {
@@ -250,6 +263,7 @@ bool RecordFile::write(std::int64_t n, std::span<const std::uint8_t> record,
     return false;
   }
   const SaveGuard lock(*this);
+  if (!lock.held()) return false;
   const std::int64_t count = this->count();
   if (const std::int64_t stored = storedLength(); stored < length() && n * len > stored) {
     g_lastError = EINVAL;

@@ -9,7 +9,10 @@
 //     buffering, no temporary file and rename).
 //  3. Writes from instances of this library are serialised by an OFD lock on a
 //     single byte far beyond any real end of file, never on data ranges, which
-//     the invoicing program might lock itself.
+//     the invoicing program might lock itself. The lock is waited for a few
+//     seconds at most: a save that cannot get it fails, and no alert is ever
+//     shown while it is held, so one workstation's open alert never stalls
+//     another's saves.
 //  4. A read fills the caller's record only when the whole record was read.
 //  5. A write more than one record beyond the end is refused, unless the caller
 //     gives a free record to fill the gap with: zero-filled gap records would
@@ -36,6 +39,9 @@ inline constexpr std::int64_t kMaxGapRecords = 4096;
 
 // More records than this mark a damaged file: the store refuses to open it.
 inline constexpr std::int64_t kMaxRecords = 16 * 1024 * 1024;
+
+// How long a save waits for another instance's save lock.
+inline constexpr int kSaveLockWaitMs = 4000;
 
 // errno of the last failed file operation of the library; 0 when none.
 int lastFileError();
@@ -95,13 +101,17 @@ class RecordFile {
 
   // Holds the save lock of invariant 3 while it lives, so that a step before
   // the write (a free-number scan) and the write itself are one step for every
-  // other instance. Nests; the file must stay open meanwhile.
+  // other instance. Nests; the file must stay open meanwhile. held() is false
+  // when the lock could not be had within kSaveLockWaitMs (lastFileError
+  // EAGAIN): the caller must not write, and shows its alert only after the
+  // guards it holds are gone.
   class SaveGuard {
    public:
     explicit SaveGuard(RecordFile& file);
     ~SaveGuard();
     SaveGuard(const SaveGuard&) = delete;
     SaveGuard& operator=(const SaveGuard&) = delete;
+    bool held() const { return m_held; }
 
    private:
     RecordFile& m_file;

@@ -16,10 +16,14 @@ RecordRead readRecord(const RecordFile& file, double n, Bytes out) {
 
 bool isDeletedNumber(std::string_view numberText) { return trimBlanks(numberText) == kDeletedMarker; }
 
-bool saveRecordAt(RecordFile& file, std::int64_t& n, std::int32_t& newSlot, ConstBytes record) {
+bool placeRecordAt(RecordFile& file, std::int64_t& n, std::int32_t& newSlot, ConstBytes record) {
   if (n == newSlot) n = file.count();
   newSlot = -1;
-  if (file.write(n, record)) return true;
+  return file.write(n, record);
+}
+
+bool saveRecordAt(RecordFile& file, std::int64_t& n, std::int32_t& newSlot, ConstBytes record) {
+  if (placeRecordAt(file, n, newSlot, record)) return true;
   ShowLibraryMessage(0, 2);
   return false;
 }

@@ -26,8 +26,10 @@ bool isDeletedNumber(std::string_view numberText);
 // Writes record as record n. n equal to the pending new-record slot appends at
 // the file's count at this moment (another workstation may have appended
 // meanwhile); the slot is cleared in any case. A failed write, also one more
-// than a record beyond the end, shows message 2 and returns false: a caller
-// must never take such a save for done. n receives the number used.
+// than a record beyond the end, returns false: a caller must never take such
+// a save for done. n receives the number used.
+bool placeRecordAt(RecordFile& file, std::int64_t& n, std::int32_t& newSlot, ConstBytes record);
+// placeRecordAt, and message 2 when it failed (for a caller holding no save lock).
 bool saveRecordAt(RecordFile& file, std::int64_t& n, std::int32_t& newSlot, ConstBytes record);
 
 struct Library;

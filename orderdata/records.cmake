@@ -21,6 +21,8 @@ bex_add_gtest(merxdll_article_records_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/art
 bex_add_gtest(merxdll_order_records_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/order_records_test.cpp LIBS merxdll)
 bex_add_gtest(merxdll_position_records_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/position_records_test.cpp LIBS merxdll)
 bex_add_gtest(merxdll_order_totals_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/order_totals_test.cpp LIBS merxdll merxdll_fixtures)
+bex_add_gtest(merxdll_order_totals_variants_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/order_totals_variants_test.cpp
+  LIBS merxdll_core merxdll_fixtures)
 bex_add_gtest(merxdll_stock_records_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/stock_records_test.cpp LIBS merxdll_core)
 bex_add_gtest(merxdll_order_searches_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/order_searches_test.cpp LIBS merxdll_core)
 bex_add_gtest(merxdll_damaged_files_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/damaged_files_test.cpp LIBS merxdll merxdll_fixtures)

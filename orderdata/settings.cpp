@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <optional>
 #include <string_view>
@@ -21,7 +22,8 @@ namespace bex::merx {
 namespace {
 
 constexpr std::size_t kMaxLine = 260;
-constexpr std::size_t kMaxFileSize = 16 * 1024 * 1024;
+// A settings file holds a few kilobytes; its printer blobs are the largest part.
+constexpr std::size_t kMaxFileSize = 1024 * 1024;
 constexpr char kProgramId[] = "BexFAKT";
 
 struct SettingsError {};
@@ -34,11 +36,11 @@ class Reader {
 
   std::string line() {
     if (atEnd()) throw SettingsError{};
-    std::string out;
-    while (m_pos < m_bytes.size() && m_bytes[m_pos] != '\n') {
-      if (out.size() < kMaxLine) out += m_bytes[m_pos];
-      ++m_pos;
-    }
+    const char* begin = m_bytes.data() + m_pos;
+    const auto* end = static_cast<const char*>(std::memchr(begin, '\n', m_bytes.size() - m_pos));
+    const std::size_t length = end == nullptr ? m_bytes.size() - m_pos : static_cast<std::size_t>(end - begin);
+    std::string out(begin, std::min(length, kMaxLine));
+    m_pos += length;
     if (m_pos < m_bytes.size()) ++m_pos;
     if (!out.empty() && out.back() == '\r') out.pop_back();
     return out;

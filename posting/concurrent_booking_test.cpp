@@ -1,9 +1,11 @@
-// Two workstations on one year: each posts into the batch and books it out
-// while the other does the same. Neither is refused, and every posting ends in
-// the journal exactly once with its amount.
+// Three workstations on one year: each posts into the batch and books it out
+// while the others do the same. None is refused, and every posting ends in the
+// journal exactly once with its amount.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/base/test_process.h"
 #include "platform/db/engine.h"
@@ -15,7 +17,8 @@
 
 namespace bex::posting {
 namespace {
-constexpr int kPostingsEach = 600;
+constexpr int kStations = 3;
+constexpr int kPostingsEach = 400;
 constexpr int kBookOutEvery = 50;
 
 // Cents that tell the two workstations' postings apart in the sum.
@@ -36,23 +39,24 @@ void postAndBookOut(const std::string& dir, int station) {
   TransferWholeBatch(dir);
 }
 
-TEST(ConcurrentBooking, TwoWorkstationsPostAndBookOutOneYearAtOnce) {
+TEST(ConcurrentBooking, WorkstationsPostAndBookOutOneYearAtOnce) {
   testing::PostingYear year;
   db::releaseLiveScans();
   const std::string dir = year.dir();
-  bex::testing::ChildProcess first([&](const auto&) { postAndBookOut(dir, 1); });
-  bex::testing::ChildProcess second([&](const auto&) { postAndBookOut(dir, 2); });
-  EXPECT_EQ(first.wait(), "");
-  EXPECT_EQ(second.wait(), "");
+  std::vector<std::unique_ptr<bex::testing::ChildProcess>> stations;
+  for (int station = 1; station <= kStations; ++station)
+    stations.push_back(std::make_unique<bex::testing::ChildProcess>(
+        [&dir, station](const auto&) { postAndBookOut(dir, station); }));
+  for (auto& station : stations) EXPECT_EQ(station->wait(), "");
 
   double expected = 0;
-  for (int station = 1; station <= 2; ++station)
+  for (int station = 1; station <= kStations; ++station)
     for (int i = 1; i <= kPostingsEach; ++i) expected += amountOf(station, i);
   db::Query q(dir);
   q.setSql("SELECT COUNT(*), COUNT(DISTINCT Buchungstext), SUM(Brutto) FROM BUCHUNG");
   q.open();
-  EXPECT_EQ(q.field(0).asInteger(), 2 * kPostingsEach);
-  EXPECT_EQ(q.field(1).asInteger(), 2 * kPostingsEach);
+  EXPECT_EQ(q.field(0).asInteger(), kStations * kPostingsEach);
+  EXPECT_EQ(q.field(1).asInteger(), kStations * kPostingsEach);
   EXPECT_NEAR(q.field(2).asFloat(), expected, 0.001);
   EXPECT_TRUE(year.rows(kBatchTable).empty());
 }

@@ -8,7 +8,6 @@
 #include <QVBoxLayout>
 
 #include "app/context.h"
-#include "app/forms/dialog_placement.h"
 
 namespace bex::app {
 TAboutBox* AboutBox = nullptr;

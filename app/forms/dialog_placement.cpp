@@ -1,21 +1,9 @@
 #include "app/forms/dialog_placement.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-
-#include "app/numbers.h"
+#include "platform/ui/form_kit.h"
 
 namespace bex::app {
-void scaleDesignedSize(QWidget& form, int width, int height) {
-  form.resize(ScaleToScreen(static_cast<std::int16_t>(width), form.logicalDpiX()),
-              ScaleToScreen(static_cast<std::int16_t>(height), form.logicalDpiY()));
-}
+void scaleDesignedSize(QWidget& form, int width, int height) { ui::designedSize(form, width, height); }
 
-void centreOnScreen(QWidget& form) {
-  QScreen* screen = form.screen() ? form.screen() : QGuiApplication::primaryScreen();
-  if (!screen) return;
-  QRect frame = form.frameGeometry();
-  frame.moveCenter(screen->availableGeometry().center());
-  form.move(frame.topLeft());
-}
+void centreOnScreen(QWidget& form) { ui::openCentred(form); }
 }  // namespace bex::app

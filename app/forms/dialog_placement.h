@@ -1,12 +1,11 @@
 #pragma once
-// Sizing and placing the small dialogs: their designed size is at 96 pixels
-// per inch and is scaled to the screen's resolution, and they open centred
-// on the screen.
+// Sizing and placing dialogs by the form kit's rules, under the names the
+// posting forms still call.
 #include <QWidget>
 
 namespace bex::app {
-// Resizes the form to its designed size scaled to the screen.
+// The kit's designedSize, for the forms not yet moved onto the kit.
 void scaleDesignedSize(QWidget& form, int width, int height);
-// Moves the form to the centre of its screen.
+// The kit's openCentred, for the forms not yet moved onto the kit.
 void centreOnScreen(QWidget& form);
 }  // namespace bex::app

@@ -8,7 +8,7 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
-#include "app/forms/dialog_placement.h"
+#include "platform/ui/form_kit.h"
 
 namespace bex::app {
 TFehler* Fehler = nullptr;
@@ -35,7 +35,7 @@ TFehler::TFehler(QWidget* parent)
   layout->addWidget(GroupBox1);
   layout->addWidget(BitBtn1, 0, Qt::AlignHCenter);
   connect(BitBtn1, &QPushButton::clicked, this, &QDialog::close);
-  scaleDesignedSize(*this, 520, 360);
+  ui::designedSize(*this, 520, 360);
 }
 
 void TFehler::clear() { Error->clear(); }

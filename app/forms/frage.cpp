@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/forms/dialog_placement.h"
+#include "platform/ui/form_kit.h"
 #include "platform/ui/message_service.h"
 
 namespace bex::app {
@@ -45,13 +45,13 @@ TFrage::TFrage(QWidget* parent) : QDialog(parent) {
     QuestionAnswer = 0;
     reject();
   });
-  scaleDesignedSize(*this, 370, 190);
+  ui::designedSize(*this, 370, 190);
 }
 
 std::uint8_t TFrage::AskQuestion(const std::string& text) {
   QuestionAnswer = 0;
   was->setText(QString::fromStdString(text));
-  centreOnScreen(*this);
+  ui::openCentred(*this);
   bex::ui::messages().execModal(*this);
   return QuestionAnswer;
 }

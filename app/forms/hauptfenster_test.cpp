@@ -384,6 +384,18 @@ class HauptfensterTest : public QObject {
     QVERIFY(!QFileInfo::exists(QString::fromStdString(dir)));
   }
 
+  void aProgramDirectoryThatCannotBeMadeIsRefusedInGerman() {
+    const std::string file = m_tmp.path().toStdString() + "/eine-datei";
+    std::ofstream(file) << "x";
+    const std::string dir = file + "/bex-vodi";
+    setenv("BEX_VODI_HOME", dir.c_str(), 1);
+    QVERIFY(!bex::app::startProgram(*m_forms, setup()));
+    QVERIFY(!bex::app::Hauptfenster);
+    QCOMPARE(m_messages->texts(Kind::Stop),
+             std::vector<std::string>{"Das Programmverzeichnis " + dir +
+                                      " kann nicht angelegt werden (ein Teil des Pfades ist kein Verzeichnis)."});
+  }
+
   void anExceptionInASlotIsShownInAStopBox_data() {
     QTest::addColumn<int>("thrown");  // 0 bex::Error, 1 silent abort
     QTest::addColumn<QString>("stop");

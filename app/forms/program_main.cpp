@@ -3,11 +3,14 @@
 #include <QApplication>
 #include <QScreen>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 
 #include "app/forms/form_registry.h"
 #include "app/forms/hauptfenster.h"
+#include "app/forms/lock_wait_window.h"
+#include "app/file_helpers.h"
 #include "app/program_dir.h"
 #include "evaluation/program_files.h"
 #include "platform/base/error.h"
@@ -31,7 +34,7 @@ void prepareProgramDirectory(const std::string& programDir) {
   std::filesystem::create_directories(programDir, failure);
   if (failure || !std::filesystem::is_directory(programDir)) {
     throw Error("Das Programmverzeichnis " + programDir + " kann nicht angelegt werden (" +
-                failure.message() + ").");
+                SystemErrorText(failure ? failure.value() : ENOTDIR) + ").");
   }
 #ifdef BEX_HAVE_TEMPLATES
   bex::masterdata::installTemplates(programDir, installedDataDirectory());
@@ -47,6 +50,7 @@ void prepareProgramDirectory(const std::string& programDir) {
 std::unique_ptr<THauptfenster> startProgram(FormRegistry& forms, const ProgramSetup& setup) {
   try {
     if (setup.startEngine) setup.startEngine();
+    installLockWaitWindow();
     QApplication::setApplicationName(QString::fromUtf8(bex::ui::kApplicationTitle));
     const std::string programDir = programDirectory();
     checkProgramDirectoryRoom(programDir);

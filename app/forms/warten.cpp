@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "app/forms/dialog_placement.h"
+#include "platform/ui/form_kit.h"
 
 namespace bex::app {
 TWarten* Warten = nullptr;
@@ -35,7 +35,7 @@ TWarten::TWarten(QWidget* parent)
   layout->addWidget(Wait);
   layout->addWidget(BitBtn1, 0, Qt::AlignHCenter);
   connect(BitBtn1, &QPushButton::clicked, this, &TWarten::BitBtn1Click);
-  scaleDesignedSize(*this, 360, 140);
+  ui::designedSize(*this, 360, 140);
 }
 
 void TWarten::start(const std::string& title) {
@@ -65,7 +65,7 @@ void TWarten::end() { hide(); }
 
 void TWarten::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  centreOnScreen(*this);
+  ui::openCentred(*this);
   WaitCancelled = false;
 }
 

@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/forms/dialog_placement.h"
 #include "app/progress.h"
+#include "platform/ui/form_kit.h"
 
 namespace bex::app {
 TWarten2* Warten2 = nullptr;
@@ -21,7 +21,7 @@ TWarten2::TWarten2(QWidget* parent)
   was->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(was);
-  scaleDesignedSize(*this, 360, 80);
+  ui::designedSize(*this, 360, 80);
 }
 
 void TWarten2::showNotice() {
@@ -33,7 +33,7 @@ void TWarten2::showNotice() {
 
 void TWarten2::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  centreOnScreen(*this);
+  ui::openCentred(*this);
   WaitCancelled = false;
 }
 }  // namespace bex::app

@@ -18,6 +18,7 @@
 #include "evaluation/journals.h"
 #include "evaluation/report_data_layer.h"
 #include "platform/ui/db_grid.h"
+#include "platform/ui/form_kit.h"
 #include "platform/ui/message_service.h"
 
 namespace bex::evaluation {
@@ -53,8 +54,7 @@ TBuch_Journal::TBuch_Journal(QWidget* parent) : TPeriodForm("Buch_Journal", "Buc
   bottom->addStretch();
   layout->addLayout(bottom);
 
-  const int dpi = screen() ? static_cast<int>(screen()->logicalDotsPerInch()) : 96;
-  resize(app::ScaleToScreen(760, dpi), app::ScaleToScreen(480, dpi));
+  ui::designedSize(*this, 760, 480);
 
   connect(PeriodSelector, &PeriodChoice::periodChanged, this, &TBuch_Journal::RefreshPostingJournal);
   connect(CB_Sort, &QComboBox::activated, this, [this](int index) {

@@ -7,9 +7,9 @@
 #include <QVBoxLayout>
 
 #include "app/context.h"
-#include "app/forms/dialog_placement.h"
 #include "evaluation/report_data_layer.h"
 #include "evaluation/report_projects.h"
+#include "platform/ui/form_kit.h"
 #include "platform/ui/guarded.h"
 #include "platform/ui/message_service.h"
 
@@ -42,14 +42,14 @@ TDruckeinstellung::TDruckeinstellung(QWidget* parent) : QDialog(parent) {
   layout->addLayout(buttons);
   connect(BitBtn1, &QPushButton::clicked, this, &TDruckeinstellung::BitBtn1Click);
   connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-  app::scaleDesignedSize(*this, 470, 320);
+  ui::designedSize(*this, 470, 320);
 }
 
 TDruckeinstellung::~TDruckeinstellung() { Query1.close(); }
 
 void TDruckeinstellung::showModal() {
   if (!ui::runGuarded([this] { FormShow(); })) return;
-  app::centreOnScreen(*this);
+  ui::openCentred(*this);
   ui::messages().execModal(*this);
   FormClose();
 }

@@ -5,7 +5,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/forms/dialog_placement.h"
 #include "evaluation/report_data_layer.h"
 #include "evaluation/report_print_settings.h"
 #include "platform/ui/form_kit.h"
@@ -38,13 +37,13 @@ TDruckerausgabe::TDruckerausgabe(QWidget* parent) : QDialog(parent) {
   }));
   connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
   PrintSettings().PrintTarget = kPrintTargetPrinter;
-  app::scaleDesignedSize(*this, 220, 190);
+  ui::designedSize(*this, 220, 190);
 }
 
 void TDruckerausgabe::PrintReport(std::int16_t mode, const std::string& projectFile, db::Dataset* dataset,
                                   const ExtraVariables& extra) {
   SetPrintJob(mode, projectFile, dataset, extra);
-  app::centreOnScreen(*this);
+  ui::openCentred(*this);
   ui::messages().execModal(*this);
 }
 

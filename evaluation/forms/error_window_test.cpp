@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 
@@ -18,6 +19,7 @@
 #include "evaluation/evaluation_test_support.h"
 #include "evaluation/forms/bilanz.h"
 #include "evaluation/forms/gv_rech.h"
+#include "evaluation/forms/period_choice.h"
 #include "evaluation/forms/saldenliste.h"
 #include "evaluation/forms/ust_voranmeldung.h"
 #include "evaluation/program_files.h"
@@ -32,8 +34,10 @@ using bex::ui::testing::clickAsUser;
 
 using FormMaker = std::function<std::unique_ptr<QDialog>(QWidget*)>;
 using FormShower = std::function<int(QDialog&)>;
+using FormRun = std::function<void(QDialog&)>;
 Q_DECLARE_METATYPE(FormMaker)
 Q_DECLARE_METATYPE(FormShower)
+Q_DECLARE_METATYPE(FormRun)
 
 namespace {
 template <class Form>
@@ -44,6 +48,13 @@ template <class Form>
 FormShower shower() {
   return [](QDialog& d) { return static_cast<Form&>(d).showModal(); };
 }
+// Another run as the user starts it: another period, or "neu berechnen".
+FormRun periodClick() {
+  return [](QDialog& d) { QTest::mouseClick(d.findChild<PeriodChoice*>()->RadioButtons[1], Qt::LeftButton); };
+}
+FormRun recalc() {
+  return [](QDialog& d) { static_cast<TStatementForm&>(d).Recalc(); };
+}
 }  // namespace
 
 class ErrorWindowTest : public QObject {
@@ -53,14 +64,16 @@ class ErrorWindowTest : public QObject {
   void closableAfterARunInsideEachModalForm_data() {
     QTest::addColumn<FormMaker>("make");
     QTest::addColumn<FormShower>("show");
-    QTest::newRow("Saldenliste") << maker<TSaldenliste>() << shower<TPeriodForm>();
-    QTest::newRow("Umsatzsteuer") << maker<TUSt_Voranmeldung>() << shower<TPeriodForm>();
-    QTest::newRow("Bilanz") << maker<TBilanz_Form>() << shower<TStatementForm>();
-    QTest::newRow("GuV") << maker<TGV_Form>() << shower<TStatementForm>();
+    QTest::addColumn<FormRun>("runAgain");
+    QTest::newRow("Saldenliste") << maker<TSaldenliste>() << shower<TPeriodForm>() << periodClick();
+    QTest::newRow("Umsatzsteuer") << maker<TUSt_Voranmeldung>() << shower<TPeriodForm>() << periodClick();
+    QTest::newRow("Bilanz") << maker<TBilanz_Form>() << shower<TStatementForm>() << recalc();
+    QTest::newRow("GuV") << maker<TGV_Form>() << shower<TStatementForm>() << recalc();
   }
   void closableAfterARunInsideEachModalForm() {
     QFETCH(FormMaker, make);
     QFETCH(FormShower, show);
+    QFETCH(FormRun, runAgain);
     RecordingMessageService messages;
     EvaluationFixture books;
     auto& context = bex::app::CurrentContext();
@@ -83,18 +96,32 @@ class ErrorWindowTest : public QObject {
     bex::app::Fehler = errors;
 
     std::unique_ptr<QDialog> form = make(&home);
-    bool ranAndReported = false;
-    bool aboveTheForm = false;
-    bool boxAbove = false;
-    bool closed = false;
+    // After each run: shown above the form, taking input, a box above it, closable.
+    struct AfterRun {
+      bool reported = false;
+      bool aboveTheForm = false;
+      bool enabled = false;
+      bool boxAbove = false;
+      bool closed = false;
+    };
+    AfterRun first;
+    AfterRun second;
+    auto look = [&](QDialog& d, AfterRun& seen, bool close) {
+      seen.reported = QTest::qWaitFor([&] { return errors->isVisible() && !progress.isVisible() && d.isEnabled(); }, 5000);
+      QTest::qWait(20);
+      seen.aboveTheForm = errors->isVisible() && errors->parentWidget() == &d;
+      seen.enabled = errors->isEnabled();
+      seen.boxAbove = bex::ui::windowAbove() == errors;
+      if (!close) return;
+      clickAsUser(errors->BitBtn1);
+      seen.closed = !errors->isVisible();
+    };
     messages.modalHandlers[form->objectName().toStdString()] = [&](QDialog& d) {
       QTimer::singleShot(0, &d, [&] {
-        ranAndReported = QTest::qWaitFor([&] { return errors->isVisible() && !progress.isVisible(); }, 5000);
-        QTest::qWait(20);
-        aboveTheForm = errors->isVisible() && errors->parentWidget() == &d;
-        boxAbove = bex::ui::windowAbove() == errors;
-        clickAsUser(errors->BitBtn1);
-        closed = !errors->isVisible();
+        // The second run starts with the window still open over the form.
+        look(d, first, false);
+        runAgain(d);
+        look(d, second, true);
         d.reject();
       });
       return d.exec();
@@ -104,11 +131,14 @@ class ErrorWindowTest : public QObject {
     bex::app::Warten = nullptr;
     bex::app::Fehler = nullptr;
 
-    QVERIFY(ranAndReported);
     QVERIFY(errors->Error->toPlainText().contains("Kontonr:99 nicht gefunden"));
-    QVERIFY(aboveTheForm);
-    QVERIFY(boxAbove);
-    QVERIFY(closed);
+    for (const AfterRun* seen : {&first, &second}) {
+      QVERIFY(seen->reported);
+      QVERIFY(seen->aboveTheForm);
+      QVERIFY(seen->enabled);
+      QVERIFY(seen->boxAbove);
+    }
+    QVERIFY(second.closed);
     QVERIFY(alive);
     QCOMPARE(errors->parentWidget(), &home);
     delete errors;

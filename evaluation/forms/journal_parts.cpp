@@ -79,15 +79,16 @@ std::vector<ui::GridColumn> postingColumns(bool taxTitles) {
   auto title = [taxTitles](const char* t) { return taxTitles ? std::string(t) : std::string(); };
   return {{"Buchungsnummer"},
           {"Datum", "", 10},
-          {"Buchungstext"},
-          {"Soll"},
-          {"Haben"},
+          // The text is cut at 30 characters so that the accounts and amounts stay in sight.
+          {"Buchungstext", "", 30},
+          {"Soll", "", 7},
+          {"Haben", "", 7},
           {"Brutto", "", 0, "0.00"},
           {"Netto", "", 0, "0.00"},
-          {"USTSollKonto", title("St.-Soll")},
-          {"USTHabenKonto", title("St.-Haben")},
+          {"USTSollKonto", title("St.-Soll"), 7},
+          {"USTHabenKonto", title("St.-Haben"), 7},
           {"USTBetrag", title("Steuerbetrag"), 0, "0.00"},
-          {"Offen"}};
+          {"Offen", "", 8}};
 }
 }  // namespace bex::evaluation
 
@@ -112,6 +113,7 @@ void TPeriodForm::showEvent(QShowEvent* event) {
   if (event->spontaneous()) return;
   closeData();
   m_shown = true;
+  m_grown = false;
   QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
 }
 
@@ -128,5 +130,10 @@ void TPeriodForm::periodRun(PeriodChoice& selector, const std::function<void(con
     CurrentEvaluation().PeriodText = p.caption;
     step(p);
   });
+  // The grid knows its columns once its data is open.
+  if (!m_grown) {
+    m_grown = true;
+    ui::growToShowAll(*this);
+  }
 }
 }  // namespace bex::evaluation

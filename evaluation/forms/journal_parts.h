@@ -93,6 +93,7 @@ class TPeriodForm : public QDialog {
 
  private:
   bool m_shown = false;
+  bool m_grown = false;  // to its columns' width in this showing
   RunWindows m_windows;
 };
 }  // namespace bex::evaluation

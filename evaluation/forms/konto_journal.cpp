@@ -3,11 +3,9 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QStyle>
@@ -25,6 +23,7 @@
 #include "platform/base/error.h"
 #include "platform/db/field.h"
 #include "platform/ui/db_grid.h"
+#include "platform/ui/form_kit.h"
 #include "platform/ui/guarded.h"
 #include "platform/ui/message_service.h"
 #include "posting/posting_check.h"
@@ -63,14 +62,14 @@ TKonto_Journal::TKonto_Journal(QWidget* parent) : TPeriodForm("Konto_Journal", "
   TSoll = new QLineEdit(this);
   TSoll->setObjectName("TSoll");
   TSoll->setToolTip("Kontonummer eingeben");
+  TSoll->setMinimumWidth(TSoll->fontMetrics().horizontalAdvance(QString(12, QLatin1Char('0'))));
   account->addWidget(TSoll, 0, 1);
   SpeedButton2 = new QToolButton(this);
   SpeedButton2->setObjectName("SpeedButton2");
   SpeedButton2->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
   SpeedButton2->setToolTip("Kontenliste");
   account->addWidget(SpeedButton2, 0, 2);
-  Lb_Soll = new QLabel("Kontobezeichnung", this);
-  Lb_Soll->setObjectName("Lb_Soll");
+  Lb_Soll = ui::nameLabel(this, "Lb_Soll", "Kontobezeichnung");
   account->addWidget(Lb_Soll, 1, 0, 1, 3);
   top->addLayout(account);
   PeriodSelector = new PeriodChoice(PeriodPrefix::Plain, 1, this);
@@ -102,8 +101,7 @@ TKonto_Journal::TKonto_Journal(QWidget* parent) : TPeriodForm("Konto_Journal", "
   Notebook2->widget(2)->setObjectName("keine daten");
   layout->addWidget(Notebook2);
 
-  const int dpi = screen() ? static_cast<int>(screen()->logicalDotsPerInch()) : 96;
-  resize(app::ScaleToScreen(760, dpi), app::ScaleToScreen(480, dpi));
+  ui::designedSize(*this, 760, 480);
 
   TSoll->installEventFilter(this);
   connect(TSoll, &QLineEdit::textChanged, this, &TKonto_Journal::TSollChange);
@@ -128,17 +126,12 @@ void TKonto_Journal::closeData() {
 
 bool TKonto_Journal::eventFilter(QObject* watched, QEvent* event) {
   if (watched == TSoll) {
-    if (event->type() == QEvent::KeyPress) {
-      const int key = static_cast<QKeyEvent*>(event)->key();
-      if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        DBGrid1->setFocus();
-        return true;
-      }
-    } else if (event->type() == QEvent::FocusOut) {
-      // Another window coming up (the picker, a message) does not end the edit.
-      const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-      if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) TSollExit();
+    if (ui::isEnter(event)) {
+      DBGrid1->setFocus();
+      return true;
     }
+    // Another window coming up (the picker, a message) does not end the edit.
+    if (ui::leaves(event)) TSollExit();
   }
   return QDialog::eventFilter(watched, event);
 }
@@ -150,13 +143,10 @@ bool TKonto_Journal::accountExists(const std::string& text) {
 }
 
 void TKonto_Journal::TSollChange() {
-  try {
-    Lb_Soll->setText(accountExists(TSoll->text().toStdString())
-                         ? QString::fromStdString(AccountQuery.fieldByName("Kontobezeichnung").asText())
-                         : QString("unbekanntes Konto"));
-  } catch (const Error&) {
-    Lb_Soll->setText("unbekanntes Konto");
-  }
+  ui::showLookedUpName(*Lb_Soll, [this]() -> std::optional<std::string> {
+    if (!accountExists(TSoll->text().toStdString())) return std::nullopt;
+    return AccountQuery.fieldByName("Kontobezeichnung").asText();
+  }, ui::u("unbekanntes Konto"));
 }
 
 void TKonto_Journal::TSollExit() {

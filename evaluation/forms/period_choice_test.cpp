@@ -16,6 +16,7 @@
 #include "evaluation/forms/run_guard.h"
 #include "platform/db/day_number.h"
 #include "platform/ui/date_edit.h"
+#include "platform/ui/form_kit.h"
 #include "platform/ui/message_service_double.h"
 
 using bex::evaluation::EvaluationRunGuard;
@@ -24,7 +25,7 @@ using bex::evaluation::PeriodPrefix;
 using bex::ui::RecordingMessageService;
 
 namespace {
-QString u(const char* text) { return QString::fromUtf8(text); }
+using bex::ui::u;
 std::string days(int y1, int m1, int d1, int y2, int m2, int d2) {
   return std::to_string(bex::db::toDayNumber({y1, m1, d1})) + " AND " + std::to_string(bex::db::toDayNumber({y2, m2, d2}));
 }

@@ -18,6 +18,7 @@
 #include "evaluation/journals.h"
 #include "evaluation/report_data_layer.h"
 #include "platform/ui/db_grid.h"
+#include "platform/ui/form_kit.h"
 #include "platform/ui/message_service.h"
 
 namespace bex::evaluation {
@@ -43,8 +44,7 @@ TSaldenliste::TSaldenliste(QWidget* parent) : TPeriodForm("Saldenliste", "Salden
                        {"Anfangsbestand", "Kontosaldo", 15, "", true}});
   layout->addWidget(DBGrid1, 1);
 
-  const int dpi = screen() ? static_cast<int>(screen()->logicalDotsPerInch()) : 96;
-  resize(app::ScaleToScreen(640, dpi), app::ScaleToScreen(480, dpi));
+  ui::designedSize(*this, 640, 480);
 
   connect(PeriodSelector, &PeriodChoice::periodChanged, this, &TSaldenliste::RefreshBalanceList);
   connect(CB_Sort, &QComboBox::activated, this, &TSaldenliste::CB_SortChange);

@@ -14,6 +14,7 @@
 #include "app/progress.h"
 #include "evaluation/forms/run_guard.h"
 #include "platform/base/error.h"
+#include "platform/ui/form_kit.h"
 #include "platform/ui/message_service.h"
 #include "platform/ui/user_query_model.h"
 
@@ -49,8 +50,7 @@ TSQL_Abfrage::TSQL_Abfrage(QWidget* parent) : QDialog(parent) {
   DBGrid1->verticalHeader()->setDefaultSectionSize(DBGrid1->fontMetrics().height() + 4);
   layout->addWidget(DBGrid1, 1);
 
-  const int dpi = screen() ? static_cast<int>(screen()->logicalDotsPerInch()) : 96;
-  resize(app::ScaleToScreen(640, dpi), app::ScaleToScreen(480, dpi));
+  ui::designedSize(*this, 640, 480);
 
   connect(BitBtn2, &QPushButton::clicked, this, &TSQL_Abfrage::BitBtn2Click);
   connect(BitBtn3, &QPushButton::clicked, this, &TSQL_Abfrage::BitBtn3Click);

@@ -23,6 +23,7 @@
 #include "evaluation/forms/run_guard.h"
 #include "platform/base/error.h"
 #include "platform/report/printer_text.h"
+#include "platform/ui/form_kit.h"
 #include "platform/ui/guarded.h"
 #include "platform/ui/message_service.h"
 #include "platform/ui/write_guard.h"
@@ -134,8 +135,7 @@ TStatementForm::TStatementForm(const QString& caption, const QString& printHint,
   m_layout->addWidget(Panel2);
 
   // FormCreate.
-  const int dpi = screen() ? static_cast<int>(screen()->logicalDotsPerInch()) : 96;
-  resize(app::ScaleToScreen(640, dpi), app::ScaleToScreen(480, dpi));
+  ui::designedSize(*this, 640, 480);
   CurrentEvaluation().SuppressZero = false;
 
   connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);

@@ -27,6 +27,7 @@
 #include "evaluation/report_values.h"
 #include "evaluation/vat_return.h"
 #include "platform/base/error.h"
+#include "platform/ui/form_kit.h"
 #include "platform/ui/guarded.h"
 #include "platform/ui/message_service.h"
 
@@ -84,8 +85,7 @@ TUSt_Voranmeldung::TUSt_Voranmeldung(QWidget* parent) : TPeriodForm("USt_Voranme
   layout->addLayout(bottom);
 
   // FormCreate.
-  const int dpi = screen() ? static_cast<int>(screen()->logicalDotsPerInch()) : 96;
-  resize(app::ScaleToScreen(640, dpi), app::ScaleToScreen(480, dpi));
+  ui::designedSize(*this, 640, 480);
   CurrentEvaluation().SuppressZero = false;
   CurrentEvaluation().CorrectedFlag = 0;
   m_maximized = true;

@@ -10,7 +10,6 @@
 #include <QVBoxLayout>
 
 #include "app/context.h"
-#include "app/forms/dialog_placement.h"
 #include "app/table_helpers.h"
 #include "platform/db/foreign_table.h"
 #include "platform/ui/form_kit.h"
@@ -83,7 +82,7 @@ TDaten_zu::TDaten_zu(QWidget* parent) : QDialog(parent) {
   layout->addLayout(middle);
   layout->addWidget(links, 1);
   layout->addLayout(buttons);
-  app::scaleDesignedSize(*this, 460, 420);
+  ui::designedSize(*this, 460, 420);
 }
 
 int TDaten_zu::StartImportMapping(bool intoBatch, const std::string& file, bool paradox) {
@@ -92,7 +91,7 @@ int TDaten_zu::StartImportMapping(bool intoBatch, const std::string& file, bool 
   ImportParadox = paradox;
   Mappings.clear();
   FormShow();
-  app::centreOnScreen(*this);
+  ui::openCentred(*this);
   return ui::messages().execModal(*this);
 }
 

@@ -8,7 +8,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/forms/dialog_placement.h"
 #include "exchange/forms/daten_zu.h"
 #include "platform/ui/form_kit.h"
 #include "platform/ui/guarded.h"
@@ -63,7 +62,7 @@ TDia_Import::TDia_Import(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(groups);
   layout->addLayout(buttons);
-  app::scaleDesignedSize(*this, 380, 160);
+  ui::designedSize(*this, 380, 160);
 
   OpenDialog1 = [this](const QString& title, const QString& filter) {
     return QFileDialog::getOpenFileName(this, title, QString(), filter).toStdString();
@@ -71,7 +70,7 @@ TDia_Import::TDia_Import(QWidget* parent) : QDialog(parent) {
 }
 
 int TDia_Import::showModal() {
-  app::centreOnScreen(*this);
+  ui::openCentred(*this);
   return ui::messages().execModal(*this);
 }
 

@@ -13,7 +13,6 @@
 #include <QVBoxLayout>
 
 #include "app/context.h"
-#include "app/forms/dialog_placement.h"
 #include "app/forms/warten.h"
 #include "exchange/text_export.h"
 #include "masterdata/client_setup.h"
@@ -102,7 +101,7 @@ TExport_Form::TExport_Form(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(groups, 1);
   layout->addLayout(buttons);
-  app::scaleDesignedSize(*this, 400, 220);
+  ui::designedSize(*this, 400, 220);
 
   SaveDialog1 = [this] {
     // Both cases of the extensions: files written on Windows are often upper case.
@@ -116,7 +115,7 @@ TExport_Form::TExport_Form(QWidget* parent) : QDialog(parent) {
 int TExport_Form::showModal() {
   // The export's own rule: only blanks count as empty, a tab stays.
   Edit1->setText(QString::fromStdString(exportSeparator(Edit1->text().toStdString())));
-  app::centreOnScreen(*this);
+  ui::openCentred(*this);
   return ui::messages().execModal(*this);
 }
 

@@ -12,7 +12,6 @@
 #include <QVBoxLayout>
 
 #include "app/context.h"
-#include "app/forms/dialog_placement.h"
 #include "app/forms/fehler.h"
 #include "app/forms/warten.h"
 #include "app/numbers.h"
@@ -118,7 +117,7 @@ TFakt_Im_Form::TFakt_Im_Form(QWidget* parent) : QDialog(parent), library(std::ma
   layout->addWidget(payments);
   layout->addWidget(folder);
   layout->addLayout(buttons);
-  app::scaleDesignedSize(*this, 460, 480);
+  ui::designedSize(*this, 460, 480);
 
   chooseAccount = [] { return masterdata::ChooseAccount(); };
   chooseDirectory = [](const std::string& current) {
@@ -181,7 +180,7 @@ void TFakt_Im_Form::OpenImportDialog(const std::string& invoicingDir, std::int32
   c.OrderDllState = library->DllIni(invoicingDir);
   if (c.OrderDllState <= 0) return;
   FormShow();
-  app::centreOnScreen(*this);
+  ui::openCentred(*this);
   show();
   raise();
   activateWindow();

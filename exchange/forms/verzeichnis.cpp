@@ -8,7 +8,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "app/forms/dialog_placement.h"
+#include "platform/ui/form_kit.h"
 #include "platform/ui/message_service.h"
 
 namespace bex::exchange {
@@ -47,7 +47,7 @@ TVerzeichnis::TVerzeichnis(QWidget* parent) : QDialog(parent) {
   layout->addWidget(DirLabel);
   layout->addWidget(DirectoryListBox1, 1);
   layout->addLayout(buttons);
-  app::scaleDesignedSize(*this, 360, 320);
+  ui::designedSize(*this, 360, 320);
 }
 
 std::pair<bool, std::string> TVerzeichnis::ChooseDirectory(const std::string& current) {
@@ -58,7 +58,7 @@ std::pair<bool, std::string> TVerzeichnis::ChooseDirectory(const std::string& cu
     DirectoryListBox1->setCurrentIndex(index);
     DirectoryListBox1->scrollTo(index);
   }
-  app::centreOnScreen(*this);
+  ui::openCentred(*this);
   if (ui::messages().execModal(*this) != QDialog::Accepted) return {false, current};
   return {true, DirLabel->text().toStdString()};
 }

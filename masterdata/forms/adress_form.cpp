@@ -6,7 +6,6 @@
 #include <QVBoxLayout>
 
 #include "app/context.h"
-#include "app/forms/dialog_placement.h"
 #include "masterdata/addresses.h"
 #include "masterdata/forms/save_discard_buttons.h"
 #include "platform/ui/data_source.h"
@@ -46,7 +45,7 @@ TAdress_form::TAdress_form(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(buttons);
   layout->addLayout(fields);
-  resize(420, 460);
+  ui::designedSize(*this, 420, 460);
   connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
   connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
 }
@@ -62,7 +61,7 @@ bool TAdress_form::editAddress(db::Table& accounts, std::int32_t accountNo) {
   try {
     EditedAddressNo = beginAccountAddress(accounts, Tbl_Adressen, accountNo);
     m_account->setDataset(&accounts);
-    bex::app::centreOnScreen(*this);
+    ui::openCentred(*this);
     bex::ui::messages().execModal(*this);
   } catch (...) {
     m_account->setDataset(nullptr);

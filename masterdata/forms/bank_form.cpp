@@ -5,7 +5,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/forms/dialog_placement.h"
 #include "masterdata/addresses.h"
 #include "masterdata/forms/save_discard_buttons.h"
 #include "platform/db/table.h"
@@ -44,7 +43,7 @@ TBank_form::TBank_form(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(buttons);
   layout->addLayout(fields);
-  resize(380, 170);
+  ui::designedSize(*this, 380, 170);
   connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
   connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
 }
@@ -52,7 +51,7 @@ TBank_form::TBank_form(QWidget* parent) : QDialog(parent) {
 int TBank_form::showFor(db::Table& accounts) {
   m_accounts = &accounts;
   m_source->setDataset(&accounts);
-  bex::app::centreOnScreen(*this);
+  ui::openCentred(*this);
   const int result = bex::ui::messages().execModal(*this);
   m_source->setDataset(nullptr);
   m_accounts = nullptr;

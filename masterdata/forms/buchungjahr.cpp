@@ -5,10 +5,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/forms/dialog_placement.h"
 #include "masterdata/fiscal_years.h"
 #include "platform/db/field.h"
 #include "platform/ui/db_grid.h"
+#include "platform/ui/form_kit.h"
 
 namespace bex::masterdata {
 TBuchungjahr* Buchungjahr = nullptr;
@@ -31,7 +31,7 @@ TBuchungjahr::TBuchungjahr(QWidget* parent) : FiscalYearListForm(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(listed, 1);
   layout->addLayout(buttons);
-  bex::app::scaleDesignedSize(*this, 260, 300);
+  ui::designedSize(*this, 260, 300);
 }
 
 void TBuchungjahr::BitBtn1Click() {

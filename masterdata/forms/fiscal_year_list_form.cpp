@@ -6,11 +6,11 @@
 #include <string>
 
 #include "app/context.h"
-#include "app/forms/dialog_placement.h"
 #include "masterdata/client_setup.h"
 #include "masterdata/fiscal_years.h"
 #include "platform/ui/data_source.h"
 #include "platform/ui/db_grid.h"
+#include "platform/ui/form_kit.h"
 #include "platform/ui/message_service.h"
 
 namespace bex::masterdata {
@@ -38,7 +38,7 @@ int FiscalYearListForm::showModal() {
   const std::string& clientDir = bex::app::PathHolders().Tbl_Mandant_Echt.DatabaseName;
   if (clientDir.empty()) bex::ui::refuse(kNoClientChosen);
   openFiscalYearList(Table1, clientDir, bex::app::CurrentContext().FiscalYear);
-  bex::app::centreOnScreen(*this);
+  ui::openCentred(*this);
   const int result = bex::ui::messages().execModal(*this);
   Table1.close();
   return result;

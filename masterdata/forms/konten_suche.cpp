@@ -10,7 +10,6 @@
 #include <QVBoxLayout>
 
 #include "app/context.h"
-#include "app/forms/dialog_placement.h"
 #include "app/strings.h"
 #include "masterdata/account_search.h"
 #include "masterdata/forms/account_list_view.h"
@@ -92,7 +91,7 @@ TKonten_suche::TKonten_suche(QWidget* parent) : QDialog(parent) {
   connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { BitBtn1Click(); });
   connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
   connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
-  bex::app::scaleDesignedSize(*this, 460, 400);
+  ui::designedSize(*this, 460, 400);
 }
 
 TKonten_suche::~TKonten_suche() { Q_Kontoliste.close(); }
@@ -129,7 +128,8 @@ std::string ChooseAccount() {
   ChosenAccountText.clear();
   if (!Konten_suche) return ChosenAccountText;
   Konten_suche->FormShow();
-  bex::app::centreOnScreen(*Konten_suche);
+  // The list knows its columns once it is open.
+  ui::openCentred(*Konten_suche);
   bex::ui::messages().execModal(*Konten_suche);
   Konten_suche->Q_Kontoliste.close();
   return app::LeftStr(ChosenAccountText, 200);

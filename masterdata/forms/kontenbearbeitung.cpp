@@ -14,7 +14,6 @@
 #include <QVBoxLayout>
 
 #include "app/context.h"
-#include "app/forms/dialog_placement.h"
 #include "masterdata/forms/account_list_view.h"
 #include "masterdata/forms/adress_form.h"
 #include "masterdata/forms/bank_form.h"
@@ -109,7 +108,7 @@ TKontenbearbeitung::TKontenbearbeitung(QWidget* parent) : QDialog(parent) {
     const db::Field* number = Tbl_Konto.isOpen() ? Tbl_Konto.findField("Kontonummer") : nullptr;
     if (number && number->index() == fieldIndex) DBWechselChange();
   });
-  bex::app::scaleDesignedSize(*this, 640, 440);
+  ui::designedSize(*this, 640, 440);
 }
 
 TKontenbearbeitung::~TKontenbearbeitung() {
@@ -248,7 +247,7 @@ void TKontenbearbeitung::FormShow() {
 int TKontenbearbeitung::showModal(AccountGroup group) {
   m_group = group;
   FormShow();
-  bex::app::centreOnScreen(*this);
+  ui::openCentred(*this);
   const int result = bex::ui::messages().execModal(*this);
   m_levelsShown = false;
   Q_Kontoliste.close();

@@ -12,7 +12,6 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "app/forms/dialog_placement.h"
 #include "app/forms/hauptfenster.h"
 #include "masterdata/client_choice.h"
 #include "masterdata/client_setup.h"
@@ -81,7 +80,7 @@ TMandant_Ass::TMandant_Ass(QWidget* parent) : QDialog(parent) {
   auto* layout = new QHBoxLayout(this);
   layout->addWidget(picture);
   layout->addWidget(Notebook1, 1);
-  bex::app::scaleDesignedSize(*this, 600, 420);
+  ui::designedSize(*this, 600, 420);
 }
 
 TMandant_Ass::~TMandant_Ass() { Tbl_Mandant.close(); }
@@ -196,7 +195,7 @@ QWidget* TMandant_Ass::buildPage3() {
 void TMandant_Ass::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   Notebook1->setCurrentIndex(0);
-  bex::app::centreOnScreen(*this);
+  ui::openCentred(*this);
   edit("MandantenNr")->setFocus();
 }
 

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "app/context.h"
-#include "app/forms/dialog_placement.h"
 #include "masterdata/client_choice.h"
 #include "masterdata/client_setup.h"
 #include "masterdata/forms/mandant_ass.h"
@@ -88,7 +87,7 @@ TMandant_be::TMandant_be(QWidget* parent) : QDialog(parent) {
   layout->addLayout(top);
   layout->addWidget(DBGrid1, 1);
   layout->addLayout(buttons);
-  bex::app::scaleDesignedSize(*this, 720, 380);
+  ui::designedSize(*this, 720, 380);
 }
 
 TMandant_be::~TMandant_be() { Tbl_Mandant.close(); }
@@ -107,7 +106,7 @@ void TMandant_be::FormShow() {
 
 int TMandant_be::showModal() {
   FormShow();
-  bex::app::centreOnScreen(*this);
+  ui::openCentred(*this);
   const int result = bex::ui::messages().execModal(*this);
   Tbl_Mandant.close();
   return result;

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "app/context.h"
-#include "app/forms/dialog_placement.h"
 #include "masterdata/client_choice.h"
 #include "masterdata/fiscal_years.h"
 #include "platform/db/field.h"
@@ -58,7 +57,7 @@ Tneues_Buchungjahr::Tneues_Buchungjahr(QWidget* parent) : FiscalYearListForm(par
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(groups, 1);
   layout->addLayout(buttons);
-  bex::app::scaleDesignedSize(*this, 420, 300);
+  ui::designedSize(*this, 420, 300);
 }
 
 void Tneues_Buchungjahr::BitBtn1Click() {

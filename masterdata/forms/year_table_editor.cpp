@@ -4,7 +4,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/forms/dialog_placement.h"
 #include "platform/db/table.h"
 #include "platform/ui/data_source.h"
 #include "platform/ui/db_grid.h"
@@ -41,12 +40,13 @@ void YearTableEditor::buildEditor(db::Table& table, int width, int height) {
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
   layout->addWidget(DBGrid1, 1);
-  bex::app::scaleDesignedSize(*this, width, height);
+  ui::designedSize(*this, width, height);
 }
 
 int YearTableEditor::showModal() {
   FormShow();
-  bex::app::centreOnScreen(*this);
+  // The grid knows its columns once the table is open.
+  ui::openCentred(*this);
   const int result = bex::ui::messages().execModal(*this);
   m_table->close();
   return result;

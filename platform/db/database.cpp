@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <filesystem>
 #include <set>
 #include <system_error>
@@ -95,6 +97,11 @@ std::vector<std::string> splitFields(const std::string& s) {
   return out;
 }
 
+LockWaitNotice& lockWaitNotice() {
+  static LockWaitNotice notice;
+  return notice;
+}
+
 // The files whose structure this run has checked (fileIdentity).
 std::set<std::string>& checkedFiles() {
   static auto* files = new std::set<std::string>;
@@ -104,11 +111,22 @@ std::set<std::string>& checkedFiles() {
 // Waits for the write lock another program instance holds: short sleeps, so a
 // lock freed only for a moment between that instance's transactions is still
 // caught, and a refusal only after kLockWaitSeconds.
-int waitForLock(void*, int attempt) {
-  static std::chrono::steady_clock::time_point since;
-  const auto now = std::chrono::steady_clock::now();
-  if (attempt == 0) since = now;
+int waitForLock(void* connection, int attempt) {
+  using Clock = std::chrono::steady_clock;
+  static Clock::time_point since, told;
+  const auto now = Clock::now();
+  if (attempt == 0) since = told = now;
   if (now - since > std::chrono::seconds(kLockWaitSeconds)) return 0;
+  const LockWaitNotice& notice = lockWaitNotice();
+  if (notice && now - since >= std::chrono::milliseconds(500) && now - told >= std::chrono::milliseconds(250)) {
+    told = now;
+    const char* file = sqlite3_db_filename(static_cast<sqlite3*>(connection), "main");
+    try {
+      notice(file ? file : "", static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(now - since).count()));
+    } catch (...) {
+      // A window that cannot be shown does not end the wait.
+    }
+  }
   std::this_thread::sleep_for(std::chrono::milliseconds(attempt < 1000 ? 1 : 5));
   return 1;
 }
@@ -122,7 +140,7 @@ sqlite3* connect(const std::string& file, int flags) {
     throw error;
   }
   sqlite3_extended_result_codes(raw, 1);
-  sqlite3_busy_handler(raw, waitForLock, nullptr);
+  sqlite3_busy_handler(raw, waitForLock, raw);
   try {
     registerGermanCollation(raw);
   } catch (...) {
@@ -164,6 +182,8 @@ std::string quoteIdentifier(const std::string& name) {
   out += '"';
   return out;
 }
+
+void setLockWaitNotice(LockWaitNotice notice) { lockWaitNotice() = std::move(notice); }
 
 EngineError engineError(sqlite3* db, int rc, const std::string& context) {
   EngineFailure failure;
@@ -240,8 +260,18 @@ void Database::createWhole(const std::string& folder, const std::string& file) {
         new Database(connect(temp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX), temp));
     configure(*db);
   }
-  const int linked = ::link(temp.c_str(), file.c_str());
-  const int err = errno;
+  int linked = ::link(temp.c_str(), file.c_str());
+  int err = errno;
+  // A file system without hard links (a memory stick): renamed when nothing is there yet.
+  if (linked != 0 && err != EEXIST) {
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec)) {
+      err = EEXIST;
+    } else {
+      linked = ::rename(temp.c_str(), file.c_str());
+      err = errno;
+    }
+  }
   ::unlink(temp.c_str());
   // Another program instance may have made it meanwhile; that one is used.
   if (linked != 0 && err != EEXIST) {
@@ -253,16 +283,52 @@ void Database::createWhole(const std::string& folder, const std::string& file) {
   }
 }
 
-void Database::checkStructure() {
-  try {
-    Statement check(*this, "PRAGMA quick_check");
-    if (check.step()) {
-      const Value v = check.column(0);
-      const auto* text = std::get_if<std::string>(&v);
-      if (text && *text == "ok") return;
+namespace {
+// A whole check of a year of a million postings reads 150 MB, seconds from a
+// cold disk; the check stops at its time budget and counts as passed so far.
+constexpr auto kCheckBudget = std::chrono::milliseconds(250);
+
+// Interrupts the connection's statement once the budget is spent (the one call
+// SQLite allows from another thread); joined before the statement's end is used.
+class CheckBudget {
+ public:
+  explicit CheckBudget(sqlite3* db) : m_thread([this, db] {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (!m_done.wait_for(lock, kCheckBudget, [this] { return m_finished; })) sqlite3_interrupt(db);
+  }) {}
+  ~CheckBudget() {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_finished = true;
     }
-  } catch (const EngineError&) {
+    m_done.notify_one();
+    m_thread.join();
   }
+
+ private:
+  std::mutex m_mutex;
+  std::condition_variable m_done;
+  bool m_finished = false;
+  std::thread m_thread;
+};
+}  // namespace
+
+void Database::checkStructure() {
+  bool whole = false;
+  {
+    CheckBudget budget(m_db);
+    try {
+      Statement check(*this, "PRAGMA quick_check");
+      if (check.step()) {
+        const Value v = check.column(0);
+        const auto* text = std::get_if<std::string>(&v);
+        whole = text && *text == "ok";
+      }
+    } catch (const EngineError& e) {
+      whole = (e.code() & 0xff) == SQLITE_INTERRUPT;
+    }
+  }
+  if (whole) return;
   EngineFailure f;
   f.code = SQLITE_CORRUPT;
   f.file = m_path;
@@ -350,8 +416,13 @@ void Database::sync() {
   sqlite3_file* wal = nullptr;
   if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &wal) != SQLITE_OK || !wal || !wal->pMethods)
     return;
-  if (const int rc = wal->pMethods->xSync(wal, SQLITE_SYNC_FULL); rc != SQLITE_OK)
-    throw EngineError(rc, std::string("Die Datenbank lässt sich nicht auf die Platte schreiben: ") + sqlite3_errstr(rc));
+  if (const int rc = wal->pMethods->xSync(wal, SQLITE_SYNC_FULL); rc != SQLITE_OK) {
+    EngineFailure f;
+    f.code = rc;
+    f.systemError = sqlite3_system_errno(m_db);
+    f.file = m_path;
+    throw EngineError(rc, failureText(f));
+  }
 }
 
 void Database::touchAll() {

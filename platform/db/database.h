@@ -5,7 +5,9 @@
 //
 //  1. Opening never creates. A table, a query or a transaction needs the
 //     directory's database to exist; only creating a table (or createDatabase)
-//     creates the file, in an existing directory. An empty directory name is refused.
+//     creates the file, in an existing directory, whole or not at all. An empty
+//     directory name is refused. A file that is not whole, may not be written or
+//     lies on a network share is refused before anything is written to it.
 //  2. One connection per database file, shared by every cursor and query on it
 //     through the registry below, so that cursors see each other's writes at once.
 //     A cursor re-reads its row when the table changed (the version counters).
@@ -17,12 +19,15 @@
 //     class as 64-bit integers or doubles and formatted by the engine, so a float
 //     maximum of 41 reads as "41", never "41.0".
 //  5. Writes that belong together commit together: every multi-statement write of
-//     the engine runs in a savepoint, and Transaction nests the same way. The
+//     the engine runs in a transaction or a savepoint inside one, and
+//     Transaction nests the same way. The outermost takes the write lock when
+//     it begins, waiting behind another program instance. The
 //     files run in WAL mode with synchronous=NORMAL: a crash may lose the last
 //     commits but never leaves one half-done; Transaction::commitDurably syncs.
 //  6. Identifiers are always quoted; values enter SQL only as bound parameters.
 //  7. One thread uses the engine. Connections are opened without SQLite's mutex,
-//     and the registries below are unguarded.
+//     and the registries below are unguarded. (The time budget of the check at
+//     open interrupts from a thread of its own, the one call SQLite allows.)
 //  8. A cursor's forward scan is a live statement (a LiveScan). Every write
 //     first parks the live scans it could disturb; structure changes and free
 //     SQL park them all (SQLite refuses DROP while a statement runs), and

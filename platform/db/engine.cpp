@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "platform/db/database.h"
@@ -55,7 +56,7 @@ void registerGermanOrder(sqlite3* connection) { registerGermanCollation(connecti
 
 void startEngine() {
   if (const int rc = sqlite3_initialize(); rc != SQLITE_OK)
-    throw EngineError(rc, std::string("Die Datenbank-Engine startet nicht: ") + sqlite3_errstr(rc));
+    throw EngineError(rc, "Die Datenbank-Engine startet nicht (Code " + std::to_string(rc) + ").");
   sqlite3* probe = nullptr;
   int rc = sqlite3_open_v2(":memory:", &probe, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_exec(probe, "SELECT 1", nullptr, nullptr, nullptr);
@@ -66,7 +67,7 @@ void startEngine() {
     throw;
   }
   sqlite3_close(probe);
-  if (rc != SQLITE_OK) throw EngineError(rc, std::string("Die Datenbank-Engine startet nicht: ") + sqlite3_errstr(rc));
+  if (rc != SQLITE_OK) throw EngineError(rc, "Die Datenbank-Engine startet nicht (Code " + std::to_string(rc) + ").");
 }
 
 void createDatabase(const std::string& directory) { Database::open(directory, /*create=*/true); }

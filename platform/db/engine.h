@@ -4,6 +4,7 @@
 //
 // One thread uses the engine (the program's event loop); nothing here or in
 // Table, Query or Transaction may be called from another thread.
+#include <functional>
 #include <string>
 
 #include "platform/base/error.h"
@@ -34,6 +35,14 @@ void startEngine();
 // Creates the database file of an existing directory when it has none. bex::Error
 // for an empty name or a missing directory; EngineError when the file cannot be made.
 void createDatabase(const std::string& directory);
+
+// Told while a write waits for the lock another program instance holds: first
+// after about half a second, then about every quarter second, with the file
+// and the seconds waited so far. It may show or repaint a window but must
+// neither call the engine nor let the program's events run (the engine is in
+// the middle of a statement). Empty: the wait goes on without a word.
+using LockWaitNotice = std::function<void(const std::string& file, int secondsWaited)>;
+void setLockWaitNotice(LockWaitNotice notice);
 
 // Parks every cursor's live scan (their rows and positions stay) and closes the
 // connections no dataset uses any more, so that no read lock is held while the

@@ -10,10 +10,12 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/base/test_process.h"
@@ -354,6 +356,46 @@ TEST(Engine, TwoProgramsWritingAtOnceWaitTheirTurn) {
   EXPECT_EQ(q.field(1).asInteger(), 2 * kRowsEach);
   EXPECT_EQ(q.field(2).asInteger(), 1);
   EXPECT_EQ(q.field(3).asInteger(), 2 * kRowsEach);
+}
+// While another program holds the write lock, the waiting write tells where
+// and how long it waits, and then goes through.
+TEST(Engine, AWriteWaitingForAnotherProgramsLockIsToldWhereAndHowLong) {
+  TempDir dir;
+  createTable(dir.path(), namesDef());
+  releaseLiveScans();
+  auto insert = [&dir](int nr) {
+    Query q(dir.path());
+    q.setSql("INSERT INTO NAMEN (Nr, Name) VALUES (?, 'x')");
+    q.setParams({Value{std::int64_t{nr}}});
+    q.execute();
+  };
+  bex::testing::ChildProcess holder([&](const auto& tick) {
+    Transaction tx(dir.path());
+    insert(1);
+    tick();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    tx.commit();
+  });
+  ASSERT_TRUE(holder.awaitTicks(1));
+  std::vector<std::pair<std::string, int>> told;
+  setLockWaitNotice([&](const std::string& file, int seconds) { told.emplace_back(file, seconds); });
+  {
+    Transaction tx(dir.path());
+    insert(2);
+    tx.commit();
+  }
+  setLockWaitNotice(nullptr);
+  EXPECT_EQ(holder.wait(), "");
+  ASSERT_FALSE(told.empty());
+  const std::string file = std::filesystem::canonical(dir.path()).string() + "/" + Database::kFile;
+  for (const auto& [f, seconds] : told) {
+    EXPECT_EQ(f, file);
+    EXPECT_GE(seconds, 0);
+    EXPECT_LE(seconds, 2);
+  }
+  Table t(dir.path(), "NAMEN");
+  t.open();
+  EXPECT_EQ(t.recordCount(), 2);
 }
 }  // namespace
 }  // namespace bex::db

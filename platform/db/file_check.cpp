@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/base/error.h"
@@ -15,6 +16,25 @@
 namespace bex::db {
 namespace {
 constexpr char kHeader[] = "SQLite format 3";  // with its terminating zero: the file's first 16 bytes
+
+std::uint32_t bigEndian(const unsigned char* p, int n) {
+  std::uint32_t v = 0;
+  for (int i = 0; i < n; ++i) v = (v << 8) | p[i];
+  return v;
+}
+
+// The size the header gives the file; 0 when it cannot say. While the
+// write-ahead log holds frames, a checkpoint may have written the header before
+// the pages that follow it, so the file's own length proves nothing then.
+std::uint64_t declaredSize(const std::string& file, const unsigned char* h) {
+  struct stat wal {};
+  if (::stat((file + "-wal").c_str(), &wal) == 0 && wal.st_size > 0) return 0;
+  // The page count counts only while the change counter it was written with is current.
+  if (bigEndian(h + 24, 4) != bigEndian(h + 92, 4)) return 0;
+  std::uint64_t pageSize = bigEndian(h + 16, 2);
+  if (pageSize == 1) pageSize = 65536;
+  return pageSize * bigEndian(h + 28, 4);
+}
 
 [[noreturn]] void refuse(int code, int err, const std::string& file) {
   EngineFailure f;
@@ -32,13 +52,14 @@ void checkDatabaseFile(const std::string& file) {
     refuse(err == EACCES || err == EPERM ? SQLITE_READONLY : SQLITE_CANTOPEN, err, file);
   }
   struct stat st {};
-  char head[sizeof kHeader] = {};
+  unsigned char head[100] = {};
   const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   const ssize_t n = regular ? ::pread(fd, head, sizeof head, 0) : -1;
   ::close(fd);
   if (!regular) throw Error("Die Datenbank " + file + " ist keine gewöhnliche Datei.");
-  if (n != static_cast<ssize_t>(sizeof head) || std::memcmp(head, kHeader, sizeof head) != 0)
+  if (n != static_cast<ssize_t>(sizeof head) || std::memcmp(head, kHeader, sizeof kHeader) != 0)
     refuse(SQLITE_NOTADB, 0, file);
+  if (declaredSize(file, head) > static_cast<std::uint64_t>(st.st_size)) refuse(SQLITE_CORRUPT, 0, file);
 }
 
 void checkWritable(const std::string& folder, const std::string& file) {

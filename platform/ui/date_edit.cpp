@@ -113,6 +113,12 @@ void TDateEdit::resizeEvent(QResizeEvent* event) {
 
 void TDateEdit::focusInEvent(QFocusEvent* event) {
   QLineEdit::focusInEvent(event);
+  if (m_selectAllOnEntry) {
+    m_selectAllOnEntry = false;
+    m_focusParked = false;
+    selectAll();
+    return;
+  }
   const bool back = m_focusParked && focusStaysInWindow(event);
   m_focusParked = false;
   if (back) return;
@@ -145,8 +151,10 @@ void TDateEdit::refuseLater(const std::string& typed) {
     if (!self || !self->isVisible() || self->text().toStdString() != typed) return;
     messages().showMessage("'" + typed + "' ist kein gültiges Datum");
     if (!self || !self->isVisible()) return;
+    // The window may become active again only after the box: the focus arriving then selects the whole text.
+    self->m_selectAllOnEntry = true;
     self->setFocus(Qt::OtherFocusReason);
-    self->selectAll();
+    if (self->hasFocus()) self->selectAll();
   });
 }
 

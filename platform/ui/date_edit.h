@@ -79,6 +79,7 @@ class TDateEdit : public QLineEdit {
   // The focus went to another window (the calendar, a menu) and comes back
   // without the user having left the edit.
   bool m_focusParked = false;
+  bool m_selectAllOnEntry = false;  // a refused text is selected whole when the focus comes back
   QColor m_validDateColor = Qt::blue;
   std::vector<DayNumber> m_markedDates;
   TDateButton* m_button;

@@ -2,6 +2,8 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
+#include <QStyle>
 #include <QMetaProperty>
 
 #include <algorithm>
@@ -157,6 +159,17 @@ void DBGrid::keyPressEvent(QKeyEvent* event) {
   QTableView::keyPressEvent(event);
 }
 
+QSize DBGrid::sizeHint() const {
+  QSize hint = QTableView::sizeHint();
+  int width = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+  if (!verticalHeader()->isHidden()) width += verticalHeader()->sizeHint().width();
+  for (int c = 0; c < m_model->columnCount(); ++c) {
+    if (!isColumnHidden(c)) width += columnWidth(c);
+  }
+  hint.setWidth(std::max(hint.width(), width));
+  return hint;
+}
+
 void DBGrid::applyWidths(bool always) {
   QString columns;
   for (int c = 0; c < m_model->columnCount(); ++c) {
@@ -184,8 +197,11 @@ void DBGrid::applyWidths(bool always) {
     const QString title = m_model->headerData(c, Qt::Horizontal).toString();
     // Digits are wider than the average character: a date of ten must fit in ten.
     const int charWidth = std::max(cells.averageCharWidth(), cells.horizontalAdvance(QLatin1Char('0')));
-    m_widths[c] = std::max(chars * charWidth, titles.horizontalAdvance(title)) + 12;
+    // A title has the header's margins on both sides as well.
+    const int titleWidth = titles.horizontalAdvance(title) + 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+    m_widths[c] = std::max(chars * charWidth, titleWidth) + 12;
     setColumnWidth(c, m_widths[c]);
   }
+  updateGeometry();
 }
 }  // namespace bex::ui

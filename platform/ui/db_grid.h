@@ -37,6 +37,8 @@ class DBGrid : public QTableView, private PendingWriter {
   void setBoldTitles(bool on);
 
   GridModel& gridModel() const { return *m_model; }
+  // Wide enough for every column: a form sized to its layout shows them all.
+  QSize sizeHint() const override;
   // Asks "Datensatz löschen?" and deletes the current row on Yes; what the
   // Delete key does. Refusals of the engine are reported, not thrown.
   void deleteCurrentRow();

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/report_later.h"
 #include "platform/ui/write_guard.h"
 
 namespace bex::ui {
@@ -73,16 +74,59 @@ QLabel* nameLabel(QWidget* parent, const char* name, const QString& text) {
   return label;
 }
 
+void showLookedUpName(QLabel& label, const std::function<std::optional<std::string>()>& lookup,
+                      const QString& unknown) {
+  try {
+    const std::optional<std::string> name = lookup();
+    label.setText(name ? QString::fromStdString(*name) : unknown);
+  } catch (...) {
+    label.setText(unknown);
+    reportLater(&label, std::current_exception());
+  }
+}
+
+namespace {
+QScreen* screenOf(const QWidget& form) { return form.screen() ? form.screen() : QGuiApplication::primaryScreen(); }
+
+// The form's size grown to what its layout asks for, within the screen's free area.
+QSize shownAll(const QWidget& form, QSize size) {
+  size = size.expandedTo(form.sizeHint());
+  if (QScreen* screen = screenOf(form)) {
+    // The frame and title bar take their part of the free area too.
+    size = size.boundedTo(screen->availableGeometry().size() - QSize(16, 48));
+  }
+  return size;
+}
+}  // namespace
+
 void designedSize(QWidget& form, int width, int height) {
   const double scale = form.logicalDpiX() / 96.0;
-  QSize size(static_cast<int>(width * scale), static_cast<int>(height * scale));
-  size = size.expandedTo(form.sizeHint());
-  QScreen* screen = form.screen() ? form.screen() : QGuiApplication::primaryScreen();
-  if (screen) {
-    // The frame and title bar take their part of the free area too.
-    const QSize room = screen->availableGeometry().size() - QSize(16, 48);
-    size = size.boundedTo(room);
-  }
+  form.resize(shownAll(form, QSize(static_cast<int>(width * scale), static_cast<int>(height * scale))));
+}
+
+void growToShowAll(QWidget& form) {
+  if (form.isMaximized() || form.isFullScreen()) return;
+  const QSize size = shownAll(form, form.size());
+  if (size == form.size()) return;
+  const QPoint centre = form.frameGeometry().center();
   form.resize(size);
+  QScreen* screen = screenOf(form);
+  if (!screen) return;
+  const QRect room = screen->availableGeometry();
+  QRect frame = form.frameGeometry();
+  frame.moveCenter(centre);
+  frame.moveRight(std::min(frame.right(), room.right()));
+  frame.moveBottom(std::min(frame.bottom(), room.bottom()));
+  frame.moveLeft(std::max(frame.left(), room.left()));
+  frame.moveTop(std::max(frame.top(), room.top()));
+  form.move(frame.topLeft());
+}
+void openCentred(QWidget& form) {
+  growToShowAll(form);
+  QScreen* screen = screenOf(form);
+  if (!screen) return;
+  QRect frame = form.frameGeometry();
+  frame.moveCenter(screen->availableGeometry().center());
+  form.move(frame.topLeft());
 }
 }  // namespace bex::ui

@@ -17,6 +17,9 @@
 #include <stdexcept>
 
 #include "platform/base/error.h"
+#include "platform/db/table.h"
+#include "platform/ui/controls_test_fixture.h"
+#include "platform/ui/db_grid.h"
 #include "platform/ui/guarded.h"
 #include "platform/ui/lending.h"
 #include "platform/ui/message_service_double.h"
@@ -144,6 +147,23 @@ class FormKitTest : public QObject {
     QVERIFY(alive);
   }
 
+  // A box asked for from a window lent to the modal form opens over that window.
+  void aBoxOpensOverAWindowLentToTheModalForm() {
+    QWidget home;
+    QDialog form(&home);
+    auto* search = new QDialog(&home);
+    QWidget* overSearch = nullptr;
+    insideModal(form, [&] {
+      const bex::ui::LentWindow lent(*search, &form);
+      search->show();
+      search->activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(search));
+      overSearch = bex::ui::windowAbove();
+      search->hide();
+    });
+    QCOMPARE(overSearch, static_cast<QWidget*>(search));
+  }
+
   // A form opened through the message service from a modal form takes input above it.
   void aFormOpenedFromAModalFormIsItsChildWhileOpen() {
     QWidget home;
@@ -239,6 +259,65 @@ class FormKitTest : public QObject {
     QCOMPARE(errors.window->parentWidget(), &home);
   }
 
+  // Every column of a grid in sight at the size the form opens at, whether the
+  // grid knows its columns when the form is sized or only once its data opens.
+  void aFormShowsEveryColumnOfItsGrid_data() {
+    QTest::addColumn<bool>("openBeforeSizing");
+    QTest::newRow("columns known when sized") << true;
+    QTest::newRow("columns known once shown") << false;
+  }
+  void aFormShowsEveryColumnOfItsGrid() {
+    QFETCH(bool, openBeforeSizing);
+    bex::ui::testing::Fixture fixture;
+    bex::db::Table items(fixture.path(), "ITEMS");
+    bex::ui::DataSource source(&items);
+    QDialog form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* grid = new bex::ui::DBGrid(&form);
+    layout->addWidget(grid);
+    grid->setDataSource(&source);
+    grid->setColumns({{"Nr"}, {"Name", "", 20}, {"Betrag"}, {"Notiz", "", 20}});
+    if (openBeforeSizing) items.open();
+    bex::ui::designedSize(form, 200, 150);
+    form.show();
+    if (!openBeforeSizing) {
+      items.open();
+      bex::ui::growToShowAll(form);
+    }
+    QTest::qWait(20);
+    int columns = 0;
+    for (int c = 0; c < grid->model()->columnCount(); ++c) columns += grid->columnWidth(c);
+    QCOMPARE(grid->model()->columnCount(), 4);
+    QVERIFY2(grid->viewport()->width() >= columns,
+             qPrintable(QString("%1 < %2").arg(grid->viewport()->width()).arg(columns)));
+    form.hide();
+    items.close();
+  }
+
+  // Left open over the main window and active there, the window must not
+  // become the parent of the next form: it goes with that form instead.
+  void aFormOpenedWhileTheFollowingWindowIsActiveGoesAboveTheMainWindow() {
+    QWidget home;
+    home.show();
+    KeptOnTop errors(&home);
+    errors.show();
+    QApplication::setActiveWindow(errors.window);
+    QDialog form(&home);
+    QWidget* formParent = nullptr;
+    bool withTheForm = false;
+    QTimer::singleShot(0, &form, [&] {
+      QTest::qWait(20);
+      formParent = form.parentWidget();
+      withTheForm = errors.window->parentWidget() == &form && errors.window->isVisible();
+      form.reject();
+    });
+    bex::ui::messages().execModal(form);
+    QCOMPARE(formParent, &home);
+    QVERIFY(withTheForm);
+    QCOMPARE(errors.window->parentWidget(), &home);
+    QVERIFY(errors.window->isVisible());
+  }
+
   void aFormOpensShowingAllItsFieldsWithinTheScreen_data() {
     QTest::addColumn<int>("labels");
     QTest::addColumn<bool>("grows");
@@ -263,6 +342,18 @@ class FormKitTest : public QObject {
     bex::ui::designedSize(form, 20000, 20000);
     QVERIFY(form.width() <= form.screen()->availableGeometry().width());
     QVERIFY(form.height() <= form.screen()->availableGeometry().height());
+  }
+
+  // Asked for while no window is active (a box has just closed), a box opens over
+  // the window kept on top. Last, since it leaves no window active.
+  void aBoxOpensOverTheWindowKeptOnTopWhenNoneIsActive() {
+    QWidget home;
+    home.show();
+    KeptOnTop book(&home);
+    book.window->show();
+    QApplication::setActiveWindow(nullptr);
+    QWidget* boxParent = QApplication::activeWindow() ? nullptr : bex::ui::windowAbove();
+    QCOMPARE(boxParent, static_cast<QWidget*>(book.window));
   }
 };
 

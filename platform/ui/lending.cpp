@@ -13,6 +13,14 @@ bool keptOnTop(const QWidget* w) {
   return w->isWindow() && w->isVisible() && (w->windowFlags() & Qt::WindowStaysOnTopHint);
 }
 
+// Across windows too (isAncestorOf stops at a window): a window lent to one of
+// its own children would make a cycle of parents.
+bool holds(const QWidget& ancestor, const QWidget* widget) {
+  for (; widget; widget = widget->parentWidget())
+    if (widget == &ancestor) return true;
+  return false;
+}
+
 bool isModalWindow(const QObject* object) {
   const auto* w = qobject_cast<const QWidget*>(object);
   return w && w->isWindow() && w->windowModality() != Qt::NonModal;
@@ -21,6 +29,10 @@ bool isModalWindow(const QObject* object) {
 void reparent(QWidget& window, QWidget* parent) {
   const bool visible = window.isVisible();
   window.setParent(parent, window.windowFlags());
+  // A window keeps the disabled state a former parent gave it (a form disabled
+  // while it runs): it would stay disabled above a parent that takes input.
+  if (!window.isEnabled() && !window.testAttribute(Qt::WA_ForceDisabled) && (!parent || parent->isEnabled()))
+    window.setEnabled(true);
   if (visible) {
     window.show();
     window.raise();
@@ -29,8 +41,22 @@ void reparent(QWidget& window, QWidget* parent) {
 }  // namespace
 
 QWidget* windowInFront() {
-  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
-  return QApplication::activeWindow();
+  QWidget* active = QApplication::activeWindow();
+  if (QWidget* modal = QApplication::activeModalWidget()) {
+    // A window lent to the modal one (the search over a posting form) stands in front of it.
+    if (active && !keptOnTop(active))
+      for (QWidget* w = active->parentWidget(); w; w = w->parentWidget())
+        if (w == modal) return active;
+    return modal;
+  }
+  // A window kept on top stands above the window in front, it is none itself.
+  while (active && keptOnTop(active) && active->parentWidget()) active = active->parentWidget()->window();
+  if (active) return active;
+  // Between a box closing and the window system activating the next window none is
+  // active: what opens then still belongs with the window kept on top, not under it.
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (keptOnTop(w)) return w->parentWidget() ? w->parentWidget()->window() : w;
+  return nullptr;
 }
 
 QWidget* windowAbove() {
@@ -43,7 +69,7 @@ QWidget* windowAbove() {
 }
 
 LentWindow::LentWindow(QWidget& window, QWidget* borrower) : m_window(&window) {
-  if (!borrower || borrower == &window || borrower == window.parentWidget() || window.isAncestorOf(borrower)) return;
+  if (!borrower || borrower == window.parentWidget() || holds(window, borrower)) return;
   m_before = window.parentWidget();
   m_lent = true;
   reparent(window, borrower);
@@ -59,7 +85,7 @@ ModalFollower::ModalFollower(QWidget& window) : QObject(&window), m_window(windo
 
 void ModalFollower::place() {
   QWidget* modal = QApplication::activeModalWidget();
-  if (modal && (modal == &m_window || m_window.isAncestorOf(modal) || qobject_cast<QMessageBox*>(modal))) return;
+  if (modal && (holds(m_window, modal) || qobject_cast<QMessageBox*>(modal))) return;
   moveTo(modal && modal->isVisible() ? modal : m_home.data());
 }
 
@@ -79,6 +105,12 @@ bool ModalFollower::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (watched == &m_window) {
     if (type == QEvent::Hide) moveTo(m_home);
+    return false;
+  }
+  if (type == QEvent::WindowActivate && watched == m_window.parentWidget() && m_window.isVisible()) {
+    // The window manager raises a form it has just mapped or activated over
+    // the windows lent to it; they come back on top.
+    m_window.raise();
     return false;
   }
   if (type != QEvent::Show && type != QEvent::Hide && type != QEvent::DeferredDelete) return false;

@@ -9,8 +9,10 @@
 #include <QWidget>
 
 namespace bex::ui {
-// The window in front: the modal window, else the active window; nullptr when
-// there is none. A form opened from here belongs over it.
+// The window in front: the modal window (or the active window lent to it),
+// else the active window (for a window kept on top, the window it stands
+// above), else the window below one kept on top; nullptr when there is none.
+// A form opened from here belongs over it.
 QWidget* windowInFront();
 // The window a new box belongs over: the window in front, or a window kept on
 // top above that one (it would hide anything opening under it).

@@ -94,6 +94,8 @@ void TBu_suche::SearchPostings(QWidget* caller, const char* table) {
     if (visible) hide();
   }
   FormShow();
+  // Its grid learns its columns from the search's data.
+  if (!isVisible()) bex::ui::openCentred(*this);
   show();
   raise();
   activateWindow();

@@ -6,8 +6,6 @@
 
 #include "platform/db/field.h"
 #include "platform/ui/db_navigator.h"
-#include "platform/ui/message_service.h"
-#include "platform/ui/report_later.h"
 #include "posting/forms/form_parts.h"
 
 namespace bex::posting {
@@ -29,12 +27,7 @@ TBuchen::~TBuchen() { Tbl_Buchung.close(); }
 
 void TBuchen::SelectRateForAccount(std::int32_t key) {
   if (!Tbl_MwSt.isOpen()) return;
-  try {
-    if (auto index = RateIndexForRow(Qu_Suche, Tbl_MwSt, key, readPostingRow(Tbl_Buchung)))
-      CB_MwSt->setCurrentIndex(*index);
-  } catch (...) {
-    bex::ui::reportLater(this, std::current_exception());
-  }
+  SelectRateForRow(key, readPostingRow(Tbl_Buchung));
   BetragChange();
 }
 

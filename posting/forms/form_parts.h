@@ -43,6 +43,11 @@ inline std::vector<bex::ui::GridColumn> postingListColumns(bool withRate) {
     c.fieldName = field;
     c.title = title;
     if (std::string_view(field) == "Datum") c.displayWidth = 10;  // the whole date, not "01.03.1..."
+    // Sixty characters wide, the text would push the accounts and amounts out of the window.
+    if (std::string_view(field) == "Buchungstext") c.displayWidth = 24;
+    // Account numbers have at most seven digits.
+    for (const char* account : {"Soll", "Haben", "USTSollKonto", "USTHabenKonto"})
+      if (std::string_view(field) == account) c.displayWidth = 7;
     columns.push_back(c);
   };
   add("Buchungsnummer", "Belegnummer");
@@ -56,6 +61,13 @@ inline std::vector<bex::ui::GridColumn> postingListColumns(bool withRate) {
   add("USTSollKonto", "St.-Soll");
   add("USTHabenKonto", "St.-Haben");
   add("USTBetrag", "USt-Betrag");
+  return columns;
+}
+
+// The same up to Netto, for the rows that carry no tax (templates, split lines).
+inline std::vector<bex::ui::GridColumn> untaxedListColumns() {
+  auto columns = postingListColumns(false);
+  columns.resize(7);
   return columns;
 }
 }  // namespace bex::posting

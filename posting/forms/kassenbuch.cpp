@@ -8,16 +8,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QTimer>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include "app/context.h"
 #include "app/forms/dialog_placement.h"
 #include "app/numbers.h"
 #include "app/table_helpers.h"
-#include "masterdata/forms/konten_suche.h"
 #include "platform/base/error.h"
 #include "platform/db/field.h"
 #include "platform/db/row_vanished.h"
@@ -27,11 +24,11 @@
 #include "platform/ui/db_grid.h"
 #include "platform/ui/db_lookup_combo.h"
 #include "platform/ui/db_navigator.h"
+#include "platform/ui/guarded.h"
 #include "platform/ui/message_service.h"
 #include "platform/ui/report_later.h"
 #include "platform/ui/write_guard.h"
 #include "posting/cash_book.h"
-#include "posting/forms/bu_suche.h"
 #include "posting/forms/form_parts.h"
 #include "posting/numbering.h"
 #include "posting/posting_store.h"
@@ -67,6 +64,8 @@ TBuchen_auf_Finanzkonto::TBuchen_auf_Finanzkonto(QWidget* parent) : QDialog(pare
   DBGrid1 = new bex::ui::DBGrid(this);
   DBGrid1->setObjectName("DBGrid1");
   DBGrid1->setDataSource(DS_Query1);
+  // The names of the financial accounts are short: at sixty characters the heading would be cut.
+  DBGrid1->setColumns({bex::ui::GridColumn("Kontonummer"), bex::ui::GridColumn("Kontobezeichnung", "", 30)});
   DBGrid1->setReadOnly(true);
   DBGrid1->setWholeRowSelection(true);
   setHint(*DBGrid1, "Auswahl der Finanzkonten");
@@ -87,7 +86,7 @@ TBuchen_auf_Finanzkonto::TBuchen_auf_Finanzkonto(QWidget* parent) : QDialog(pare
   connect(BitBtn2, &QPushButton::clicked, this, [this] { close(); });
   connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { BitBtn1Click(); });
   connect(DBGrid1, &bex::ui::DBGrid::enterPressed, this, [this] { BitBtn1Click(); });
-  bex::ui::designedSize(*this, 420, 360);
+  bex::ui::designedSize(*this, 480, 360);
 }
 
 TBuchen_auf_Finanzkonto::~TBuchen_auf_Finanzkonto() { Query1.close(); }
@@ -122,16 +121,13 @@ void TBuchen_auf_Finanzkonto::closeEvent(QCloseEvent* event) {
 
 // ---- the cash book ----
 
-TKassenbuch::TKassenbuch(QWidget* parent) : QDialog(parent) {
+TKassenbuch::TKassenbuch(QWidget* parent) : PostingFormBase(parent, AccountColumns::All) {
   setObjectName("Kassenbuch");
   setWindowFlag(Qt::WindowStaysOnTopHint, true);
   setWindowTitle(u("Kassenbuch"));
   std::vector<std::string> listed(kPostingFields.begin(), kPostingFields.begin() + kListedFieldCount);
   Tbl_Buchung.setTableName(kBatchTable);
   Tbl_Buchung.setFieldNames(listed);
-  Tbl_MwSt.setTableName("MWST.DB");
-  Tbl_BuchText.setTableName("BUCH_TXT.DB");
-  Tbl_Konten.setTableName("KONTEN.DB");
   Tbl_Buchung.documentNumberIsBuchNr = true;
   Tbl_Buchung.afterInsert = [this](db::Table& t) {
     const std::int32_t next = NextBuchNr(Qu_Suche, kBatchTable);
@@ -149,9 +145,7 @@ TKassenbuch::TKassenbuch(QWidget* parent) : QDialog(parent) {
     const CashEntry entry = m_useStoring ? m_storing : currentEntry();
     try {
       EntryTouched = false;
-      return CashBookCheck(
-          CheckLookups{Qu_Suche, Tbl_MwSt, AccountColumns::All, bex::app::CurrentContext().FiscalYear}, entry,
-          account(), row);
+      return CashBookCheck(checkLookups(), entry, account(), row);
     } catch (const Error& e) {
       if (m_useStoring) throw;
       QTimer::singleShot(0, this, [text = std::string(e.what())] { bex::ui::messages().showMessage(text); });
@@ -160,43 +154,21 @@ TKassenbuch::TKassenbuch(QWidget* parent) : QDialog(parent) {
   };
   DS_Buchung = new bex::ui::DataSource(&Tbl_Buchung, this);
   DS_Liste = new bex::ui::DataSource(&Query2, this);
-  DS_BuchText = new bex::ui::DataSource(&Tbl_BuchText, this);
+  bindPostingText(DS_Buchung);
 
-  Panel1 = new QWidget(this);
-  Panel1->setObjectName("Panel1");
   auto* grid = new QGridLayout(Panel1);
-  DateEdit1 = new bex::ui::TDateEdit(Panel1);
-  DateEdit1->setObjectName("DateEdit1");
-  DateEdit1->setValidDateColor(Qt::blue);
   TAusgabe = lineEdit(Panel1, "TAusgabe", "Höhe der Ausgaben");
   TEinnahme = lineEdit(Panel1, "TEinnahme", "Höhe der Einnahmen");
   TKonto = lineEdit(Panel1, "TKonto", "Gegenkonto der Buchung");
   SpeedButton1 = toolButton(Panel1, "SpeedButton1", "...", "zeige Kontenliste");
   Lb_Konto = new QLabel(Panel1);
   Lb_Konto->setObjectName("Lb_Konto");
-  DBLookupCombo4 = new bex::ui::DBLookupCombo(Panel1);
-  DBLookupCombo4->setObjectName("DBLookupCombo4");
-  DBLookupCombo4->setDataSource(DS_Buchung);
-  DBLookupCombo4->setFieldName("Buchungstext");
-  DBLookupCombo4->setLookupSource(DS_BuchText);
-  DBLookupCombo4->setLookupField("Buchungstext");
-  DBLookupCombo4->setLookupDisplay("Buchungstext");
-  DBLookupCombo4->setMinimumWidth(240);
-  CB_MwSt = new QComboBox(Panel1);
-  CB_MwSt->setObjectName("CB_MwSt");
   setHint(*CB_MwSt, "Steuersatz der Buchung");
   DBEdit1 = new bex::ui::DBEdit(Panel1);
   DBEdit1->setObjectName("DBEdit1");
   DBEdit1->setDataSource(DS_Buchung);
   DBEdit1->setFieldName("BuchNr");
   DBEdit1->hide();
-  CB_Sort = new QComboBox(Panel1);
-  CB_Sort->setObjectName("CB_Sort");
-  CB_Sort->addItems({u("nach Belegnummer"), u("nach Datum"), u("nach Habenkonto"), u("nach Sollkonto"),
-                     u("nach Buchungstext")});
-  CB_Sort->setCurrentIndex(0);
-  SpeedButton4 = toolButton(Panel1, "SpeedButton4", "Suchen", "Buchung suchen");
-  SpeedButton6 = toolButton(Panel1, "SpeedButton6", "Layout", "");
   DBNavigator1 = bex::ui::browseNavigator(Panel1, "DBNavigator1", DS_Liste);
   DBNavigator3 = bex::ui::navigatorWith(Panel1, "DBNavigator3", DS_Buchung, {Button::Insert});
   DBNavigator2 = bex::ui::navigatorWith(Panel1, "DBNavigator2", DS_Buchung,
@@ -227,15 +199,7 @@ TKassenbuch::TKassenbuch(QWidget* parent) : QDialog(parent) {
   tools->addWidget(BitBtn1);
   grid->addLayout(tools, 3, 0, 1, 6);
 
-  DBGrid1 = new bex::ui::DBGrid(this);
-  DBGrid1->setObjectName("DBGrid1");
   DBGrid1->setDataSource(DS_Liste);
-  DBGrid1->setColumns(postingListColumns(false));
-  DBGrid1->setReadOnly(true);
-  DBGrid1->setWholeRowSelection(true);
-  m_layout = new QVBoxLayout(this);
-  m_layout->addWidget(DBGrid1, 1);
-  m_layout->addWidget(Panel1);
 
   setTabOrder(DateEdit1, TAusgabe);
   setTabOrder(TAusgabe, TEinnahme);
@@ -249,25 +213,12 @@ TKassenbuch::TKassenbuch(QWidget* parent) : QDialog(parent) {
   connect(DS_Liste, &bex::ui::DataSource::rowChanged, this, [this] { RowLoading(); });
   connect(DBGrid1, &bex::ui::DBGrid::columnEntered, this, [this] { ListNavigated(); });
   connect(DBNavigator1, &bex::ui::DBNavigator::clicked, this, [this] { ListNavigated(); });
-  connect(CB_Sort, &QComboBox::activated, this, [this] { CB_SortChange(); });
-  connect(CB_MwSt, &QComboBox::activated, this, [this] { CB_MwStChange(); });
+  connect(CB_Sort, &QComboBox::activated, this, bex::ui::guarded([this] { CB_SortChange(); }));
   connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
-  connect(SpeedButton4, &QToolButton::clicked, this, [this] {
-    if (Bu_suche) Bu_suche->SearchPostings(this, "Stapel");
-  });
-  connect(SpeedButton6, &QToolButton::clicked, this, [] { bex::app::SwapPostingLayout(); });
   connect(BitBtn1, &QPushButton::clicked, this, [this] { close(); });
   connect(TKonto, &QLineEdit::textChanged, this, [this] {
-    try {
-      if (TKonto->text().trimmed().isEmpty()) return Lb_Konto->clear();
-      Lb_Konto->setText(Tbl_Konten.isOpen() && AccountExists(Qu_Suche, text(*TKonto), AccountColumns::All)
-                            ? QString::fromStdString(Qu_Suche.fieldByName("Kontobezeichnung").asText())
-                            : u("unbekanntes Konto"));
-    } catch (...) {
-      // A failed look-up says nothing about the account.
-      Lb_Konto->clear();
-      bex::ui::reportLater(this, std::current_exception());
-    }
+    if (TKonto->text().trimmed().isEmpty()) return Lb_Konto->clear();
+    ShowAccountName(text(*TKonto), *Lb_Konto, "unbekanntes Konto");
   });
   connect(DateEdit1, &bex::ui::TDateEdit::OnDateChange, this, [this] {
     if (!m_loading) touchEntry();
@@ -293,7 +244,7 @@ void TKassenbuch::OpenCashBook(const std::string& number, const std::string& nam
     return;
   }
   if (!isVisible()) {
-    if (!m_sized) bex::ui::designedSize(*this, 820, 520);
+    if (!m_sized) bex::ui::designedSize(*this, 1000, 520);
     m_sized = true;
     bex::app::centreOnScreen(*this);
   }
@@ -305,32 +256,12 @@ void TKassenbuch::OpenCashBook(const std::string& number, const std::string& nam
 
 void TKassenbuch::FormShow() {
   m_directory = yearDirectory();
-  for (db::Dataset* d : std::initializer_list<db::Dataset*>{&Tbl_Buchung, &Query2, &Tbl_MwSt, &Tbl_BuchText,
-                                                            &Tbl_Konten, &Qu_Suche}) {
-    d->close();
-    d->setDirectory(m_directory);
-  }
-  Tbl_Konten.open();
-  Tbl_MwSt.open();
-  Tbl_BuchText.open();
-  {
-    const QSignalBlocker block(CB_MwSt);
-    CB_MwSt->clear();
-    for (Tbl_MwSt.first(); !Tbl_MwSt.eof(); Tbl_MwSt.next())
-      CB_MwSt->addItem(QString::fromStdString(Tbl_MwSt.fieldByName("Name").asText()));
-    CB_MwSt->setCurrentIndex(0);
-  }
-  EntryTouched = false;
-  Tbl_Buchung.open();
+  openTables(m_directory, {&Query2});
   CB_SortChange();
   StartNewPosting();
 }
 
-void TKassenbuch::FormClose() {
-  if (Bu_suche) Bu_suche->ReleaseFrom(this);
-  for (db::Dataset* d : std::initializer_list<db::Dataset*>{&Tbl_Konten, &Tbl_Buchung, &Tbl_MwSt, &Tbl_BuchText, &Query2})
-    d->close();
-}
+void TKassenbuch::FormClose() { closeTables({&Query2}); }
 
 bool TKassenbuch::followYear() {
   if (m_directory == yearDirectory() || !isVisible()) return false;
@@ -393,10 +324,11 @@ void TKassenbuch::Tbl_BuchungAfterCancel() {
 void TKassenbuch::touchEntry() {
   if (!Tbl_Buchung.isOpen()) return;
   try {
-    if (!EntryTouched && Tbl_Buchung.state() == db::DatasetState::Browse && !Tbl_Buchung.isEmpty() &&
-        m_loadedBuchNr > 0 && Tbl_Buchung.fieldByName("BuchNr").asInteger() == m_loadedBuchNr) {
-      Tbl_Buchung.edit();
-      Tbl_Buchung.holdLoaded(m_loadedRow);
+    // Only the row the fields show: after a cancel the cursor may stand on another one.
+    const bool browsing = Tbl_Buchung.state() == db::DatasetState::Browse;
+    if (browsing && m_loadedBuchNr > 0 && Tbl_Buchung.fieldByName("BuchNr").asInteger() == m_loadedBuchNr) {
+      EditIfBrowsing();
+      if (Tbl_Buchung.state() == db::DatasetState::Edit) Tbl_Buchung.holdLoaded(m_loadedRow);
     }
   } catch (...) {
     bex::ui::reportLater(this, std::current_exception());
@@ -557,10 +489,7 @@ void TKassenbuch::TEinnahmeExit() {
 void TKassenbuch::TSollExit() {
   if (!Tbl_Konten.isOpen()) return;
   try {
-    if (!AccountExists(Qu_Suche, text(*TKonto), AccountColumns::All)) return;
-    double percent = 0;
-    const std::int16_t key = AccountTaxRate(Qu_Suche, percent);
-    if (key >= 0 && percent > 0) SelectRateForAccount(key, readPostingRow(Tbl_Buchung));
+    if (auto key = OwnRateOf(text(*TKonto))) SelectRateForAccount(*key, readPostingRow(Tbl_Buchung));
   } catch (...) {
     bex::ui::reportLater(this, std::current_exception());
   }
@@ -571,30 +500,6 @@ void TKassenbuch::SpeedButton1Click() {
   const std::string chosen = chooseAccountFor(this);
   TKonto->setFocus();
   if (!chosen.empty()) TKonto->setText(QString::fromStdString(chosen));
-}
-
-void TKassenbuch::CB_MwStChange() {
-  try {
-    SelectedRate(Qu_Suche, Tbl_MwSt, CB_MwSt->currentIndex());
-  } catch (...) {
-    bex::ui::reportCurrentException();
-  }
-}
-
-void TKassenbuch::SelectRateForAccount(std::int32_t key, const TPostingRow& row) {
-  if (!Tbl_MwSt.isOpen()) return;
-  try {
-    if (auto index = RateIndexForRow(Qu_Suche, Tbl_MwSt, key, row)) CB_MwSt->setCurrentIndex(*index);
-  } catch (...) {
-    bex::ui::reportLater(this, std::current_exception());
-  }
-}
-
-bool TKassenbuch::entryPanelAtBottom() const { return m_layout->indexOf(Panel1) > m_layout->indexOf(DBGrid1); }
-
-void TKassenbuch::setEntryPanelAtBottom(bool atBottom) {
-  m_layout->removeWidget(Panel1);
-  m_layout->insertWidget(atBottom ? m_layout->count() : 0, Panel1);
 }
 
 bool TKassenbuch::eventFilter(QObject* watched, QEvent* event) {

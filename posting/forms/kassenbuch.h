@@ -14,9 +14,9 @@
 #include <functional>
 #include <string>
 
-#include "app/forms/posting_layout.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
+#include "posting/forms/posting_form_base.h"
 #include "posting/posting_check.h"
 #include "posting/posting_cursor.h"
 
@@ -79,7 +79,9 @@ class CashBookCursor : public PostingCursor {
   }
 };
 
-class TKassenbuch : public QDialog, public bex::app::PostingLayout {
+// A member of the posting-form family (shared tables, rate choice, account
+// names, panel swap) with its own unbound entry fields and its own list.
+class TKassenbuch : public PostingFormBase {
   Q_OBJECT
  public:
   explicit TKassenbuch(QWidget* parent = nullptr);
@@ -103,34 +105,20 @@ class TKassenbuch : public QDialog, public bex::app::PostingLayout {
   void TEinnahmeExit();
   void TSollExit();
   void SpeedButton1Click();
-  void CB_MwStChange();
-  // The rate of a row or an account key as the batch form chooses it (key 0
-  // recovers the rate of imported rows that carry tax without a rate key).
-  void SelectRateForAccount(std::int32_t key, const TPostingRow& row);
+  // The rate of a row or an account key, as the batch form chooses it.
+  void SelectRateForAccount(std::int32_t key, const TPostingRow& row) { SelectRateForRow(key, row); }
   CashEntry currentEntry() const;
-
-  bool entryPanelAtBottom() const override;
-  void setEntryPanelAtBottom(bool atBottom) override;
 
   std::string CashBookAccount;
   int CashBookOrder = 0;  // position in the sort choice
   std::int32_t CashBookShownBuchNr = -1;
-  bool EntryTouched = false;
 
-  QWidget* Panel1;
-  bex::ui::TDateEdit* DateEdit1;
   QLineEdit* TAusgabe;
   QLineEdit* TEinnahme;
   QLineEdit* TKonto;
   QLabel* Lb_Konto;
   QToolButton* SpeedButton1;
-  QToolButton* SpeedButton4;
-  QToolButton* SpeedButton6;
-  bex::ui::DBLookupCombo* DBLookupCombo4;
-  QComboBox* CB_MwSt;
-  QComboBox* CB_Sort;
   bex::ui::DBEdit* DBEdit1;  // hidden, BuchNr
-  bex::ui::DBGrid* DBGrid1;
   bex::ui::DBNavigator* DBNavigator1;
   bex::ui::DBNavigator* DBNavigator3;
   bex::ui::DBNavigator* DBNavigator2;
@@ -138,12 +126,10 @@ class TKassenbuch : public QDialog, public bex::app::PostingLayout {
 
   CashBookCursor Tbl_Buchung;
   db::Query Query2;
-  db::Table Tbl_MwSt;
-  db::Table Tbl_BuchText;
-  db::Table Tbl_Konten;
-  db::Query Qu_Suche;
 
  protected:
+  PostingCursor& postingCursor() override { return Tbl_Buchung; }
+  const char* searchTable() const override { return "Stapel"; }
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -164,8 +150,6 @@ class TKassenbuch : public QDialog, public bex::app::PostingLayout {
 
   bex::ui::DataSource* DS_Buchung;
   bex::ui::DataSource* DS_Liste;
-  bex::ui::DataSource* DS_BuchText;
-  QVBoxLayout* m_layout;
   std::string m_directory;
   CashEntry m_storing;    // the entry being stored, taken before any cursor move
   bool m_useStoring = false;

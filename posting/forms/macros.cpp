@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "platform/ui/date_edit.h"
+#include "platform/ui/db_grid.h"
 #include "posting/forms/form_parts.h"
 
 namespace bex::posting {
@@ -18,6 +19,7 @@ TMacros::TMacros(QWidget* parent)
   Label_Belegnummer->setText(u("Macronummer"));
   CB_Sort->setItemText(0, u("nach Macronummer"));
   Macro->hide();
+  DBGrid1->setColumns(untaxedListColumns());
 }
 
 TMacros::~TMacros() { Tbl_Buchung.close(); }

@@ -7,19 +7,15 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include "app/context.h"
 #include "app/forms/dialog_placement.h"
-#include "app/forms/hauptfenster.h"
 #include "app/numbers.h"
 #include "app/strings.h"
-#include "masterdata/forms/konten_suche.h"
 #include "platform/base/error.h"
 #include "platform/db/field.h"
 #include "platform/ui/data_source.h"
@@ -28,10 +24,10 @@
 #include "platform/ui/db_grid.h"
 #include "platform/ui/db_lookup_combo.h"
 #include "platform/ui/db_navigator.h"
+#include "platform/ui/guarded.h"
 #include "platform/ui/message_service.h"
 #include "platform/ui/report_later.h"
 #include "platform/ui/write_guard.h"
-#include "posting/forms/bu_suche.h"
 #include "posting/forms/form_parts.h"
 #include "posting/forms/macro_li.h"
 #include "posting/forms/splittform.h"
@@ -52,27 +48,17 @@ Edit* named(Edit* edit, const char* name) {
   return edit;
 }
 
-struct SortChoice {
-  const char* caption;
-  const char* field;
-};
-constexpr SortChoice kSortChoices[] = {{"nach Belegnummer", "Buchungsnummer"},
-                                       {"nach Datum", "Datum"},
-                                       {"nach Habenkonto", "Haben"},
-                                       {"nach Sollkonto", "Soll"},
-                                       {"nach Buchungstext", "Buchungstext"}};
+// The index fields of the sort choice, item by item.
+constexpr const char* kSortFields[] = {"Buchungsnummer", "Datum", "Haben", "Soll", "Buchungstext"};
 
 
 }  // namespace
 
 TPostingEntryForm::TPostingEntryForm(QWidget* parent, const char* objectName, const char* caption, const char* table,
                                      CheckVariant variant, AccountColumns columns)
-    : QDialog(parent), m_variant(variant), m_columns(columns) {
+    : PostingFormBase(parent, columns), m_variant(variant) {
   setObjectName(objectName);
   Tbl_Buchung.setTableName(table);
-  Tbl_MwSt.setTableName("MWST.DB");
-  Tbl_BuchText.setTableName("BUCH_TXT.DB");
-  Tbl_Konten.setTableName("KONTEN.DB");
   Tbl_Buchung.afterInsert = [this](db::Table& t) {
     t.fieldByName("BuchNr").setInteger(NextBuchNr(Qu_Suche, t.tableName()));
   };
@@ -89,21 +75,13 @@ TPostingEntryForm::TPostingEntryForm(QWidget* parent, const char* objectName, co
   };
   Tbl_Buchung.afterCancel = [this](db::Table&) { Tbl_BuchungAfterCancel(); };
   DS_Buchung = new bex::ui::DataSource(&Tbl_Buchung, this);
-  DS_BuchText = new bex::ui::DataSource(&Tbl_BuchText, this);
+  bindPostingText(DS_Buchung);
   build(caption);
 }
 
 void TPostingEntryForm::build(const char* caption) {
   setWindowTitle(u(caption));
-  Panel1 = new QWidget(this);
-  Panel1->setObjectName("Panel1");
   auto* grid = new QGridLayout(Panel1);
-
-  DateEdit1 = named(new bex::ui::TDateEdit(Panel1), "DateEdit1");
-  DateEdit1->setValidDateColor(Qt::blue);
-  // Room for a whole date beside the calendar button, however crowded the row.
-  DateEdit1->setMinimumWidth(DateEdit1->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) +
-                             DateEdit1->sizeHint().height() + 8);
   DBEdit3 = named(new bex::ui::DBEdit(Panel1), "DBEdit3");
   DBEdit3->setDataSource(DS_Buchung);
   DBEdit3->setFieldName("Buchungsnummer");
@@ -121,17 +99,9 @@ void TPostingEntryForm::build(const char* caption) {
   Lb_Haben = named(label(Panel1, ""), "Lb_Haben");
   // A long account name is cut at its column instead of widening the window.
   for (QLabel* accountName : {Lb_Soll, Lb_Haben}) accountName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  DBLookupCombo4 = named(new bex::ui::DBLookupCombo(Panel1), "DBLookupCombo4");
-  DBLookupCombo4->setDataSource(DS_Buchung);
-  DBLookupCombo4->setFieldName("Buchungstext");
-  DBLookupCombo4->setLookupSource(DS_BuchText);
-  DBLookupCombo4->setLookupField("Buchungstext");
-  DBLookupCombo4->setLookupDisplay("Buchungstext");
-  DBLookupCombo4->setMinimumWidth(260);
   Betrag = named(new QLineEdit(Panel1), "Betrag");
   CB_Br_Ne = named(new QComboBox(Panel1), "CB_Br_Ne");
   CB_Br_Ne->addItems({u("Bruttobetrag"), u("Nettobetrag")});
-  CB_MwSt = named(new QComboBox(Panel1), "CB_MwSt");
   LB_Text = named(label(Panel1, "Nettobetrag"), "LB_Text");
   LB_Betrag = named(label(Panel1, "???"), "LB_Betrag");
   DBEdit1 = named(new bex::ui::DBEdit(Panel1), "DBEdit1");
@@ -142,13 +112,9 @@ void TPostingEntryForm::build(const char* caption) {
   DB_Betrag->setDataSource(DS_Buchung);
   DB_Betrag->setFieldName("Brutto");
   DB_Betrag->hide();
-  SpeedButton4 = toolButton(Panel1, "SpeedButton4", "Suchen", "Buchung suchen");
-  SpeedButton6 = toolButton(Panel1, "SpeedButton6", "Layout", "");
   Macro = button(Panel1, "Macro", "Macro", "Buchungsmacro abrufen");
   Splitt = button(Panel1, "Splitt", "Splitt", "Splittbuchung");
   Splitt->hide();
-  CB_Sort = named(new QComboBox(Panel1), "CB_Sort");
-  for (const SortChoice& c : kSortChoices) CB_Sort->addItem(u(c.caption));
   ButtonRow = new QWidget(Panel1);
   ButtonRow->setObjectName("ButtonRow");
   new QHBoxLayout(ButtonRow);
@@ -192,16 +158,8 @@ void TPostingEntryForm::build(const char* caption) {
   toolLayout->addWidget(ButtonRow);
   grid->addWidget(tools, 5, 0, 1, 5);
 
-  DBGrid1 = named(new bex::ui::DBGrid(this), "DBGrid1");
   DBGrid1->setDataSource(DS_Buchung);
-  DBGrid1->setColumns(postingListColumns(false));
-  DBGrid1->setReadOnly(true);
-  DBGrid1->setWholeRowSelection(true);
   DBGrid1->setFocusPolicy(Qt::ClickFocus);
-
-  m_layout = new QVBoxLayout(this);
-  m_layout->addWidget(DBGrid1, 1);
-  m_layout->addWidget(Panel1);
 
   setTabOrder(DateEdit1, DBEdit3);
   setTabOrder(DBEdit3, TSoll);
@@ -223,25 +181,20 @@ void TPostingEntryForm::build(const char* caption) {
   connect(THaben, &QLineEdit::textChanged, this, [this] { THabenChange(); });
   connect(Betrag, &QLineEdit::textChanged, this, [this] { BetragChange(); });
   connect(CB_Br_Ne, &QComboBox::activated, this, [this] { CB_Br_NeChange(); });
-  // Only the user's choice: the combo also moves when a row or an account selects a rate.
-  connect(CB_MwSt, &QComboBox::activated, this, [this] { CB_MwStChange(); });
-  connect(CB_Sort, &QComboBox::activated, this, [this] { CB_SortChange(); });
+  connect(CB_Sort, &QComboBox::activated, this, bex::ui::guarded([this] { CB_SortChange(); }));
   connect(DateEdit1, &bex::ui::TDateEdit::OnDateChange, this, [this] { touchEntry(); });
   connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
   connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
   connect(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
-  connect(SpeedButton4, &QToolButton::clicked, this, [this] { SpeedButton4Click(); });
-  connect(SpeedButton6, &QToolButton::clicked, this, [this] { SpeedButton6Click(); });
   connect(Macro, &QPushButton::clicked, this, [this] { MacroClick(); });
   connect(Splitt, &QPushButton::clicked, this, [this] { SplittClick(); });
 
   CB_Br_Ne->setCurrentIndex(0);
-  CB_Sort->setCurrentIndex(0);
 }
 
 void TPostingEntryForm::sizeOnce() {
   // Sized once the members have added their controls, so that every field and column shows.
-  if (!m_sized) bex::ui::designedSize(*this, 800, 560);
+  if (!m_sized) bex::ui::designedSize(*this, 1000, 560);
   m_sized = true;
 }
 
@@ -256,40 +209,16 @@ int TPostingEntryForm::showModal() {
 }
 
 void TPostingEntryForm::FormShow() {
-  const std::string& dir = bex::app::PathHolders().Tbl_Manandt.DatabaseName;
-  for (db::Dataset* d : std::initializer_list<db::Dataset*>{&Tbl_Buchung, &Tbl_MwSt, &Tbl_BuchText, &Tbl_Konten, &Qu_Suche}) {
-    d->close();
-    d->setDirectory(dir);
-  }
-  Tbl_Konten.open();
-  Tbl_MwSt.open();
-  Tbl_BuchText.open();
-  {
-    const QSignalBlocker block(CB_MwSt);
-    CB_MwSt->clear();
-    for (Tbl_MwSt.first(); !Tbl_MwSt.eof(); Tbl_MwSt.next())
-      CB_MwSt->addItem(QString::fromStdString(Tbl_MwSt.fieldByName("Name").asText()));
-    CB_MwSt->setCurrentIndex(0);
-  }
-  EntryTouched = false;
-  Tbl_Buchung.open();
+  openTables(bex::app::PathHolders().Tbl_Manandt.DatabaseName);
   StartNewPosting();
 }
 
-void TPostingEntryForm::FormClose() {
-  if (Bu_suche) Bu_suche->ReleaseFrom(this);
-  for (db::Dataset* d : std::initializer_list<db::Dataset*>{&Tbl_Konten, &Tbl_Buchung, &Tbl_MwSt, &Tbl_BuchText})
-    d->close();
-}
+void TPostingEntryForm::FormClose() { closeTables(); }
 
 void TPostingEntryForm::StartNewPosting() {
   if (Tbl_Buchung.state() == db::DatasetState::Insert) Tbl_Buchung.cancel();
   if (DBNavigator3) DBNavigator3->setEnabled(false);
   Tbl_Buchung.append();
-}
-
-void TPostingEntryForm::EditIfBrowsing() {
-  if (!EntryTouched && Tbl_Buchung.state() == db::DatasetState::Browse && !Tbl_Buchung.isEmpty()) Tbl_Buchung.edit();
 }
 
 void TPostingEntryForm::touchEntry() {
@@ -308,12 +237,6 @@ void TPostingEntryForm::touchEntry() {
   EntryTouched = true;
 }
 
-void TPostingEntryForm::SelectRateInCombo(std::int32_t key) {
-  if (!Tbl_MwSt.isOpen()) return;
-  if (Tbl_MwSt.locate("MwSt_Satz", db::Value{std::int64_t{key}}))
-    CB_MwSt->setCurrentIndex(Tbl_MwSt.fieldByName("CB_Index").asInteger());
-}
-
 PostingEntry TPostingEntryForm::currentEntry() const {
   PostingEntry e;
   e.Betrag = text(*Betrag);
@@ -330,8 +253,7 @@ PostingEntry TPostingEntryForm::currentEntry() const {
 CheckResult TPostingEntryForm::Tbl_BuchTextBeforePost(TPostingRow& row) {
   const PostingEntry entry = currentEntry();
   EntryTouched = false;
-  return PostingCheck(CheckLookups{Qu_Suche, Tbl_MwSt, m_columns, bex::app::CurrentContext().FiscalYear}, entry, row,
-                      m_variant);
+  return PostingCheck(checkLookups(), entry, row, m_variant);
 }
 
 bool TPostingEntryForm::storeRow() {
@@ -411,31 +333,13 @@ void TPostingEntryForm::selectRateOfEntry(std::int32_t key) {
 
 void TPostingEntryForm::selectRowRate(std::int32_t key) { SelectRateInCombo(key); }
 
-void TPostingEntryForm::accountLabel(bex::ui::DBEdit& edit, QLabel& label, const char* unknown) {
-  if (!Tbl_Buchung.isOpen()) return;
-  try {
-    if (AccountExists(Qu_Suche, text(edit), m_columns)) {
-      label.setText(QString::fromStdString(Qu_Suche.fieldByName("Kontobezeichnung").asText()));
-    } else {
-      label.setText(u(unknown));
-    }
-  } catch (...) {
-    // A failed look-up says nothing about the account: the label shows nothing, the failure shows itself.
-    label.clear();
-    bex::ui::reportLater(this, std::current_exception());
-  }
-}
-
-void TPostingEntryForm::TSollChange() { accountLabel(*TSoll, *Lb_Soll, "unbekanntes Sollkonto"); }
-void TPostingEntryForm::THabenChange() { accountLabel(*THaben, *Lb_Haben, "unbekanntes Habenkonto"); }
+void TPostingEntryForm::TSollChange() { ShowAccountName(text(*TSoll), *Lb_Soll, "unbekanntes Sollkonto"); }
+void TPostingEntryForm::THabenChange() { ShowAccountName(text(*THaben), *Lb_Haben, "unbekanntes Habenkonto"); }
 
 void TPostingEntryForm::accountExit(bex::ui::DBEdit& edit) {
   if (!Tbl_Buchung.isOpen()) return;
   try {
-    if (!AccountExists(Qu_Suche, text(edit), m_columns)) return;
-    double percent = 0;
-    const std::int16_t key = AccountTaxRate(Qu_Suche, percent);
-    if (key >= 0 && percent > 0) selectRowRate(key);
+    if (auto key = OwnRateOf(text(edit))) selectRowRate(*key);
   } catch (...) {
     // The focus is still moving: no box now.
     bex::ui::reportLater(this, std::current_exception());
@@ -468,12 +372,6 @@ const char* TPostingEntryForm::searchTable() const {
   if (t == kTemplateTable) return "MACRO";
   return nullptr;
 }
-
-void TPostingEntryForm::SpeedButton4Click() {
-  if (Bu_suche && searchTable()) Bu_suche->SearchPostings(this, searchTable());
-}
-
-void TPostingEntryForm::SpeedButton6Click() { bex::app::SwapPostingLayout(); }
 
 void TPostingEntryForm::SplittClick() {
   if (Splittform && Splittform != this) Splittform->showSplit(this);
@@ -508,12 +406,8 @@ void TPostingEntryForm::MacroClick() {
 
 void TPostingEntryForm::CB_SortChange() {
   const int i = CB_Sort->currentIndex();
-  if (i < 0 || i >= static_cast<int>(std::size(kSortChoices))) return;
-  try {
-    listTable().setIndexFieldNames(kSortChoices[i].field);
-  } catch (...) {
-    bex::ui::reportCurrentException();
-  }
+  if (i < 0 || i >= static_cast<int>(std::size(kSortFields))) return;
+  listTable().setIndexFieldNames(kSortFields[i]);
 }
 
 void TPostingEntryForm::CB_Br_NeChange() {
@@ -522,11 +416,7 @@ void TPostingEntryForm::CB_Br_NeChange() {
 }
 
 void TPostingEntryForm::CB_MwStChange() {
-  try {
-    SelectedRate(Qu_Suche, Tbl_MwSt, CB_MwSt->currentIndex());
-  } catch (...) {
-    bex::ui::reportCurrentException();
-  }
+  PostingFormBase::CB_MwStChange();
   BetragChange();
 }
 
@@ -555,13 +445,6 @@ void TPostingEntryForm::saveFromEnter() {
   if (!storeRow()) return;
   StartNewPosting();
   DBEdit3->setFocus();
-}
-
-bool TPostingEntryForm::entryPanelAtBottom() const { return m_layout->indexOf(Panel1) > m_layout->indexOf(DBGrid1); }
-
-void TPostingEntryForm::setEntryPanelAtBottom(bool atBottom) {
-  m_layout->removeWidget(Panel1);
-  m_layout->insertWidget(atBottom ? m_layout->count() : 0, Panel1);
 }
 
 bool TPostingEntryForm::eventFilter(QObject* watched, QEvent* event) {

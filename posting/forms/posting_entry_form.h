@@ -8,16 +8,10 @@
 //
 // The trap: every store goes through the posting cursor, so the check runs
 // whichever way a row is stored (a button, Enter, a navigator, a move).
-#include <QDialog>
-
 #include <optional>
 #include <string>
 
-#include "app/forms/posting_layout.h"
-#include "platform/db/query.h"
-#include "platform/db/table.h"
-#include "posting/posting_check.h"
-#include "posting/posting_cursor.h"
+#include "posting/forms/posting_form_base.h"
 
 class QComboBox;
 class QLabel;
@@ -37,7 +31,7 @@ class TDateEdit;
 
 namespace bex::posting {
 
-class TPostingEntryForm : public QDialog, public bex::app::PostingLayout {
+class TPostingEntryForm : public PostingFormBase {
   Q_OBJECT
  public:
   // Opens the tables (FormShow), shows the form modally and closes them afterwards.
@@ -47,8 +41,6 @@ class TPostingEntryForm : public QDialog, public bex::app::PostingLayout {
   virtual void FormClose();
   // Cancels a pending new row and appends a fresh one.
   virtual void StartNewPosting();
-  void EditIfBrowsing();
-  void SelectRateInCombo(std::int32_t key);
   // Runs the store the way the save paths do: the posting cursor posts (and
   // checks); a refusal is shown and the entry stays. True when stored.
   bool storeRow();
@@ -62,31 +54,24 @@ class TPostingEntryForm : public QDialog, public bex::app::PostingLayout {
   void SpeedButton1Click();
   void SpeedButton2Click();
   void SpeedButton3Click();
-  void SpeedButton4Click();
-  void SpeedButton6Click();
   // Applies a template chosen in the picker to a new row with a fresh document number.
   void MacroClick();
   virtual void SplittClick();
   void CB_SortChange();
   void CB_Br_NeChange();
-  void CB_MwStChange();
+  void CB_MwStChange() override;
   void BetragChange();
   void BetragExit();
   void BetragKeyPress();
   // After any button of DBNavigator2 or DBNavigator3.
   virtual void DBNavigator2Click();
 
-  bool entryPanelAtBottom() const override;
-  void setEntryPanelAtBottom(bool atBottom) override;
-
   // The entry panel's texts and choices as the check takes them.
   PostingEntry currentEntry() const;
 
-  QWidget* Panel1;
   bex::ui::DBEdit* DBEdit3;  // Buchungsnummer
   QLabel* Label_Belegnummer;
   QLabel* Label_Datum;
-  bex::ui::TDateEdit* DateEdit1;
   bex::ui::DBEdit* TSoll;
   bex::ui::DBEdit* THaben;
   QLabel* Lb_Soll;
@@ -96,20 +81,14 @@ class TPostingEntryForm : public QDialog, public bex::app::PostingLayout {
   QToolButton* SpeedButton1;
   QToolButton* SpeedButton2;
   QToolButton* SpeedButton3;
-  QToolButton* SpeedButton4;
-  QToolButton* SpeedButton6;
-  bex::ui::DBLookupCombo* DBLookupCombo4;
   QLineEdit* Betrag;
   QComboBox* CB_Br_Ne;
-  QComboBox* CB_MwSt;
   QLabel* LB_Text;
   QLabel* LB_Betrag;
   bex::ui::DBEdit* DBEdit1;    // hidden, BuchNr
   bex::ui::DBEdit* DB_Betrag;  // hidden, Brutto or Netto
   QPushButton* Macro;
   QPushButton* Splitt;
-  QComboBox* CB_Sort;
-  bex::ui::DBGrid* DBGrid1;
   QWidget* ButtonRow;  // the form's own buttons or navigators beside the entry panel
   // The navigators of the forms that have them (addNavigators), else null.
   bex::ui::DBNavigator* DBNavigator1 = nullptr;  // first, prior, next, last
@@ -117,11 +96,6 @@ class TPostingEntryForm : public QDialog, public bex::app::PostingLayout {
   bex::ui::DBNavigator* DBNavigator2 = nullptr;  // delete, edit, post, cancel
 
   PostingCursor Tbl_Buchung;
-  db::Table Tbl_MwSt;
-  db::Table Tbl_BuchText;
-  db::Table Tbl_Konten;
-  db::Query Qu_Suche;
-  bool EntryTouched = false;
   double PreviewRate = 0;
 
  protected:
@@ -130,8 +104,8 @@ class TPostingEntryForm : public QDialog, public bex::app::PostingLayout {
                     CheckVariant variant, AccountColumns columns);
   // The dataset the list shows and the sort choice orders (Tbl_Buchung unless overridden).
   virtual db::Table& listTable() { return Tbl_Buchung; }
-  // The name the search window searches for this form's table; none: no search.
-  virtual const char* searchTable() const;
+  PostingCursor& postingCursor() override { return Tbl_Buchung; }
+  const char* searchTable() const override;
   // After MacroClick when no template was taken: the form is left without a pending row.
   virtual void templateNotApplied() {}
   // What the check gets beyond the panel (the reversal of the dialog form).
@@ -160,18 +134,14 @@ class TPostingEntryForm : public QDialog, public bex::app::PostingLayout {
   void done(int result) override;
 
   bex::ui::DataSource* DS_Buchung;
-  bex::ui::DataSource* DS_BuchText;
-  QVBoxLayout* m_layout;
 
  private:
   void build(const char* caption);
   CheckResult Tbl_BuchTextBeforePost(TPostingRow& row);
-  void accountLabel(bex::ui::DBEdit& edit, QLabel& label, const char* unknown);
   void accountExit(bex::ui::DBEdit& edit);
   void pickAccountInto(bex::ui::DBEdit& edit);
 
   CheckVariant m_variant;
-  AccountColumns m_columns;
   bool m_closing = false;
   bool m_sized = false;
   bool m_storing = false;  // storeRow shows the refusals itself

@@ -15,6 +15,7 @@
 #include "platform/db/field.h"
 #include "platform/ui/date_edit.h"
 #include "platform/ui/db_edit.h"
+#include "platform/ui/db_grid.h"
 #include "platform/ui/db_navigator.h"
 #include "platform/ui/message_service.h"
 #include "posting/forms/form_parts.h"
@@ -32,6 +33,7 @@ TSplittform::TSplittform(QWidget* parent)
   m_upperLabel = Label_Soll;
   m_lowerLabel = Label_Haben;
   for (QWidget* w : std::initializer_list<QWidget*>{CB_Sort, SpeedButton4, Macro, Splitt}) w->hide();
+  DBGrid1->setColumns(untaxedListColumns());
 
   auto* header = new QWidget(this);
   header->setObjectName("SplitHeader");
