@@ -18,6 +18,7 @@
 
 #include "app/table_helpers.h"
 #include "platform/base/error.h"
+#include "platform/base/utf8.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/db/structure.h"
@@ -77,11 +78,6 @@ class Rows {
   }
   const TemplateTable* m_table = nullptr;
 };
-
-std::size_t characters(const std::string& s) {
-  return static_cast<std::size_t>(
-      std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
-}
 
 // ---------------------------------------------------------------------------
 // Structures: field order and types, keys and indexes.
@@ -360,7 +356,7 @@ Violations siblingsNumbered(const Rows& rows, const std::string& parent, const s
 Violations widthAtMost(const Rows& rows, const std::string& field, std::size_t width) {
   Violations v;
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (characters(rows.text(i, field)) > width) v.push_back(rows.text(i, field));
+    if (characterCount(rows.text(i, field)) > width) v.push_back(rows.text(i, field));
     if (rows.text(i, field).empty()) v.push_back(field + " empty");
   }
   return v;
@@ -721,8 +717,8 @@ const std::vector<ChartRule> kChartRules = {
        for (std::size_t i = 0; i < d.accounts.size(); ++i) {
          const std::string name = d.accounts.text(i, "Kontobezeichnung");
          const auto n = d.accounts.integer(i, "Kontonummer");
-         if (name.empty() || characters(name) > 60) v.push_back(d.label(i));
-         if (characters(d.label(i)) > 55) v.push_back(d.label(i) + ": statement line cut");
+         if (name.empty() || characterCount(name) > 60) v.push_back(d.label(i));
+         if (characterCount(d.label(i)) > 55) v.push_back(d.label(i) + ": statement line cut");
          if (n <= 0 || n == kUnused) v.push_back(d.label(i) + ": number");
          if (name.find("16 %") != std::string::npos || name.find("16%") != std::string::npos) {
            v.push_back(d.label(i) + ": former rate");
@@ -804,7 +800,7 @@ const std::vector<ChartRule> kChartRules = {
        std::set<std::string> seen;
        for (std::size_t r = 0; r < d.rates.size(); ++r) {
          const std::string name = d.rates.text(r, "Name");
-         if (!seen.insert(name).second || characters(name) > 40) v.push_back(name);
+         if (!seen.insert(name).second || characterCount(name) > 40) v.push_back(name);
          if (name.find("USt") == std::string::npos && name.find("VSt") == std::string::npos)
            v.push_back(name);
          const bool taxed = d.rates.number(r, "MwSt") > 0;
