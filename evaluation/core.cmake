@@ -40,3 +40,5 @@ bex_add_benchmark(bex_evaluation_bench
 if(TARGET bex_evaluation_bench)
   target_compile_definitions(bex_evaluation_bench PRIVATE BEX_TEST_DATA_DIR="${BEX_DATA_DIR}")
 endif()
+
+bex_add_fuzzer(bex_report_values_fuzz SOURCES ${BEX_EVALUATION_DIR}/report_values_fuzz.cpp LIBS bex_evaluation)

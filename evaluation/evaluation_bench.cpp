@@ -1,13 +1,16 @@
-// A year of a busy business: 1,000,000 postings over the shipped SKR 03 chart,
-// balanced and VAT-computed by the core beside one plain sqlite3 scan of the
-// same BUCHUNG that adds each posting's shares into per-account sums. Run a
-// Release build; the ratio is what counts.
+// A year of a busy business: 250,000, 1,000,000 and 2,000,000 postings over
+// the shipped SKR 03 chart, balanced and VAT-computed by the core beside one
+// plain sqlite3 scan of the same BUCHUNG that adds each posting's shares into
+// per-account sums (in the order each run reads). Run a Release build; the
+// ratio is what counts. The .../first variants time one run; run one alone
+// (--benchmark_filter) for a process's first run.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <string>
 #include <unordered_map>
@@ -26,7 +29,6 @@
 namespace {
 using namespace bex;
 
-constexpr int kPostings = 1000000;
 constexpr std::int32_t kFirstDay = 729025;  // 1 January 1997
 
 double cents(double x) { return std::round(x * 100) / 100; }
@@ -37,7 +39,7 @@ void check(int rc, sqlite3* db) {
 
 // Sales at 19 % and 7 %, purchases with input tax, tax-free supplies, payments;
 // cent amounts spread over the year; fixed seed.
-void fillJournal(const std::string& yearDir) {
+void fillJournal(const std::string& yearDir, int postings) {
   sqlite3* db = nullptr;
   sqlite3_open((yearDir + "/bex-vodi.sqlite").c_str(), &db);
   bex::db::registerGermanOrder(db);
@@ -51,7 +53,7 @@ void fillJournal(const std::string& yearDir) {
   std::mt19937 random(19970101);
   std::uniform_int_distribution<int> amount(100, 500000);
   std::uniform_int_distribution<int> kind(0, 99);
-  for (int i = 1; i <= kPostings; ++i) {
+  for (int i = 1; i <= postings; ++i) {
     const double gross = amount(random) / 100.0;
     std::int32_t soll = 0, haben = 0, rate = 0, ustSoll = 0, ustHaben = 0;
     double net = gross, tax = 0;
@@ -69,7 +71,7 @@ void fillJournal(const std::string& yearDir) {
     if (ustSoll || ustHaben) tax = cents(gross) - cents(net);
     sqlite3_bind_int(st, 1, i);
     sqlite3_bind_double(st, 2, i);
-    sqlite3_bind_int(st, 3, kFirstDay + static_cast<int>((static_cast<std::int64_t>(i) * 365) / (kPostings + 1)));
+    sqlite3_bind_int(st, 3, kFirstDay + static_cast<int>((static_cast<std::int64_t>(i) * 365) / (postings + 1)));
     sqlite3_bind_text(st, 4, text, -1, SQLITE_STATIC);
     sqlite3_bind_int(st, 5, soll);
     sqlite3_bind_int(st, 6, haben);
@@ -87,40 +89,40 @@ void fillJournal(const std::string& yearDir) {
   sqlite3_close(db);
 }
 
-// One program directory with one year, made once per run.
-const std::string& yearDir() {
-  static const std::string dir = [] {
-    const auto root = std::filesystem::temp_directory_path() / ("bex_evaluation_bench_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(root);
-    std::filesystem::create_directories(root / "MAN1" / "1997");
-    const char* data = std::getenv("BEX_DATA_DIR");
-    const std::string dataDir = data && *data ? data : BEX_TEST_DATA_DIR;
-    masterdata::installTemplates(root.string(), dataDir);
-    const std::string year = (root / "MAN1" / "1997").string();
-    masterdata::createFirstYearTables(root.string(), year, masterdata::ChartChoice::Skr03);
-    fillJournal(year);
+// One program directory with one year per size, made once per run.
+const std::string& yearDir(int postings) {
+  static std::map<int, std::string> dirs;
+  if (auto it = dirs.find(postings); it != dirs.end()) return it->second;
+  static const auto base = std::filesystem::temp_directory_path() / ("bex_evaluation_bench_" + std::to_string(::getpid()));
+  if (dirs.empty())
     std::atexit([] {
       std::error_code ec;
-      std::filesystem::remove_all(
-          std::filesystem::temp_directory_path() / ("bex_evaluation_bench_" + std::to_string(::getpid())), ec);
+      std::filesystem::remove_all(base, ec);
     });
-    return year;
-  }();
-  return dir;
+  const auto root = base / std::to_string(postings);
+  std::filesystem::remove_all(root);
+  std::filesystem::create_directories(root / "MAN1" / "1997");
+  const char* data = std::getenv("BEX_DATA_DIR");
+  const std::string dataDir = data && *data ? data : BEX_TEST_DATA_DIR;
+  masterdata::installTemplates(root.string(), dataDir);
+  const std::string year = (root / "MAN1" / "1997").string();
+  masterdata::createFirstYearTables(root.string(), year, masterdata::ChartChoice::Skr03);
+  fillJournal(year, postings);
+  return dirs[postings] = year;
 }
 
 // The baseline: a plain scan of the same rows, the shares added per account.
-void BM_PlainSqliteScan(benchmark::State& state) {
-  const std::string dir = yearDir();
+void plainScan(benchmark::State& state, const char* order) {
+  const int n = static_cast<int>(state.range(0));
+  const std::string dir = yearDir(n);
+  const std::string sql = std::string("SELECT BuchNr, Buchungsnummer, Soll, Haben, Brutto, Netto, USTSollKonto, USTHabenKonto,"
+                                      " USTBetrag FROM BUCHUNG ORDER BY ") + order;
   for (auto _ : state) {
     sqlite3* db = nullptr;
     sqlite3_open_v2((dir + "/bex-vodi.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     bex::db::registerGermanOrder(db);
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db,
-                       "SELECT BuchNr, Buchungsnummer, Soll, Haben, Brutto, Netto, USTSollKonto, USTHabenKonto,"
-                       " USTBetrag FROM BUCHUNG ORDER BY BuchNr",
-                       -1, &st, nullptr);
+    sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
     std::unordered_map<std::int32_t, double> sums;
     while (sqlite3_step(st) == SQLITE_ROW) {
       const std::int32_t soll = sqlite3_column_int(st, 2), haben = sqlite3_column_int(st, 3);
@@ -136,23 +138,28 @@ void BM_PlainSqliteScan(benchmark::State& state) {
     sqlite3_close(db);
     benchmark::DoNotOptimize(sums);
   }
-  state.SetItemsProcessed(state.iterations() * kPostings);
+  state.SetItemsProcessed(state.iterations() * n);
 }
+void BM_PlainSqliteScan(benchmark::State& state) { plainScan(state, "BuchNr"); }
+// The VAT return reads in document order, through that index.
+void BM_PlainSqliteScanByDocument(benchmark::State& state) { plainScan(state, "Buchungsnummer"); }
 
-// What the engine's query costs alone: every row copied into memory at open.
+// What the engine's query costs alone: opening the forward-only read and counting it for the gauge.
 void BM_QueryOpenOnly(benchmark::State& state) {
-  const std::string dir = yearDir();
+  const int n = static_cast<int>(state.range(0));
+  const std::string dir = yearDir(n);
   for (auto _ : state) {
     db::Query postings;
     evaluation::openPeriodPostings(postings, dir, std::nullopt, {}, evaluation::PostingColumns::Evaluated);
     benchmark::DoNotOptimize(postings.recordCount());
   }
-  state.SetItemsProcessed(state.iterations() * kPostings);
+  state.SetItemsProcessed(state.iterations() * n);
 }
 
 // From opening the form's query to the commit.
 void BM_ComputeAccountBalances(benchmark::State& state) {
-  const std::string dir = yearDir();
+  const int n = static_cast<int>(state.range(0));
+  const std::string dir = yearDir(n);
   bex::app::SilentProgress progress;
   bex::app::SilentErrorList errors;
   evaluation::EvaluationState evaluation;
@@ -162,11 +169,12 @@ void BM_ComputeAccountBalances(benchmark::State& state) {
     db::Table accounts(dir, "KONTEN");
     benchmark::DoNotOptimize(evaluation::ComputeAccountBalances(postings, accounts, progress, errors, evaluation));
   }
-  state.SetItemsProcessed(state.iterations() * kPostings);
+  state.SetItemsProcessed(state.iterations() * n);
 }
 
 void BM_ComputeVatReturn(benchmark::State& state) {
-  const std::string dir = yearDir();
+  const int n = static_cast<int>(state.range(0));
+  const std::string dir = yearDir(n);
   bex::app::SilentProgress progress;
   bex::app::SilentErrorList errors;
   evaluation::EvaluationState evaluation;
@@ -176,13 +184,22 @@ void BM_ComputeVatReturn(benchmark::State& state) {
     db::Table accounts(dir, "KONTEN");
     benchmark::DoNotOptimize(evaluation::ComputeVatReturn(postings, accounts, progress, errors, evaluation));
   }
-  state.SetItemsProcessed(state.iterations() * kPostings);
+  state.SetItemsProcessed(state.iterations() * n);
 }
 
-BENCHMARK(BM_PlainSqliteScan)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_QueryOpenOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_ComputeAccountBalances)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_ComputeVatReturn)->Unit(benchmark::kMillisecond)->Iterations(5);
+void sizes(benchmark::internal::Benchmark* b) {
+  b->Arg(250000)->Arg(1000000)->Arg(2000000)->Unit(benchmark::kMillisecond)->Iterations(5);
+}
+void firstRun(benchmark::internal::Benchmark* b) { b->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1); }
+BENCHMARK(BM_PlainSqliteScan)->Apply(sizes);
+BENCHMARK(BM_PlainSqliteScanByDocument)->Apply(sizes);
+BENCHMARK(BM_QueryOpenOnly)->Apply(sizes);
+BENCHMARK(BM_ComputeAccountBalances)->Apply(sizes);
+BENCHMARK(BM_ComputeVatReturn)->Apply(sizes);
+BENCHMARK(BM_PlainSqliteScan)->Name("BM_PlainSqliteScan/first")->Apply(firstRun);
+BENCHMARK(BM_PlainSqliteScanByDocument)->Name("BM_PlainSqliteScanByDocument/first")->Apply(firstRun);
+BENCHMARK(BM_ComputeAccountBalances)->Name("BM_ComputeAccountBalances/first")->Apply(firstRun);
+BENCHMARK(BM_ComputeVatReturn)->Name("BM_ComputeVatReturn/first")->Apply(firstRun);
 }  // namespace
 
 

@@ -13,14 +13,6 @@ namespace bex::evaluation {
 namespace fs = std::filesystem;
 
 namespace {
-bool sameNameIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  return true;
-}
-
 void copyUnderTemporaryName(const fs::path& source, const fs::path& destination) {
   const fs::path temporary =
       destination.parent_path() / ("." + destination.filename().string() + "." + std::to_string(::getpid()) + ".tmp");
@@ -35,14 +27,6 @@ void copyUnderTemporaryName(const fs::path& source, const fs::path& destination)
   }
 }
 }  // namespace
-
-std::optional<std::string> findFileIgnoringCase(const std::string& dir, const std::string& name) {
-  std::error_code failure;
-  for (fs::directory_iterator it(dir, failure), end; !failure && it != end; it.increment(failure)) {
-    if (sameNameIgnoringCase(it->path().filename().string(), name)) return it->path().string();
-  }
-  return std::nullopt;
-}
 
 void installProgramFiles(const std::string& programDir, const std::string& sourceDir) {
   std::error_code failure;

@@ -3,14 +3,11 @@
 // projects). The directory is the user's: a file that is there, under any
 // spelling of its name, is never touched, so an edited or even emptied
 // template survives every start.
-#include <optional>
 #include <string>
 
-namespace bex::evaluation {
-// The path of the file in dir whose name equals name ignoring the case of a..z;
-// nothing when there is none or dir cannot be read.
-std::optional<std::string> findFileIgnoringCase(const std::string& dir, const std::string& name);
+#include "platform/base/regular_file.h"  // findFileIgnoringCase
 
+namespace bex::evaluation {
 // Copies every file of sourceDir that programDir lacks into programDir, each
 // under a temporary name first and then renamed, so an interrupted start never
 // leaves a half-written file under the real name. A missing sourceDir copies

@@ -1,10 +1,13 @@
-// The two statements over a year of 1,000,000 postings on the shipped SKR 03
-// chart, beside one plain sqlite3 scan of the same journal that adds each
-// posting's shares into per-account sums. Run a Release build.
+// The two statements over a year of 250,000, 1,000,000 and 2,000,000 postings
+// on the shipped SKR 03 chart, beside one plain sqlite3 scan of the same
+// journal that adds each posting's shares into per-account sums. Run a
+// Release build. The .../first variants time one run; run one alone
+// (--benchmark_filter) for a process's first run.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <random>
 #include <stdexcept>
@@ -21,7 +24,6 @@ namespace {
 using namespace bex::evaluation;
 namespace t = bex::evaluation::testing;
 
-constexpr int kPostings = 1000000;
 constexpr std::int32_t kFirstDay = 729025;  // 1 January 1997
 
 void check(int rc, sqlite3* db) {
@@ -32,7 +34,7 @@ std::string databaseFile(const std::string& dir) { return dir + "/bex-vodi.sqlit
 
 // Sales at 19 % and 7 %, purchases with input tax, tax-free supplies,
 // payments; cent amounts spread over the year; a fixed seed.
-void generateJournal(const std::string& yearDir) {
+void generateJournal(const std::string& yearDir, int postings) {
   sqlite3* db = nullptr;
   check(sqlite3_open(databaseFile(yearDir).c_str(), &db), db);
   bex::db::registerGermanOrder(db);
@@ -48,7 +50,7 @@ void generateJournal(const std::string& yearDir) {
   std::mt19937 random(19970101);
   std::uniform_int_distribution<int> cents(100, 500000);
   std::uniform_int_distribution<int> kind(0, 5);
-  for (int i = 0; i < kPostings; ++i) {
+  for (int i = 0; i < postings; ++i) {
     const double net = cents(random) / 100.0;
     int soll = 0, haben = 0, ustSoll = 0, ustHaben = 0;
     double brutto = net, tax = 0;
@@ -63,7 +65,7 @@ void generateJournal(const std::string& yearDir) {
     brutto = net + tax;
     sqlite3_bind_int(insert, 1, i + 1);
     sqlite3_bind_double(insert, 2, i + 1);
-    sqlite3_bind_int(insert, 3, kFirstDay + static_cast<int>(static_cast<long long>(i) * 365 / kPostings));
+    sqlite3_bind_int(insert, 3, kFirstDay + static_cast<int>(static_cast<long long>(i) * 365 / postings));
     sqlite3_bind_int(insert, 4, soll);
     sqlite3_bind_int(insert, 5, haben);
     sqlite3_bind_double(insert, 6, brutto);
@@ -79,17 +81,18 @@ void generateJournal(const std::string& yearDir) {
   sqlite3_close(db);
 }
 
-t::EvaluationFixture& books() {
-  static std::unique_ptr<t::EvaluationFixture> fixture = [] {
-    auto f = std::make_unique<t::EvaluationFixture>();
-    generateJournal(f->yearDir());
-    return f;
-  }();
+t::EvaluationFixture& books(int postings) {
+  static std::map<int, std::unique_ptr<t::EvaluationFixture>> fixtures;
+  auto& fixture = fixtures[postings];
+  if (!fixture) {
+    fixture = std::make_unique<t::EvaluationFixture>();
+    generateJournal(fixture->yearDir(), postings);
+  }
   return *fixture;
 }
 
 void BM_PlainSqliteShares(benchmark::State& state) {
-  const std::string dir = books().yearDir();
+  const std::string dir = books(static_cast<int>(state.range(0))).yearDir();
   for (auto _ : state) {
     sqlite3* db = nullptr;
     check(sqlite3_open(databaseFile(dir).c_str(), &db), db);
@@ -115,14 +118,20 @@ void BM_PlainSqliteShares(benchmark::State& state) {
     benchmark::DoNotOptimize(sums);
   }
 }
-BENCHMARK(BM_PlainSqliteShares)->Unit(benchmark::kMillisecond);
+void sizes(benchmark::internal::Benchmark* b) {
+  b->Arg(250000)->Arg(1000000)->Arg(2000000)->Unit(benchmark::kMillisecond);
+}
+void firstRun(benchmark::internal::Benchmark* b) { b->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1); }
+BENCHMARK(BM_PlainSqliteShares)->Apply(sizes);
+BENCHMARK(BM_PlainSqliteShares)->Name("BM_PlainSqliteShares/first")->Apply(firstRun);
 
 template <bool ProfitAndLoss>
 void BM_Recalc(benchmark::State& state) {
   EvaluationState evaluation;
   bex::app::SilentProgress progress;
   bex::app::SilentErrorList errors;
-  StatementRun run{books().yearDir(), {books().programDir(), 1}, evaluation, progress, errors, {}};
+  t::EvaluationFixture& year = books(static_cast<int>(state.range(0)));
+  StatementRun run{year.yearDir(), {year.programDir(), 1}, evaluation, progress, errors, {}};
   for (auto _ : state) {
     const StatementText text = ProfitAndLoss
                                    ? RecalcProfitAndLoss(wholeYearPeriod(1997), {3, {false, true}}, run)
@@ -131,15 +140,18 @@ void BM_Recalc(benchmark::State& state) {
     benchmark::DoNotOptimize(text);
   }
 }
-BENCHMARK(BM_Recalc<true>)->Name("BM_RecalcProfitAndLoss")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Recalc<false>)->Name("BM_RecalcBalanceSheet")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Recalc<true>)->Name("BM_RecalcProfitAndLoss")->Apply(sizes);
+BENCHMARK(BM_Recalc<false>)->Name("BM_RecalcBalanceSheet")->Apply(sizes);
+BENCHMARK(BM_Recalc<true>)->Name("BM_RecalcProfitAndLoss/first")->Apply(firstRun);
+BENCHMARK(BM_Recalc<false>)->Name("BM_RecalcBalanceSheet/first")->Apply(firstRun);
 
 // The text alone, from the balances the last run left: the walk's share.
 void BM_BuildBalanceSheetText(benchmark::State& state) {
   EvaluationState evaluation;
   bex::app::SilentProgress progress;
   bex::app::SilentErrorList errors;
-  StatementRun run{books().yearDir(), {books().programDir(), 1}, evaluation, progress, errors, {}};
+  t::EvaluationFixture& year = books(1000000);
+  StatementRun run{year.yearDir(), {year.programDir(), 1}, evaluation, progress, errors, {}};
   RecalcBalanceSheet(1997, {3, {false, true}}, run);
   for (auto _ : state) benchmark::DoNotOptimize(BuildBalanceSheetText({3, {false, true}}, run));
 }

@@ -25,7 +25,7 @@ namespace bex::exchange {
 namespace {
 
 using testing::DbfField;
-using testing::writeDbf;
+using testing::writeDbfValues;
 
 const std::vector<DbfField> kBatchFields = {{"BELEG", 'N', 6},  {"DATUM", 'C', 10}, {"TEXT", 'C', 30},
                                             {"SOLL", 'N', 6},   {"HABEN", 'N', 6},  {"BETRAG", 'N', 10, 2},
@@ -34,7 +34,7 @@ const std::vector<DbfField> kBatchFields = {{"BELEG", 'N', 6},  {"DATUM", 'C', 1
 class ForeignImportTest : public ::testing::Test {
  protected:
   void batchFile(const std::vector<std::vector<std::string>>& rows) {
-    writeDbf(dir.path() + "/BUCH.DBF", kBatchFields, rows);
+    writeDbfValues(dir.path() + "/BUCH.DBF", kBatchFields, rows);
   }
   int import(bool intoBatch, const std::vector<ImportMapping>& m, const std::string& file = "BUCH.DBF") {
     db::DbaseTable t(dir.path(), file);
@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ForeignImportTest, AChartTakesItsLevelsByDefaultAndRefusesDuplicates) {
   const std::vector<DbfField> fields = {{"KONTO", 'N', 6}, {"NAME", 'C', 40}};
-  writeDbf(dir.path() + "/konten.dbf", fields, {{"4711", "Spenden"}, {"4712", "Müll"}});
+  writeDbfValues(dir.path() + "/konten.dbf", fields, {{"4711", "Spenden"}, {"4712", "Müll"}});
   const std::vector<ImportMapping> m = {{"Kontobezeichnung", false, "NAME"}, {"Kontonummer", false, "KONTO"}};
   EXPECT_EQ(import(false, m, "KONTEN.DBF"), 2);
   EXPECT_EQ(column("SELECT Ebene0 || '/' || Ebene1 || '/' || Ebene3 FROM KONTEN WHERE Kontonummer = 4712"),
@@ -172,7 +172,7 @@ TEST_F(ForeignImportTest, AccountsKeepTheChartsRules) {
        "Zeile 2, Feld Kontonummer, Wert '-5': Die Kontonummer muß größer als 0 sein!"},
   };
   for (const ChartCase& c : cases) {
-    writeDbf(dir.path() + "/KONTEN.DBF", fields, {{"4711", "Spenden", "5"}, c.badRow});
+    writeDbfValues(dir.path() + "/KONTEN.DBF", fields, {{"4711", "Spenden", "5"}, c.badRow});
     try {
       import(false, m, "KONTEN.DBF");
       ADD_FAILURE() << c.name;

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -105,8 +107,10 @@ void fill(Plain& db, const char* table, std::int64_t firstBuchNr, int rows) {
 
 // One year directory for the whole run: accounts, rates, a journal of a million rows.
 struct Year {
-  Year() {
-    dir = (std::filesystem::temp_directory_path() / ("bex_posting_bench_" + std::to_string(::getpid()))).string();
+  explicit Year(int journalRows) {
+    dir = (std::filesystem::temp_directory_path() /
+           ("bex_posting_bench_" + std::to_string(::getpid()) + "_" + std::to_string(journalRows)))
+              .string();
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     db::TableDef konten;
@@ -130,17 +134,27 @@ struct Year {
     p.exec("INSERT INTO KONTEN VALUES (1200, 'Bank', 0), (8400, 'Erlöse 19 % USt', 1)");
     for (int i = 0; i < 50; ++i) p.exec("INSERT INTO KONTEN VALUES (" + std::to_string(10000 + i) + ", 'Kunde', 0)");
     p.exec("INSERT INTO MWST VALUES (0, 'keine', 0, 0, 0, 0), (1, '19 % USt', 19, 50, 1776, 1)");
-    fill(p, "BUCHUNG", 1, kJournalRows);
+    fill(p, "BUCHUNG", 1, journalRows);
+    // The year as a program finds it: the bulk load written into the file, not
+    // left in the log for the first timed commit to copy.
+    p.exec("PRAGMA wal_checkpoint(TRUNCATE)");
   }
   ~Year() { std::filesystem::remove_all(dir); }
   std::string dir;
   std::string file;
 };
 
-Year& year() {
-  static Year y;
-  return y;
+Year& year(int journalRows = kJournalRows) {
+  static std::map<int, std::unique_ptr<Year>> years;
+  auto& y = years[journalRows];
+  if (!y) y = std::make_unique<Year>(journalRows);
+  return *y;
 }
+
+// The size variants: the journal of 250,000, 1,000,000 and 2,000,000 rows; the
+// .../first ones time one call, for a process's first (run one alone with --benchmark_filter).
+void journalSizes(benchmark::internal::Benchmark* b) { b->Arg(250000)->Arg(kJournalRows)->Arg(2000000); }
+void firstCall(benchmark::internal::Benchmark* b) { b->Arg(kJournalRows)->Iterations(1); }
 
 PostingEntry sale() {
   PostingEntry e;
@@ -171,6 +185,7 @@ void BM_StoreCheckedPosting(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StoreCheckedPosting)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StoreCheckedPosting)->Name("BM_StoreCheckedPosting/first")->Iterations(1)->Unit(benchmark::kMicrosecond);
 
 void BM_StorePosting(benchmark::State& state) {
   Year& y = year();
@@ -205,18 +220,21 @@ void BM_PlainInsert(benchmark::State& state) {
   sqlite3_finalize(st);
 }
 BENCHMARK(BM_PlainInsert)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainInsert)->Name("BM_PlainInsert/first")->Iterations(1)->Unit(benchmark::kMicrosecond);
 
 void BM_NextBuchNr(benchmark::State& state) {
   db::Query q(year().dir);
   for (auto _ : state) benchmark::DoNotOptimize(NextBuchNr(q, kJournalTable));
 }
 BENCHMARK(BM_NextBuchNr)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NextBuchNr)->Name("BM_NextBuchNr/first")->Iterations(1)->Unit(benchmark::kMicrosecond);
 
 void BM_NextDocumentNumber(benchmark::State& state) {
   db::Query q(year().dir);
   for (auto _ : state) benchmark::DoNotOptimize(NextDocumentNumber(q));
 }
 BENCHMARK(BM_NextDocumentNumber)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NextDocumentNumber)->Name("BM_NextDocumentNumber/first")->Iterations(1)->Unit(benchmark::kMicrosecond);
 
 void BM_PlainMax(benchmark::State& state) {
   Plain p(year().file);
@@ -229,13 +247,15 @@ void BM_PlainMax(benchmark::State& state) {
   sqlite3_finalize(st);
 }
 BENCHMARK(BM_PlainMax)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainMax)->Name("BM_PlainMax/first")->Iterations(1)->Unit(benchmark::kMicrosecond);
 
 // What opening the dialog form's list does: the journal in document order,
 // standing on its last row, the rows of one screen read for painting.
 void BM_JournalListLastScreen(benchmark::State& state) {
+  const std::string dir = year(static_cast<int>(state.range(0))).dir;
   std::vector<std::string> listed(kPostingFields.begin(), kPostingFields.begin() + kListedFieldCount);
   for (auto _ : state) {
-    db::Table list(year().dir, kJournalTable);
+    db::Table list(dir, kJournalTable);
     list.setFieldNames(listed);
     list.setIndexFieldNames("Buchungsnummer");
     list.open();
@@ -245,11 +265,40 @@ void BM_JournalListLastScreen(benchmark::State& state) {
       for (int c = 1; c < kListedFieldCount; ++c) benchmark::DoNotOptimize(list.valueAt(r, c));
   }
 }
-BENCHMARK(BM_JournalListLastScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JournalListLastScreen)->Apply(journalSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JournalListLastScreen)->Name("BM_JournalListLastScreen/first")->Apply(firstCall)->Unit(benchmark::kMillisecond);
+
+// What the dialog form's list does after "&Buchen": the row stored at the end
+// of the document order, the list standing on it, its screen read.
+void BM_JournalListAfterStore(benchmark::State& state) {
+  Year& y = year(static_cast<int>(state.range(0)));
+  std::vector<std::string> listed(kPostingFields.begin(), kPostingFields.begin() + kListedFieldCount);
+  db::Table list(y.dir, kJournalTable);
+  list.setFieldNames(listed);
+  list.setIndexFieldNames("Buchungsnummer");
+  list.open();
+  list.last();
+  db::Query q(y.dir);
+  TPostingRow row;
+  row.Soll = 10000;
+  row.Haben = 8400;
+  row.Brutto = 119;
+  for (auto _ : state) {
+    row.BuchNr = NextBuchNr(q, kJournalTable);
+    row.Buchungsnummer = row.BuchNr;
+    insertPosting(y.dir, kJournalTable, row);
+    list.locate("BuchNr", db::Value{std::int64_t{row.BuchNr}});
+    const int at = list.recNo();
+    for (int r = at; r > at - 30; --r)
+      for (int c = 1; c < kListedFieldCount; ++c) benchmark::DoNotOptimize(list.valueAt(r, c));
+  }
+}
+BENCHMARK(BM_JournalListAfterStore)->Apply(journalSizes)->Unit(benchmark::kMillisecond);
 
 void BM_PlainListLastScreen(benchmark::State& state) {
+  const std::string file = year(static_cast<int>(state.range(0))).file;
   for (auto _ : state) {
-    Plain p(year().file);
+    Plain p(file);
     sqlite3_stmt* st = p.prepare(
         "SELECT Buchungsnummer, Datum, Buchungstext, Soll, Haben, MwSt, Brutto, Netto, USTSollKonto, USTHabenKonto, "
         "USTBetrag FROM BUCHUNG ORDER BY Buchungsnummer DESC, BuchNr DESC LIMIT 30");
@@ -258,7 +307,8 @@ void BM_PlainListLastScreen(benchmark::State& state) {
     sqlite3_finalize(st);
   }
 }
-BENCHMARK(BM_PlainListLastScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainListLastScreen)->Apply(journalSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainListLastScreen)->Name("BM_PlainListLastScreen/first")->Apply(firstCall)->Unit(benchmark::kMillisecond);
 
 // The search window over a year's journal: the rows of one debit account
 // (20,000 of the million) and a text pattern, the first screen read.

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <optional>
 #include <set>
 
 #include "platform/db/engine.h"
@@ -104,10 +105,45 @@ TEST_F(PostingCursorTest, DeleteByNumber) {
   EXPECT_TRUE(cursor.isEmpty());
 }
 
+// A number the program put into the new row is taken again when the row is
+// stored, if the user left it so: another window stored a row meanwhile.
+TEST_F(PostingCursorTest, ProposedNumbersAreTakenAgainWhenStoredTypedOnesStay) {
+  struct Case {
+    const char* label;
+    bool numberIsBuchNr;        // the cash book's rows
+    std::optional<double> proposed;
+    double inTheRow;
+    double stored;
+  } cases[] = {
+      {"proposed next number", false, 11, 11, 12},
+      {"proposal overtyped", false, 11, 30, 30},
+      {"typed without proposal", false, std::nullopt, 11, 11},
+      {"number as the BuchNr", true, std::nullopt, 2, 3},
+      {"number other than the BuchNr", true, std::nullopt, 7, 7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    PostingYear fresh;
+    fresh.add(kBatchTable, numbered(1, 10));
+    PostingCursor rows{fresh.dir(), kBatchTable};
+    rows.documentNumberIsBuchNr = c.numberIsBuchNr;
+    rows.open();
+    rows.append();
+    rows.fieldByName("BuchNr").setInteger(2);
+    rows.fieldByName("Buchungsnummer").setFloat(c.inTheRow);
+    rows.proposedDocumentNumber = c.proposed;
+    fresh.add(kBatchTable, numbered(2, 11));  // the other window's row
+    rows.post();
+    EXPECT_EQ(rows.fieldByName("BuchNr").asInteger(), 3);
+    EXPECT_EQ(rows.fieldByName("Buchungsnummer").asFloat(), c.stored);
+    EXPECT_FALSE(rows.proposedDocumentNumber);
+  }
+}
+
 // One program of two posting into the same journal: rows of every third kind,
 // a document number left empty (the check numbers it), one the program
-// proposed as "finde nächste Belegnummer" does, and one typed. A store that
-// the other program's commit overtook is tried again, as the user would.
+// proposed as "finde nächste Belegnummer" does, and one typed. A store the
+// engine refused as busy is tried again, as the user would.
 void postAsOneOfTwo(const std::string& dir, int writer, int rows) {
   db::Query lookup(dir);
   db::Table rates(dir, "MWST");
@@ -142,8 +178,6 @@ void postAsOneOfTwo(const std::string& dir, int writer, int rows) {
         break;
       } catch (const db::EngineError& e) {
         if (!e.isBusy() || attempt == 500) throw;
-      } catch (const Error& e) {
-        if (std::string(e.what()).find("gesperrt") == std::string::npos || attempt == 500) throw;
       }
     }
   }

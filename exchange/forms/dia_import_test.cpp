@@ -22,7 +22,7 @@ using bex::ui::RecordingMessageService;
 
 namespace {
 void writeChart(const std::string& path, const std::vector<std::vector<std::string>>& rows) {
-  bex::exchange::testing::writeDbf(path, {{"KONTO", 'N', 6}, {"NAME", 'C', 20}}, rows);
+  bex::exchange::testing::writeDbfValues(path, {{"KONTO", 'N', 6}, {"NAME", 'C', 20}}, rows);
 }
 }  // namespace
 

@@ -6,8 +6,23 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
+
+#include "platform/base/ascii.h"
 
 namespace bex {
+
+std::optional<std::string> findFileIgnoringCase(const std::string& directory, const std::string& name) {
+  namespace fs = std::filesystem;
+  std::error_code failure;
+  std::optional<std::string> other;
+  for (fs::directory_iterator it(directory, failure), end; !failure && it != end; it.increment(failure)) {
+    const std::string candidate = it->path().filename().string();
+    if (candidate == name) return it->path().string();
+    if (!other && equalsIgnoreCaseAscii(candidate, name)) other = it->path().string();
+  }
+  return other;
+}
 
 RegularFile readRegularFile(const std::string& path, std::size_t maxBytes) {
   RegularFile result;

@@ -8,6 +8,7 @@
 // reader for good, a device such as /dev/zero would never end; both are
 // refused without waiting, and no file is read past its bound.
 #include <cstddef>
+#include <optional>
 #include <string>
 
 namespace bex {
@@ -25,6 +26,12 @@ struct RegularFile {
   bool truncated = false;  // the file holds more than maxBytes bytes
   int error = 0;
 };
+
+// The path of the entry called name in directory: the exact name first, else
+// the first whose name differs from it only in the case of a..z. Nothing when
+// there is none or the directory cannot be read. Files other programs wrote are
+// found this way, and two that differ only in case are never mixed up.
+std::optional<std::string> findFileIgnoringCase(const std::string& directory, const std::string& name);
 
 // Reads path; follows links to regular files. Never blocks on a FIFO and never
 // throws for the file system's reasons.

@@ -82,5 +82,20 @@ TEST_F(RegularFileTest, UnreadableFileSaysWhy) {
   EXPECT_EQ(f.error, EACCES);
 }
 
+TEST_F(RegularFileTest, TheExactNameWinsOverOneInAnotherCase) {
+  write("konten.dbf", "");
+  write("KONTEN.DBF", "");
+  write("Gvrech.txt", "");
+  struct Case {
+    const char* asked;
+    std::optional<std::string> found;
+  } cases[] = {{"KONTEN.DBF", m_dir + "/KONTEN.DBF"},
+               {"konten.dbf", m_dir + "/konten.dbf"},
+               {"GVRECH.TXT", m_dir + "/Gvrech.txt"},
+               {"GVRECH.TX", std::nullopt}};
+  for (const Case& c : cases) EXPECT_EQ(findFileIgnoringCase(m_dir, c.asked), c.found) << c.asked;
+  EXPECT_EQ(findFileIgnoringCase(m_dir + "/fehlt", "x"), std::nullopt);
+}
+
 }  // namespace
 }  // namespace bex

@@ -584,6 +584,15 @@ void Database::noteRowCount(const std::string& canonicalName, std::uint64_t stam
   m_rowCounts[canonicalName] = RowCount{stamp, dataVersion(*this), count};
 }
 
+void Database::rowsInserted(const std::string& canonicalName, int added) {
+  const auto v = version(canonicalName);
+  const std::uint64_t before = v->n + m_global;
+  ++v->n;
+  m_counters.clear();
+  if (const auto it = m_rowCounts.find(canonicalName); it != m_rowCounts.end())
+    carryRowCount(canonicalName, before, v->n + m_global, it->second.count + added);
+}
+
 void Database::carryRowCount(const std::string& canonicalName, std::uint64_t from, std::uint64_t to, int count) {
   const auto it = m_rowCounts.find(canonicalName);
   if (it == m_rowCounts.end() || it->second.stamp != from) return;

@@ -136,6 +136,8 @@ class Database {
   void noteRowCount(const std::string& canonicalName, std::uint64_t stamp, int count);
   // After a write of this program whose effect on the count is known.
   void carryRowCount(const std::string& canonicalName, std::uint64_t from, std::uint64_t to, int count);
+  // After free SQL that only added `added` rows to one table (no structure change).
+  void rowsInserted(const std::string& canonicalName, int added);
   void forgetRowCount(const std::string& canonicalName) { m_rowCounts.erase(canonicalName); }
 
   // Savepoint names unique on this connection.

@@ -455,8 +455,8 @@ BENCHMARK(BM_MaxBuchNr_Sqlite)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DatumBetween_Engine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DatumBetween_EngineForward)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DatumBetween_Sqlite)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EditLoop_Engine)->Arg(10000)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_EditLoop_Sqlite)->Arg(10000)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_EditLoop_Engine)->Arg(10000)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_EditLoop_Sqlite)->Arg(10000)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BookOut_Engine)->Arg(kBatchRows)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_BookOut_Sqlite)->Arg(kBatchRows)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterations(1);
 

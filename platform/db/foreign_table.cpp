@@ -5,26 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <filesystem>
 
 #include "platform/base/error.h"
+#include "platform/base/regular_file.h"
 #include "platform/db/database.h"
 
 namespace bex::db {
-namespace {
-// The exact name wins over one that differs only in case.
-std::string findFile(const std::string& directory, const std::string& name) {
-  std::error_code ec;
-  std::string other;
-  for (const auto& entry : std::filesystem::directory_iterator(directory, ec)) {
-    const std::string candidate = entry.path().filename().string();
-    if (candidate == name) return entry.path().string();
-    if (other.empty() && equalsIgnoreCase(candidate, name)) other = entry.path().string();
-  }
-  return other;
-}
-}  // namespace
-
 FileDescriptor::~FileDescriptor() {
   if (m_fd >= 0) ::close(m_fd);
 }
@@ -56,10 +42,10 @@ void ForeignTable::open() {
   if (isOpen()) return;
   if (directory().empty()) throw Error("Kein Verzeichnis angegeben.");
   const std::string shown = directory() + "/" + m_fileName;
-  const std::string path = findFile(directory(), m_fileName);
-  if (path.empty()) throw Error("Die Datei '" + shown + "' gibt es nicht.");
+  const std::optional<std::string> found = findFileIgnoringCase(directory(), m_fileName);
+  if (!found) throw Error("Die Datei '" + shown + "' gibt es nicht.");
   // Non-blocking, so that opening a pipe cannot hang before fstat refuses it.
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  FileDescriptor file(::open(found->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (file.get() < 0) throw Error("Die Datei '" + shown + "' lässt sich nicht lesen.");
   struct stat st {};
   if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode))

@@ -20,7 +20,7 @@ class ParadoxTable : public ForeignTable {
 
  protected:
   // bex::Error "Die Datei '<path>' ist keine Paradox-Tabelle." or
-  // "Die Paradox-Tabelle ist verschlüsselt."
+  // "Die Paradox-Tabelle '<path>' ist verschlüsselt."
   std::unique_ptr<Records> openRecords(FileDescriptor file, const std::string& shown) override;
 };
 }  // namespace bex::db

@@ -141,6 +141,21 @@ std::string plainSelectTable(const std::string& sql) {
   return shape && shape->order == std::string::npos ? shape->table : std::string();
 }
 
+// The one table a plain "INSERT INTO table (columns) VALUES (...)" writes; empty otherwise.
+std::string plainInsertTable(const std::string& sql) {
+  const auto tokens = tokenize(sql);
+  if (tokens.size() < 4 || !isKeyword(tokens[0], "INSERT") || !isKeyword(tokens[1], "INTO") || !tokens[2].word)
+    return {};
+  bool values = false;
+  for (std::size_t i = 3; i < tokens.size(); ++i) {
+    const Token& t = tokens[i];
+    if (t.depth != 0) continue;
+    if (!values && isKeyword(t, "VALUES")) values = true;
+    else if (!values || (t.text != "," && t.text != ";")) return {};  // a select, an upsert, a returning clause
+  }
+  return values ? tokens[2].text : std::string();
+}
+
 // The statement up to its last token: without trailing semicolons and comments.
 std::string withoutTail(const std::string& sql) {
   const auto tokens = tokenize(sql);
@@ -459,10 +474,8 @@ void Query::open() {
       const int rc = sqlite3_step(st);
       if (rc == SQLITE_DONE) break;
       if (rc != SQLITE_ROW) throwEngineError(db->handle(), rc, "Fehler in der Abfrage");
-      std::vector<Value> row;
-      row.reserve(static_cast<std::size_t>(columns));
-      for (int i = 0; i < columns; ++i) row.push_back(columnValue(st, i));
-      rows.push_back(std::move(row));
+      std::vector<Value>& row = rows.emplace_back(static_cast<std::size_t>(columns));
+      for (int i = 0; i < columns; ++i) columnInto(st, i, row[static_cast<std::size_t>(i)]);
     }
   }
   std::vector<std::unique_ptr<Field>> fields;
@@ -616,7 +629,15 @@ int Query::execute() {
   }
   const int changed = sqlite3_changes(db->handle());
   st->reset();
-  if (changesStructure(m_sql)) db->touchAll();
+  // A stored posting changes one table by the rows it adds: the cursors on the
+  // others keep what they read, and the count of that one stays known.
+  std::string inserted;
+  try {
+    inserted = canonicalTableName(plainInsertTable(m_sql));
+  } catch (const Error&) {
+  }
+  if (!inserted.empty() && db->hasTable(inserted)) db->rowsInserted(inserted, changed);
+  else if (changesStructure(m_sql)) db->touchAll();
   else db->touchRows();
   return changed;
 }

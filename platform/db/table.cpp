@@ -137,6 +137,8 @@ struct TableState final : LiveScan {
   std::uint64_t tailVersion = kNever;
   std::unique_ptr<Statement> headRows;
   std::unique_ptr<Statement> tailRows;
+  // Positions this close to an end are found without the whole list.
+  static constexpr int kNearAnEnd = 1 << 14;
 
   // The live scan: positioned on the current row, its next step yields the next
   // one. Started from the first row, or after a key by phases: phase k keeps
@@ -146,6 +148,7 @@ struct TableState final : LiveScan {
   std::vector<Value> seekKey;
   std::unique_ptr<Statement> fromFirst;
   std::vector<std::unique_ptr<Statement>> phases;
+  std::vector<std::unique_ptr<Statement>> afterCounts;  // rows after a key, by phase
 
   bool hadRowBeforeInsert = false;
   std::int64_t rowidBeforeInsert = 0;
@@ -163,6 +166,7 @@ struct TableState final : LiveScan {
   std::unique_ptr<Statement> insertRow;
   std::unique_ptr<Statement> deleteRow;
   std::map<std::vector<bool>, std::unique_ptr<Statement>> updates;
+  std::pair<const std::vector<bool>, std::unique_ptr<Statement>>* lastUpdate = nullptr;
   // Searches by (column, in the order's collation, for NULL).
   std::map<std::tuple<int, bool, bool>, std::unique_ptr<Statement>> finders;
 
@@ -265,23 +269,48 @@ struct TableState final : LiveScan {
     startPhase(static_cast<int>(order.parts.size()) - 1);
   }
 
+  // The rows of phase k after `after`: the first k parts equal, part k beyond it.
+  std::string phaseCondition(int k) const {
+    std::string where;
+    for (int j = 0; j < k; ++j) where += order.parts[static_cast<std::size_t>(j)].sql + " IS ? AND ";
+    return " WHERE " + where + order.parts[static_cast<std::size_t>(k)].sql + " > ?";
+  }
+
+  void bindPhase(Statement& st, int k, const std::vector<Value>& after) const {
+    for (int j = 0; j < k; ++j) st.bind(j + 1, after[static_cast<std::size_t>(j)]);
+    const Value& bound = after[static_cast<std::size_t>(k)];
+    const int c = order.parts[static_cast<std::size_t>(k)].column;
+    st.bind(k + 1, isNull(bound) ? belowAll(def.fields[static_cast<std::size_t>(c)].type) : bound);
+  }
+
   void startPhase(int k) {
     if (phases.size() < order.parts.size()) phases.resize(order.parts.size());
     auto& st = phases[static_cast<std::size_t>(k)];
-    if (!st) {
-      std::string where;
-      for (int j = 0; j < k; ++j) where += order.parts[static_cast<std::size_t>(j)].sql + " IS ? AND ";
-      where += order.parts[static_cast<std::size_t>(k)].sql + " > ?";
-      st = std::make_unique<Statement>(*db, fromTable + " WHERE " + where + order.orderBy);
-    }
+    if (!st) st = std::make_unique<Statement>(*db, fromTable + phaseCondition(k) + order.orderBy);
     if (stream && stream != st.get()) stream->reset();
     st->reset();
-    for (int j = 0; j < k; ++j) st->bind(j + 1, seekKey[static_cast<std::size_t>(j)]);
-    const Value& bound = seekKey[static_cast<std::size_t>(k)];
-    const int c = order.parts[static_cast<std::size_t>(k)].column;
-    st->bind(k + 1, isNull(bound) ? belowAll(def.fields[static_cast<std::size_t>(c)].type) : bound);
+    bindPhase(*st, k, seekKey);
     stream = st.get();
     phase = k;
+  }
+
+  // The rows after the current one in the order, counted up to `bound`; -1 for more.
+  int rowsAfterCurrent(int bound) {
+    if (afterCounts.size() < order.parts.size()) afterCounts.resize(order.parts.size());
+    int total = 0;
+    for (int k = static_cast<int>(order.parts.size()) - 1; k >= 0; --k) {
+      auto& st = afterCounts[static_cast<std::size_t>(k)];
+      if (!st)
+        st = std::make_unique<Statement>(
+            *db, "SELECT count(*) FROM (SELECT 1 FROM " + quoteIdentifier(canon) + phaseCondition(k) + " LIMIT ?)");
+      st->reset();
+      bindPhase(*st, k, key);
+      st->bind(k + 2, std::int64_t{bound - total + 1});
+      total += st->step() ? static_cast<int>(st->columnInt(0)) : 0;
+      st->reset();
+      if (total > bound) return -1;
+    }
+    return total;
   }
 
   // Steps the live scan onto the next row; false (and no scan) at the end.
@@ -379,7 +408,6 @@ struct TableState final : LiveScan {
   // The rowid at position p of the order; false when there is none.
   bool rowidAt(int p, std::int64_t& out) {
     constexpr int kScreens = 64;          // rows read at a time at an end
-    constexpr int kFarthest = 1 << 14;    // beyond this from both ends: the whole list
     const std::uint64_t v = currentVersion();
     if (p < 0) return false;
     if (listVersion != v) {
@@ -394,7 +422,7 @@ struct TableState final : LiveScan {
       // Near an end: that end read further, doubling, so a walk by screens stays linear.
       const bool last = fromEnd <= p;
       const int i = last ? fromEnd : p;
-      if (i < kFarthest) {
+      if (i < kNearAnEnd) {
         const auto& rows = last ? tail : head;
         const bool valid = (last ? tailVersion : headVersion) == v;
         readEnd(last, std::max(i + kScreens, valid ? 2 * static_cast<int>(rows.size()) : kScreens));
@@ -478,6 +506,14 @@ struct TableState final : LiveScan {
           posVersion = v;
           return pos;
         }
+      // A row read or written at this version (the one just stored) lies near
+      // the end when few rows follow it.
+      if (rowVersion == v && keyKnown)
+        if (const int after = rowsAfterCurrent(kNearAnEnd); after >= 0 && after < rowCount()) {
+          pos = rowCount() - 1 - after;
+          posVersion = v;
+          return pos;
+        }
     }
     ensureList();
     auto it = std::find(rowids.begin(), rowids.end(), rowid);
@@ -493,7 +529,10 @@ struct TableState final : LiveScan {
   }
 
   Statement& updateFor(const std::vector<bool>& columns) {
+    // A loop writes the same fields row after row.
+    if (lastUpdate && lastUpdate->first == columns) return *lastUpdate->second;
     auto& slot = updates[columns];
+    lastUpdate = &*updates.find(columns);
     if (!slot) {
       std::string set;
       for (std::size_t i = 0; i < def.fields.size(); ++i)
@@ -523,6 +562,7 @@ struct TableState final : LiveScan {
     park();
     fromFirst.reset();
     phases.clear();
+    afterCounts.clear();
     finders.clear();
     order = std::move(o);
     headRows.reset();

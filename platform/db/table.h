@@ -6,10 +6,13 @@
 // A forward scan (first, next) steps one live statement and decodes a field
 // only when it is read; a post that changes no order field keeps the scan
 // going, any other write makes the next move seek again from the current row's
-// key. The ordered list of all rows is read only for position questions
-// (recNo after a write, moveTo, prior, last, valueAt), so a loop that edits or
-// deletes the rows it walks stays linear. Order fields that are texts sort in
-// German order (collation GERMAN).
+// key. Positions near either end of the order (last, a grid's last or first
+// screens, moves by screens there) read only the rows between them and that
+// end; the ordered list of all rows is read only for positions farther in
+// (recNo after a write, moveTo the middle), so a loop that edits or deletes
+// the rows it walks stays linear. The row count is kept between writes, also
+// for cursors opened later. Order fields that are texts sort in German order
+// (collation GERMAN).
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -803,8 +803,15 @@ TEST_F(TableTest, PositionsNearTheEndsAgreeWithTheWholeOrder) {
   t.fieldByName("Gruppe").setInteger(500);
   t.post();
   nrs = expected();
+  check("the row just stored at the end");
   t.last();
   check("after an insert at the end");
+  t.append();
+  t.fieldByName("Nr").setInteger(kRows + 2);
+  t.fieldByName("Gruppe").setInteger(50);
+  t.post();
+  nrs = expected();
+  check("the row just stored in the middle");
 }
 
 // The count is kept between writes, also for a cursor opened later, and a
@@ -822,6 +829,29 @@ TEST_F(TableTest, RowCountKeptBetweenWritesSeesEveryWriter) {
   EXPECT_EQ(later.recordCount(), 4);
   first.first();
   first.remove();
+  EXPECT_EQ(later.recordCount(), 3);
+  struct Write {
+    const char* sql;
+    int count;
+  } writes[] = {{"INSERT INTO ITEMS (Nr, Name) VALUES (5, 'Horn'), (6, 'Harfe')", 5},
+                    {"INSERT INTO ITEMS (Nr, Name) SELECT Nr + 10, Name FROM ITEMS WHERE Nr > 4", 7},
+                    {"DELETE FROM ITEMS WHERE Nr > 10", 5}};
+  for (const auto& w : writes) {
+    SCOPED_TRACE(w.sql);
+    Query q(dir.path());
+    q.setSql(w.sql);
+    q.execute();
+    EXPECT_EQ(later.recordCount(), w.count);
+    EXPECT_EQ(first.recordCount(), w.count);
+  }
+  later.last();
+  EXPECT_EQ(later.fieldByName("Name").asText(), "Harfe");
+  EXPECT_EQ(later.recNo(), 5);
+  {
+    Query q(dir.path());
+    q.setSql("DELETE FROM ITEMS WHERE Nr > 4");
+    q.execute();
+  }
   EXPECT_EQ(later.recordCount(), 3);
   {
     sqlite3* other = nullptr;

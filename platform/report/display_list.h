@@ -46,6 +46,11 @@ struct Page {
 // Millimetres to tenths, rounded.
 int tenths(double mm);
 
+// Adds the text item, its text cut to what one line of its box can show
+// (unclipped: of the page's width), keeping the side its alignment shows. So a
+// cell of thousands of characters costs no more to hold and paint than a full one.
+void addText(Page& page, TextItem item);
+
 // One line per page and item:
 //   PAGE 1 2100x2970
 //   TEXT 150,100 1200x70 13pt B L "Buchungsjournal"

@@ -107,7 +107,7 @@ void Layouter::beginPage(const Definitions& variables) {
   for (const CompiledText& t : m_texts) {
     const TextObject& o = *t.object;
     if (o.condition && !conditionHolds(*o.condition, variables)) continue;
-    page.texts.push_back({{tenths(o.x), tenths(o.y), tenths(o.w), tenths(o.h)}, fontOf(o.size), o.bold, o.align,
+    addText(page, TextItem{{tenths(o.x), tenths(o.y), tenths(o.w), tenths(o.h)}, fontOf(o.size), o.bold, o.align,
                           true, fillVariables(t.text, variables)});
   }
   if (m_project.table && m_project.table->headHeight > 0) {
@@ -115,7 +115,7 @@ void Layouter::beginPage(const Definitions& variables) {
     double x = tb.x;
     const double h = std::min(tb.headHeight, tb.h);
     for (std::size_t i = 0; i < tb.columns.size(); ++i) {
-      page.texts.push_back({{tenths(x), tenths(tb.y), tenths(tb.columns[i].width), tenths(h)}, fontOf(tb.size), true,
+      addText(page, TextItem{{tenths(x), tenths(tb.y), tenths(tb.columns[i].width), tenths(h)}, fontOf(tb.size), true,
                             tb.columns[i].align, true, fillVariables(m_heads[i], variables)});
       x += tb.columns[i].width;
     }
@@ -158,7 +158,7 @@ int Layouter::printRow(const Definitions& variables, const Definitions& fields) 
     if (tb.columns[i].sum) {
       if (std::optional<std::int64_t> c = centsOfText(text)) m_sums[i] += *c;
     }
-    m_page->texts.push_back({{m_columnX[i], y, m_columnW[i], h}, font, false, tb.columns[i].align, true, text});
+    addText(*m_page, TextItem{{m_columnX[i], y, m_columnW[i], h}, font, false, tb.columns[i].align, true, text});
   }
   ++m_rowsOnPage;
   return kOk;
@@ -199,12 +199,12 @@ void Layouter::finish(const Definitions& variables) {
       labelWidth += c.width;
     }
     if (labelWidth > 0)
-      m_page->texts.push_back({{tenths(tb.x), tenths(top), tenths(labelWidth), tenths(height)}, font, f.bold,
+      addText(*m_page, TextItem{{tenths(tb.x), tenths(top), tenths(labelWidth), tenths(height)}, font, f.bold,
                                Align::Left, true, fillVariables(m_footer, variables)});
     double x = tb.x;
     for (std::size_t i = 0; i < tb.columns.size(); ++i) {
       if (tb.columns[i].sum)
-        m_page->texts.push_back({{tenths(x), tenths(top), tenths(tb.columns[i].width), tenths(height)}, font, f.bold,
+        addText(*m_page, TextItem{{tenths(x), tenths(top), tenths(tb.columns[i].width), tenths(height)}, font, f.bold,
                                  tb.columns[i].align, true, sumText(m_sums[i])});
       x += tb.columns[i].width;
     }

@@ -165,6 +165,50 @@ TEST(Layouter, UsedNames) {
   EXPECT_EQ(Layouter::fieldNames(p), (std::vector<std::string>{"NR", "TEXT", "BETRAG"}));
 }
 
+// A 20 mm box at 9 pt shows no more than 78 characters on its line.
+TEST(DisplayList, TextsAreCutToWhatTheirBoxCanShow) {
+  const std::string digits = "0123456789";
+  std::string longText;
+  for (int i = 0; i < 50; ++i) longText += digits;
+  std::string umlauts;
+  for (int i = 0; i < 100; ++i) umlauts += "ä";
+  struct Case {
+    const char* label;
+    Align align;
+    int width;  // tenths of a millimetre
+    bool clip;
+    std::string text;
+    std::string kept;
+  } cases[] = {
+      {"short text stays whole", Align::Left, 200, true, "Kasse", "Kasse"},
+      {"left keeps the start", Align::Left, 200, true, longText, longText.substr(0, 78)},
+      {"right keeps the end", Align::Right, 200, true, longText, longText.substr(500 - 78)},
+      {"centre keeps the middle", Align::Center, 200, true, longText, longText.substr(211, 78)},
+      {"characters, not bytes", Align::Left, 200, true, umlauts, umlauts.substr(0, 2 * 78)},
+      {"unclipped: the page's width", Align::Left, 10, false, longText, longText},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Page page;
+    addText(page, TextItem{{0, 0, c.width, 50}, 90, false, c.align, c.clip, c.text});
+    ASSERT_EQ(page.texts.size(), 1u);
+    EXPECT_EQ(page.texts[0].text, c.kept);
+  }
+}
+
+// A project of wide cells full of placeholders once made each page take
+// seconds to paint and tens of megabytes to hold.
+TEST(Layouter, CellsHoldNoMoreThanTheyShow) {
+  const ListRun run = runList("BEXREPORT 1 LIST\nTABLE 10 10 190 50 ROW 5\nCOLUMN 20 RIGHT \"\" \"{T}{T}{T}\"\nEND\n", 3,
+                              Definitions{}, [](int, Definitions& f) { f.define("T", std::string(10000, 'x') + "Ende"); });
+  ASSERT_EQ(run.pages.size(), 1u);
+  ASSERT_EQ(run.pages[0].texts.size(), 3u);
+  for (const TextItem& t : run.pages[0].texts) {
+    ASSERT_EQ(t.text.size(), 72u);  // 20 mm at the table's 10 pt
+    EXPECT_EQ(t.text.substr(68), "Ende");
+  }
+}
+
 TEST(Definitions, RedefinitionReplacesAndNamesIgnoreCase) {
   Definitions d;
   d.define("Firma_Firma1", "a");

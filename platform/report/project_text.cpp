@@ -377,9 +377,10 @@ const char* alignWord(Align a) {
   return "LEFT";
 }
 
+// Whether a name reads back as one word; "}" ends only a name in braces.
 bool plainName(const std::string& name) {
   for (char c : name) {
-    if (c == ' ' || c == '\t' || c == '"' || c == '=' || c == '<' || c == '{' || c == '}') return false;
+    if (c == ' ' || c == '\t' || c == '"' || c == '=' || c == '<' || c == '{') return false;
   }
   return !name.empty() && !(name[0] >= '0' && name[0] <= '9') && name[0] != '-' && name[0] != '.';
 }
@@ -435,19 +436,26 @@ std::string writeProject(const Project& p) {
   return out.str();
 }
 
-Project loadProjectFile(const std::string& path) {
-  const RegularFile file = readRegularFile(path, kMaxProjectBytes);
+std::optional<std::string> readProjectText(const std::string& path) {
+  RegularFile file = readRegularFile(path, kMaxProjectBytes);
   switch (file.status) {
+    case RegularFileStatus::Missing:
+      return std::nullopt;
     case RegularFileStatus::NotAFile:
       throw ReportError(kErrMissing, "Die Projektdatei " + path + " ist keine gewöhnliche Datei.");
-    case RegularFileStatus::Missing:
     case RegularFileStatus::Unreadable:
       throw ReportError(kErrMissing, "Die Projektdatei " + path + " kann nicht gelesen werden.");
     case RegularFileStatus::Read:
       break;
   }
   if (file.truncated) fail(1, "die Datei ist zu groß");
-  return parseProject(file.content);
+  return std::move(file.content);
+}
+
+Project loadProjectFile(const std::string& path) {
+  const std::optional<std::string> text = readProjectText(path);
+  if (!text) throw ReportError(kErrMissing, "Die Projektdatei " + path + " kann nicht gelesen werden.");
+  return parseProject(*text);
 }
 
 std::string skeletonProject(ProjectKind kind) {

@@ -7,6 +7,7 @@
 //   END
 // Reading never trusts the text: numbers and counts are bounded, and every
 // fault is a ReportError(kErrSyntax) whose German text names the line.
+#include <optional>
 #include <string>
 
 #include "platform/report/project.h"
@@ -19,7 +20,12 @@ Project parseProject(const std::string& text);
 // The canonical text of a project; parseProject gives the same project back.
 std::string writeProject(const Project& project);
 
-// Reads the file. Throws ReportError(kErrMissing) when it cannot be read, else as parseProject.
+// The text of the file, nothing when there is none. Throws ReportError(kErrMissing)
+// for a name that is no regular file or a file that cannot be read, and
+// ReportError(kErrSyntax) for one past kMaxProjectBytes.
+std::optional<std::string> readProjectText(const std::string& path);
+// Reads the file. Throws ReportError(kErrMissing) when there is none, else as
+// readProjectText and parseProject.
 Project loadProjectFile(const std::string& path);
 // The text of a new project of that kind: the start of a design.
 std::string skeletonProject(ProjectKind kind);

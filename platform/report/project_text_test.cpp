@@ -121,7 +121,9 @@ TEST(ProjectText, BinaryInputIsRefusedAsNoText) {
 }
 
 TEST(ProjectText, WrittenTextReadsBackTheSame) {
-  for (const char* text : {test::kSmallList, "BEXREPORT 1 CARD\nTEXT 0 0 1 1 IF {A B} = \"x\"\"y\" \"{{z}\"\n"}) {
+  // A condition's name may hold a "}" when written without braces; in braces it would end there.
+  for (const char* text : {test::kSmallList, "BEXREPORT 1 CARD\nTEXT 0 0 1 1 IF {A B} = \"x\"\"y\" \"{{z}\"\n",
+                           "BEXREPORT 1 CARD\nTEXT 0 0 1 1 IF A}B}+ \"t\"\n"}) {
     const Project p = parseProject(text);
     const std::string written = writeProject(p);
     EXPECT_EQ(writeProject(parseProject(written)), written);

@@ -10,8 +10,19 @@ namespace {
 // dialog, which comes after the start, decides where the pages go.
 class LazySink : public PageSink {
  public:
-  LazySink(Host& host, const JobInfo& info, std::vector<Page>* keep) : m_host(host), m_info(info), m_keep(keep) {}
+  LazySink(Host& host, const JobInfo& info, std::vector<Page>* keep, JobLimits limits)
+      : m_host(host), m_info(info), m_keep(keep), m_limits(limits) {}
   void addPage(Page page) override {
+    if (++m_pages > m_limits.pages)
+      throw ReportError(kErrTooLong, "Der Druck wurde nach " + std::to_string(m_limits.pages) +
+                                         " Seiten abgebrochen: mehr Seiten druckt ein Auftrag nicht.");
+    if (m_keep) {
+      m_kept += bytesOf(page);
+      if (m_kept > m_limits.previewBytes)
+        throw ReportError(kErrTooLong, "Die Vorschau wurde nach " + std::to_string(m_pages - 1) +
+                                           " Seiten abgebrochen: mehr Seiten fasst sie nicht. Bitte drucken Sie auf "
+                                           "einen Drucker oder in eine PDF-Datei.");
+    }
     if (!m_out) m_out = m_host.openOutput(m_info);
     if (m_keep) m_keep->push_back(page);
     if (m_out) m_out->addPage(std::move(page));
@@ -24,10 +35,20 @@ class LazySink : public PageSink {
   }
 
  private:
+  // What a kept page holds, roughly.
+  static std::size_t bytesOf(const Page& page) {
+    std::size_t n = sizeof(Page) + page.lines.size() * sizeof(LineItem) + page.boxes.size() * sizeof(BoxItem);
+    for (const TextItem& t : page.texts) n += sizeof(TextItem) + t.text.capacity();
+    return n;
+  }
+
   Host& m_host;
   const JobInfo& m_info;
   std::vector<Page>* m_keep;
   std::unique_ptr<PageSink> m_out;
+  JobLimits m_limits;
+  int m_pages = 0;
+  std::size_t m_kept = 0;
 };
 
 // The first max characters of a UTF-8 text.
@@ -61,7 +82,7 @@ struct Engine::Job {
   int state = kOk;
 };
 
-Engine::Engine(Host& host) : m_host(host) {}
+Engine::Engine(Host& host, JobLimits limits) : m_host(host), m_limits(limits) {}
 
 Engine::~Engine() {
   if (m_job && m_job->sink) m_job->sink->abort();
@@ -172,7 +193,8 @@ int Engine::printStart(int projectType, const std::string& file, int target, int
   job->info.pageWidth = job->project.pageWidth;
   job->info.pageHeight = job->project.pageHeight;
   m_preview.clear();
-  job->sink = std::make_unique<LazySink>(m_host, job->info, job->info.target == kTargetPreview ? &m_preview : nullptr);
+  job->sink = std::make_unique<LazySink>(m_host, job->info,
+                                         job->info.target == kTargetPreview ? &m_preview : nullptr, m_limits);
   job->layouter = std::make_unique<Layouter>(job->project, *job->sink, m_host.decimalSeparator());
   m_job = std::move(job);
   return kOk;

@@ -17,6 +17,15 @@
 #include "platform/report/project.h"
 
 namespace bex::report {
+// No job prints more pages; a preview keeps at most so many bytes of pages.
+inline constexpr int kMaxJobPages = 10000;
+inline constexpr std::size_t kMaxPreviewBytes = 256u * 1024 * 1024;
+
+struct JobLimits {
+  int pages = kMaxJobPages;
+  std::size_t previewBytes = kMaxPreviewBytes;
+};
+
 inline constexpr const char* kRowCutMessage =
     "Ein Datensatz war zu hoch für die Seite und wurde abgeschnitten gedruckt.";
 
@@ -62,7 +71,7 @@ class Host {
 
 class Engine : public IEngine {
  public:
-  explicit Engine(Host& host);
+  explicit Engine(Host& host, JobLimits limits = {});
   ~Engine() override;
 
   int defineVariableStart() override;
@@ -106,6 +115,7 @@ class Engine : public IEngine {
   static UsedNames usedNamesOf(const Project& project);
 
   Host& m_host;
+  JobLimits m_limits;
   Definitions m_variables;
   Definitions m_fields;
   std::optional<UsedNames> m_loaded;

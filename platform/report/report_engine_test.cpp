@@ -155,6 +155,32 @@ TEST_F(EngineTest, AnOutputThatCannotBeOpenedEndsTheJob) {
   EXPECT_FALSE(e.jobOpen());
 }
 
+TEST_F(EngineTest, AJobPastItsBoundOnPagesStops) {
+  list = write("SEITE.LST", "BEXREPORT 1 LIST\nTABLE 10 10 100 20 ROW 20\nCOLUMN 50 \"\" \"{NR}\"\nEND\n");
+  Engine e(host);
+  EXPECT_EQ(printList(e, kTargetPrinter, kMaxJobPages + 1), kErrTooLong);
+  EXPECT_EQ(e.getErrorText(), "Der Druck wurde nach 10000 Seiten abgebrochen: mehr Seiten druckt ein Auftrag nicht.");
+  ASSERT_EQ(host.outputs.size(), 1u);
+  EXPECT_EQ(host.outputs[0]->pages.size(), static_cast<std::size_t>(kMaxJobPages));
+  EXPECT_TRUE(host.outputs[0]->aborted);
+  EXPECT_FALSE(e.jobOpen());
+}
+
+TEST_F(EngineTest, APreviewPastItsBoundOnMemoryStops) {
+  Engine e(host, JobLimits{kMaxJobPages, 64 * 1024});
+  EXPECT_EQ(printList(e, kTargetPreview, 2000), kErrTooLong);
+  const std::string text = e.getErrorText();
+  EXPECT_EQ(text.substr(0, 24), "Die Vorschau wurde nach ");
+  EXPECT_EQ(text.substr(text.find(" Seiten")),
+            " Seiten abgebrochen: mehr Seiten fasst sie nicht. Bitte drucken Sie auf einen Drucker oder in eine "
+            "PDF-Datei.");
+  EXPECT_TRUE(e.previewPages().empty());
+  EXPECT_FALSE(e.jobOpen());
+  Engine roomy(host);
+  EXPECT_EQ(printList(roomy, kTargetPreview, 2000), 0);
+  EXPECT_EQ(roomy.previewPages().size(), 667u);
+}
+
 TEST_F(EngineTest, ACutRowIsReportedOnceAtTheEnd) {
   list = write("HOCH.LST", "BEXREPORT 1 LIST\nTABLE 10 10 100 20 ROW 30\nCOLUMN 50 \"\" \"{NR}\"\nEND\n");
   Engine e(host);

@@ -13,6 +13,7 @@ inline constexpr int kErrWrongType = -3;     // project is not of the type asked
 inline constexpr int kErrNotWritable = -4;   // output cannot be written
 inline constexpr int kErrJobOpen = -6;       // a print job is running already
 inline constexpr int kErrNoJob = -7;         // a print operation without a job
+inline constexpr int kErrTooLong = -8;       // the job passed its bound on pages or preview memory
 inline constexpr int kErrCancelled = -99;    // the user cancelled the job
 inline constexpr int kPageFull = -998;       // the field line did not fit; print the page and repeat
 

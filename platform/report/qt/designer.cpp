@@ -122,6 +122,8 @@ void saveProjectText(const std::string& path, const std::string& text) {
 
 TDesigner::TDesigner(QWidget* parent, const DesignRequest& request)
     : QDialog(parent), m_file(request.file), m_kind(request.kind) {
+  // Read before any widget is made: a file that is no project file refuses the designer.
+  const std::optional<std::string> text = readProjectText(m_file);
   setObjectName("Designer");
   setWindowTitle(u(request.title));
   for (const Definitions::Entry& e : request.variables.entries()) m_variables.define(e.name, e.contents);
@@ -194,16 +196,7 @@ TDesigner::TDesigner(QWidget* parent, const DesignRequest& request)
   layout->addLayout(buttons);
   resize(1100, 760);
 
-  std::string text;
-  std::ifstream in(m_file, std::ios::binary);
-  if (in) {
-    std::ostringstream all;
-    all << in.rdbuf();
-    text = all.str();
-  } else {
-    text = skeletonProject(m_kind);
-  }
-  Editor->setPlainText(u(text));
+  Editor->setPlainText(u(text ? *text : skeletonProject(m_kind)));
   m_timer = new QTimer(this);
   m_timer->setSingleShot(true);
   m_timer->setInterval(300);
@@ -213,7 +206,7 @@ TDesigner::TDesigner(QWidget* parent, const DesignRequest& request)
     m_timer->start();
   });
   check();
-  m_changed = !in;
+  m_changed = !text;
 }
 
 void TDesigner::check() {

@@ -8,6 +8,7 @@
 
 #include "platform/intl/regional_settings.h"
 #include "platform/report/qt/designer.h"
+#include "platform/report/report_error.h"
 #include "platform/report/qt/outputs.h"
 #include "platform/report/qt/print_dialogs.h"
 #include "platform/ui/message_service.h"
@@ -141,9 +142,15 @@ void QtHost::showPreview(WindowHandle window, const std::string& title, const st
 }
 
 int QtHost::design(const DesignRequest& request) {
-  TDesigner designer(widgetOf(request.window), request);
-  bex::ui::messages().execModal(designer);
-  return 0;
+  try {
+    TDesigner designer(widgetOf(request.window), request);
+    bex::ui::messages().execModal(designer);
+    return 0;
+  } catch (const ReportError& e) {
+    // The designer's callers go on without asking; the refusal is shown here.
+    showMessage(e.what());
+    return e.code();
+  }
 }
 
 void QtHost::showMessage(const std::string& text) { bex::ui::messages().showMessage(text); }

@@ -8,6 +8,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -209,6 +211,21 @@ class ReportQtTest : public QObject {
     for (int y = 0; y < image.height(); ++y)
       for (int x = 0; x < image.width(); ++x) dark += qGray(image.pixel(x, y)) < 128;
     QVERIFY(dark > 50);
+  }
+
+  // A FIFO once froze the designer in open(), a link to /dev/zero read until memory ran out.
+  void designerRefusesWhatIsNoProjectFile() {
+    const std::string fifo = (dir / "ROHR.LST").string();
+    QCOMPARE(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string zero = (dir / "NULL.LST").string();
+    fs::create_symlink("/dev/zero", zero);
+    for (const std::string& file : {fifo, zero}) {
+      bex::ui::RecordingMessageService messages;
+      auto engine = createEngine();
+      QCOMPARE(engine->design(nullptr, "Buchungsjournal entwerfen", 2, file), kErrMissing);
+      QCOMPARE(messages.entries.size(), std::size_t{1});
+      QCOMPARE(messages.entries[0].text, "Die Projektdatei " + file + " ist keine gewöhnliche Datei.");
+    }
   }
 
   void designerChecksMarksInsertsAndSaves() {
