@@ -11,6 +11,7 @@
 
 #include "masterdata/client_test_support.h"
 #include "platform/base/error.h"
+#include "platform/base/test_refusal.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/db/structure.h"
@@ -18,6 +19,7 @@
 
 namespace bex::masterdata {
 namespace {
+using bex::testing::expectRefusal;
 using testing::ProgramDirFixture;
 
 std::string errorOf(const std::function<void()>& action) {
@@ -164,8 +166,8 @@ TEST_F(VatRatesTest, LookUpsReportAMissingTableInsteadOfGuessing) {
   db::dropTable(year, "MWST");
   db::dropTable(year, "KONTEN");
   db::Query search(year);
-  EXPECT_NE(errorOf([&] { NextVatRateKey(search); }), "");
-  EXPECT_NE(errorOf([&] { TaxAccountExists(search, 1776); }), "");
+  expectRefusal([&] { NextVatRateKey(search); }, "Fehler in der Abfrage: Die Tabelle MWST gibt es nicht.");
+  expectRefusal([&] { TaxAccountExists(search, 1776); }, "Fehler in der Abfrage: Die Tabelle KONTEN gibt es nicht.");
   EXPECT_FALSE(search.isOpen());
   EXPECT_TRUE(TaxAccountExists(search, 0));
 }
@@ -191,9 +193,11 @@ TEST_F(VatRatesTest, RateInUseCannotBeDeleted) {
     const char* expected;
   };
   const std::vector<Case> cases = {
-      {"account", "KONTEN", kVatRateUsedByAccounts},  {"journal", "BUCHUNG", kVatRateUsedByPostings},
-      {"batch", "STAPEL", kVatRateUsedByPostings},    {"template", "MACRO", kVatRateUsedByPostings},
-      {"split posting", "SPLITT", kVatRateUsedByPostings},
+      {"account", "KONTEN", "Der Steuersatz kann nicht gelöscht werden, da er noch bei Konten eingetragen ist!"},
+      {"journal", "BUCHUNG", "Der Steuersatz kann nicht gelöscht werden, da er noch in Buchungen verwendet wird!"},
+      {"batch", "STAPEL", "Der Steuersatz kann nicht gelöscht werden, da er noch in Buchungen verwendet wird!"},
+      {"template", "MACRO", "Der Steuersatz kann nicht gelöscht werden, da er noch in Buchungen verwendet wird!"},
+      {"split posting", "SPLITT", "Der Steuersatz kann nicht gelöscht werden, da er noch in Buchungen verwendet wird!"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
