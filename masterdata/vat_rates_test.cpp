@@ -19,17 +19,9 @@
 
 namespace bex::masterdata {
 namespace {
+using bex::testing::errorOf;
 using bex::testing::expectRefusal;
 using testing::ProgramDirFixture;
-
-std::string errorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const bex::Error& e) {
-    return e.what();
-  }
-  return "";
-}
 
 struct Rate {
   std::int32_t key;
@@ -229,7 +221,7 @@ TEST_F(VatRatesTest, UnusedRateIsDeletedAlsoWhenTheYearLacksPostingTables) {
   VatRateTable rates(year, kVatRateTable);
   rates.open();
   ASSERT_TRUE(rates.findKey(db::Value{std::int64_t{2}}));
-  EXPECT_EQ(errorOf([&] { rates.remove(); }), "");
+  EXPECT_EQ(errorOf([&] { rates.remove(); }), "(no error)");
   EXPECT_EQ(positions(), (std::map<std::int32_t, std::int32_t>{{1, 0}}));
 }
 
@@ -240,7 +232,7 @@ TEST_F(VatRatesTest, RemovingANewRowOnlyDropsIt) {
   rates.open();
   rates.insert();
   rates.fieldByName("MwSt_Satz").setInteger(1);  // the key of a rate in use, not yet posted
-  EXPECT_EQ(errorOf([&] { rates.remove(); }), "");
+  EXPECT_EQ(errorOf([&] { rates.remove(); }), "(no error)");
   EXPECT_EQ(rates.state(), db::DatasetState::Browse);
   EXPECT_EQ(rates.recordCount(), 1);
 }
@@ -254,8 +246,9 @@ TEST_F(VatRatesTest, PendingRowIsStoredUnlessItHoldsOnlyItsKey) {
     int expectedRows;
   };
   const std::vector<Case> cases = {
-      {"nothing typed", [](db::Table&) {}, "", db::DatasetState::Browse, 1},
-      {"percent typed", [](db::Table& t) { t.fieldByName("MwSt").setText("16"); }, "", db::DatasetState::Browse, 2},
+      {"nothing typed", [](db::Table&) {}, "(no error)", db::DatasetState::Browse, 1},
+      {"percent typed", [](db::Table& t) { t.fieldByName("MwSt").setText("16"); }, "(no error)",
+       db::DatasetState::Browse, 2},
       {"name without percent", [](db::Table& t) { t.fieldByName("Name").setText("16 % USt"); },
        "Feld 'MwSt' muß einen Wert haben.", db::DatasetState::Insert, 1},
   };
