@@ -297,7 +297,7 @@ TEST_F(ConfigTest, AFailedWriteLeavesTheOldFile) {
   setrlimit(RLIMIT_FSIZE, &before);
   signal(SIGXFSZ, oldHandler);
 
-  EXPECT_EQ(message, "Die Konfigurationsdatei " + cfg().string() + " kann nicht geschrieben werden: Systemfehler 27.");
+  EXPECT_EQ(message, "Die Konfigurationsdatei " + cfg().string() + " kann nicht geschrieben werden: die Datei ist zu groß.");
   EXPECT_EQ(readFile(cfg()), fileWith("/p/MAN3/1997"));
   EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1)
       << "the half-written file was left behind";
