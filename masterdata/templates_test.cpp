@@ -18,6 +18,7 @@
 
 #include "app/table_helpers.h"
 #include "platform/base/error.h"
+#include "platform/base/test_refusal.h"
 #include "platform/base/utf8.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
@@ -26,6 +27,9 @@
 
 namespace bex::masterdata {
 namespace {
+// gtest's, not the test-support namespace of ours.
+namespace testing = ::testing;
+using bex::testing::expectRefusal;
 
 namespace fs = std::filesystem;
 constexpr std::int64_t kUnused = 9999;
@@ -995,14 +999,10 @@ TEST(InstallTemplates, AnEmptyOrDamagedProgramDatabaseIsRefusedAndLeftAsItIs) {
     TempDir program;
     const std::string file = fs::canonical(program.path()).string() + "/bex-vodi.sqlite";
     { std::ofstream(file, std::ios::binary) << bytes; }
-    try {
-      installTemplates(program.path(), dataDirectory());
-      ADD_FAILURE() << "seeded";
-    } catch (const Error& e) {
-      EXPECT_EQ(std::string(e.what()), "Die Datenbank " + file +
-                                           " ist beschädigt. Spielen Sie die letzte Datensicherung dieser Datei "
-                                           "zurück; bis dahin wird in die Datei nichts geschrieben.");
-    }
+    expectRefusal([&] { installTemplates(program.path(), dataDirectory()); },
+                  "Die Datenbank " + file +
+                      " ist beschädigt. Spielen Sie die letzte Datensicherung dieser Datei "
+                      "zurück; bis dahin wird in die Datei nichts geschrieben.");
     EXPECT_EQ(fs::file_size(file), bytes.size());
   }
 }
@@ -1034,12 +1034,7 @@ TEST_P(InstallBrokenText, RefusesWithItsMessageAndWritesNothing) {
 
   std::string message = c.message;
   message.replace(message.find("%f"), 2, file.string());
-  try {
-    installTemplates(program.path(), data.path());
-    ADD_FAILURE() << "no error";
-  } catch (const Error& e) {
-    EXPECT_EQ(std::string(e.what()), message);
-  }
+  expectRefusal([&] { installTemplates(program.path(), data.path()); }, message);
   for (const auto& name : templateNames()) EXPECT_FALSE(db::tableExists(program.path(), name)) << name;
 }
 
@@ -1077,9 +1072,9 @@ TEST(InstallTemplates, ARowTheEngineRefusesLeavesNoTableBehind) {
   content.replace(content.find("1010;Nebenkasse 1"), 4, "1000");
   std::ofstream(file, std::ios::trunc) << content;
 
-  EXPECT_THAT([&] { installTemplates(program.path(), data.path()); },
-              testing::ThrowsMessage<Error>(testing::StartsWith(
-                  "Die Vorlagetabelle BEX_SK03 kann nicht angelegt werden: Schlüsselverletzung")));
+  expectRefusal([&] { installTemplates(program.path(), data.path()); },
+                "Die Vorlagetabelle BEX_SK03 kann nicht angelegt werden: Schlüsselverletzung: In der Tabelle "
+                "'BEX_SK03' gibt es schon einen Datensatz mit diesem Schlüssel.");
   for (const auto& name : templateNames()) EXPECT_FALSE(db::tableExists(program.path(), name)) << name;
 }
 
@@ -1118,10 +1113,8 @@ TEST(InstallTemplates, AcceptsTextSavedWithAByteOrderMark) {
 
 TEST(InstallTemplates, MissingSchemaIsReported) {
   TempDir data, program;
-  EXPECT_THAT(
-      [&] { installTemplates(program.path(), data.path()); },
-      testing::ThrowsMessage<Error>(testing::StrEq(
-          "Die Vorlage " + (fs::path(data.path()) / "templates" / "schema.csv").string() + " fehlt.")));
+  expectRefusal([&] { installTemplates(program.path(), data.path()); },
+                "Die Vorlage " + (fs::path(data.path()) / "templates" / "schema.csv").string() + " fehlt.");
 }
 
 // ---------------------------------------------------------------------------

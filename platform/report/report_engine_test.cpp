@@ -185,7 +185,8 @@ TEST_F(EngineTest, ACutRowIsReportedOnceAtTheEnd) {
   Engine e(host);
   ASSERT_EQ(printList(e, kTargetPrinter, 3), 0);
   EXPECT_EQ(host.outputs[0]->pages.size(), 3u);
-  EXPECT_EQ(host.messages, std::vector<std::string>{kRowCutMessage});
+  EXPECT_EQ(host.messages,
+            std::vector<std::string>{"Ein Datensatz war zu hoch für die Seite und wurde abgeschnitten gedruckt."});
 }
 
 TEST_F(EngineTest, CancelledOptionsPrintNothing) {
