@@ -29,16 +29,10 @@ bex_add_gtest(bex_evaluation_test
     ${BEX_EVALUATION_DIR}/report_values_test.cpp
     ${BEX_EVALUATION_DIR}/period_test.cpp
     ${BEX_EVALUATION_DIR}/program_files_test.cpp
-  LIBS bex_evaluation bex_clients bex_templates)
-if(TARGET bex_evaluation_test)
-  target_compile_definitions(bex_evaluation_test PRIVATE BEX_TEST_DATA_DIR="${BEX_DATA_DIR}")
-endif()
+  LIBS bex_evaluation bex_clients bex_templates DATA_DIR "${BEX_DATA_DIR}")
 
 bex_add_benchmark(bex_evaluation_bench
   SOURCES ${BEX_EVALUATION_DIR}/evaluation_bench.cpp
-  LIBS bex_evaluation bex_clients bex_templates SQLite::SQLite3)
-if(TARGET bex_evaluation_bench)
-  target_compile_definitions(bex_evaluation_bench PRIVATE BEX_TEST_DATA_DIR="${BEX_DATA_DIR}")
-endif()
+  LIBS bex_evaluation bex_clients bex_templates SQLite::SQLite3 DATA_DIR "${BEX_DATA_DIR}")
 
 bex_add_fuzzer(bex_report_values_fuzz SOURCES ${BEX_EVALUATION_DIR}/report_values_fuzz.cpp LIBS bex_evaluation)

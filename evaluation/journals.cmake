@@ -5,10 +5,7 @@ bex_core_library(bex_journals
 
 bex_add_gtest(bex_journals_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/journals_test.cpp
-  LIBS bex_journals bex_clients bex_templates)
-if(TARGET bex_journals_test)
-  target_compile_definitions(bex_journals_test PRIVATE BEX_TEST_DATA_DIR="${BEX_DATA_DIR}")
-endif()
+  LIBS bex_journals bex_clients bex_templates DATA_DIR "${BEX_DATA_DIR}")
 
 # The VAT return form, the balance list, both journals and the own SQL query
 # (bex_journals_forms).
@@ -24,17 +21,13 @@ bex_form_library(bex_journals_forms
 
 bex_add_qtest(bex_journals_forms_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/forms/journals_forms_test.cpp
-  LIBS bex_evaluation_registration bex_journals_forms bex_report bex_clients bex_templates)
-if(TARGET bex_journals_forms_test)
-  target_compile_definitions(bex_journals_forms_test PRIVATE BEX_TEST_DATA_DIR="${BEX_DATA_DIR}")
-endif()
+  LIBS bex_evaluation_registration bex_journals_forms bex_report bex_clients bex_templates
+  DATA_DIR "${BEX_DATA_DIR}")
 
 bex_add_qtest(bex_error_window_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/forms/error_window_test.cpp
-  LIBS bex_evaluation_registration bex_journals_forms bex_statements_forms bex_clients bex_templates)
-if(TARGET bex_error_window_test)
-  target_compile_definitions(bex_error_window_test PRIVATE BEX_TEST_DATA_DIR="${BEX_DATA_DIR}")
-endif()
+  LIBS bex_evaluation_registration bex_journals_forms bex_statements_forms bex_clients bex_templates
+  DATA_DIR "${BEX_DATA_DIR}")
 
 # The registration of all evaluation forms (bex_evaluation_registration).
 bex_form_library(bex_evaluation_registration
@@ -48,7 +41,4 @@ endforeach()
 
 bex_add_benchmark(bex_journals_bench
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/journals_bench.cpp
-  LIBS bex_journals bex_clients bex_templates SQLite::SQLite3)
-if(TARGET bex_journals_bench)
-  target_compile_definitions(bex_journals_bench PRIVATE BEX_TEST_DATA_DIR="${BEX_DATA_DIR}")
-endif()
+  LIBS bex_journals bex_clients bex_templates SQLite::SQLite3 DATA_DIR "${BEX_DATA_DIR}")

@@ -13,10 +13,7 @@ bex_core_library(bex_report_data
 bex_add_gtest(bex_report_data_test
   SOURCES ${BEX_REPORT_EVAL_DIR}/report_data_layer_test.cpp ${BEX_REPORT_EVAL_DIR}/report_projects_test.cpp
     ${BEX_REPORT_EVAL_DIR}/report_projects_golden_test.cpp
-  LIBS bex_report_data bex_templates)
-if(TARGET bex_report_data_test)
-  target_compile_definitions(bex_report_data_test PRIVATE BEX_TEST_DATA_DIR="${BEX_DATA_DIR}")
-endif()
+  LIBS bex_report_data bex_templates DATA_DIR "${BEX_DATA_DIR}")
 
 bex_form_library(bex_report_forms
   SOURCES
@@ -25,13 +22,7 @@ bex_form_library(bex_report_forms
   LIBS bex_report_data bex_report bex_app_forms)
 
 bex_add_qtest(bex_report_forms_test SOURCES ${BEX_REPORT_EVAL_DIR}/forms/report_forms_test.cpp
-  LIBS bex_report_forms bex_templates)
-if(TARGET bex_report_forms_test)
-  target_compile_definitions(bex_report_forms_test PRIVATE BEX_TEST_DATA_DIR="${BEX_DATA_DIR}")
-endif()
+  LIBS bex_report_forms bex_templates DATA_DIR "${BEX_DATA_DIR}")
 
 bex_add_benchmark(bex_report_bench SOURCES ${BEX_REPORT_EVAL_DIR}/report_bench.cpp
-  LIBS bex_report_data bex_templates SQLite::SQLite3)
-if(TARGET bex_report_bench)
-  target_compile_definitions(bex_report_bench PRIVATE BEX_TEST_DATA_DIR="${BEX_DATA_DIR}")
-endif()
+  LIBS bex_report_data bex_templates SQLite::SQLite3 DATA_DIR "${BEX_DATA_DIR}")

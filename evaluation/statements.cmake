@@ -10,10 +10,7 @@ bex_add_gtest(bex_statements_test
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/statement_text_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/statements_test.cpp
-  LIBS bex_statements bex_clients bex_templates)
-if(TARGET bex_statements_test)
-  target_compile_definitions(bex_statements_test PRIVATE BEX_TEST_DATA_DIR="${BEX_DATA_DIR}")
-endif()
+  LIBS bex_statements bex_clients bex_templates DATA_DIR "${BEX_DATA_DIR}")
 
 # The two statement forms on their shared base (bex_statements_forms).
 bex_form_library(bex_statements_forms
@@ -23,21 +20,11 @@ bex_form_library(bex_statements_forms
     ${CMAKE_CURRENT_LIST_DIR}/forms/gv_rech.cpp
     ${CMAKE_CURRENT_LIST_DIR}/forms/statement_forms.cpp
   LIBS bex_statements bex_evaluation_forms bex_app_forms bex_printer_text)
-# The evaluation forms' registration adds the statement forms.
-if(TARGET bex_report_forms)
-  target_link_libraries(bex_report_forms PUBLIC bex_statements_forms)
-endif()
 
 bex_add_qtest(bex_statements_forms_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/forms/statement_forms_test.cpp
-  LIBS bex_statements_forms)
-if(TARGET bex_statements_forms_test)
-  target_compile_definitions(bex_statements_forms_test PRIVATE BEX_TEST_DATA_DIR="${BEX_DATA_DIR}")
-endif()
+  LIBS bex_statements_forms DATA_DIR "${BEX_DATA_DIR}")
 
 bex_add_benchmark(bex_statements_bench
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/statements_bench.cpp
-  LIBS bex_statements bex_clients bex_templates SQLite::SQLite3)
-if(TARGET bex_statements_bench)
-  target_compile_definitions(bex_statements_bench PRIVATE BEX_TEST_DATA_DIR="${BEX_DATA_DIR}")
-endif()
+  LIBS bex_statements bex_clients bex_templates SQLite::SQLite3 DATA_DIR "${BEX_DATA_DIR}")

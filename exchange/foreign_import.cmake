@@ -7,20 +7,11 @@ bex_core_library(bex_foreign_import SOURCES ${BEX_FOREIGN_IMPORT_DIR}/foreign_im
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(PXLIB REQUIRED IMPORTED_TARGET pxlib)
 bex_add_gtest(bex_foreign_import_test SOURCES ${BEX_FOREIGN_IMPORT_DIR}/foreign_import_test.cpp
-  LIBS bex_foreign_import bex_clients bex_templates PkgConfig::PXLIB)
-if(TARGET bex_foreign_import_test)
-  target_compile_definitions(bex_foreign_import_test PRIVATE BEX_TEST_DATA_DIR="${BEX_DATA_DIR}")
-endif()
+  LIBS bex_foreign_import bex_clients bex_templates PkgConfig::PXLIB DATA_DIR "${BEX_DATA_DIR}")
 
 # TDia_Import and TDaten_zu.
 bex_form_library(bex_foreign_import_forms
   SOURCES ${BEX_FOREIGN_IMPORT_DIR}/forms/dia_import.cpp ${BEX_FOREIGN_IMPORT_DIR}/forms/daten_zu.cpp
   LIBS bex_foreign_import bex_app_forms bex_ui)
-if(TARGET bex_exchange_forms AND TARGET bex_foreign_import_forms)
-  target_link_libraries(bex_exchange_forms PUBLIC bex_foreign_import_forms)
-endif()
 bex_add_qtest(bex_foreign_import_forms_test SOURCES ${BEX_FOREIGN_IMPORT_DIR}/forms/dia_import_test.cpp
-  LIBS bex_foreign_import_forms bex_clients bex_templates)
-if(TARGET bex_foreign_import_forms_test)
-  target_compile_definitions(bex_foreign_import_forms_test PRIVATE BEX_TEST_DATA_DIR="${BEX_DATA_DIR}")
-endif()
+  LIBS bex_foreign_import_forms bex_clients bex_templates DATA_DIR "${BEX_DATA_DIR}")

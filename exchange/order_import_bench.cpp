@@ -39,7 +39,7 @@ Bench freshBench(int run, int orders = kOrders, bool paid = false) {
   fs::remove_all(b.root);
   fs::create_directories(b.root / "MAN1" / "2026");
   fs::create_directories(b.folder());
-  bex::masterdata::installTemplates(b.root.string(), BEX_DATA_DIR);
+  bex::masterdata::installTemplates(b.root.string(), BEX_TEST_DATA_DIR);
   bex::masterdata::createFirstYearTables(b.root.string(), b.year(), bex::masterdata::ChartChoice::Skr03);
   auto folder = bex::merx::fixtures::benchFolder(orders, 3);
   if (paid)

@@ -24,7 +24,7 @@ const std::string& journalDir() {
   static const std::string dir = [] {
     const auto root = std::filesystem::temp_directory_path() / ("bex_export_bench_" + std::to_string(::getpid()));
     std::filesystem::create_directories(root / "year");
-    bex::masterdata::installTemplates(root.string(), BEX_DATA_DIR);
+    bex::masterdata::installTemplates(root.string(), BEX_TEST_DATA_DIR);
     bex::db::createTableLike(root.string(), "BUCHUNG", (root / "year").string(), "BUCHUNG");
     const std::string year = (root / "year").string();
     bex::db::Table t(year, "BUCHUNG");

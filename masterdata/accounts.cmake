@@ -20,10 +20,7 @@ bex_add_gtest(bex_accounts_test
     ${BEX_ACCOUNTS_DIR}/account_search_test.cpp
     ${BEX_ACCOUNTS_DIR}/account_usage_test.cpp
     ${BEX_ACCOUNTS_DIR}/addresses_test.cpp
-  LIBS bex_accounts bex_clients bex_templates)
-if(TARGET bex_accounts_test)
-  target_compile_definitions(bex_accounts_test PRIVATE BEX_TEST_DATA_DIR="${BEX_DATA_DIR}")
-endif()
+  LIBS bex_accounts bex_clients bex_templates DATA_DIR "${BEX_DATA_DIR}")
 
 bex_form_library(bex_accounts_forms
   SOURCES
@@ -38,7 +35,4 @@ bex_form_library(bex_accounts_forms
 
 bex_add_qtest(bex_accounts_forms_test
   SOURCES ${BEX_ACCOUNTS_DIR}/forms/accounts_forms_test.cpp
-  LIBS bex_accounts_forms bex_clients bex_templates)
-if(TARGET bex_accounts_forms_test)
-  target_compile_definitions(bex_accounts_forms_test PRIVATE BEX_TEST_DATA_DIR="${BEX_DATA_DIR}")
-endif()
+  LIBS bex_accounts_forms bex_clients bex_templates DATA_DIR "${BEX_DATA_DIR}")

@@ -15,10 +15,7 @@ bex_add_gtest(bex_clients_test
     ${BEX_CLIENTS_DIR}/client_setup_test.cpp
     ${BEX_CLIENTS_DIR}/client_choice_test.cpp
     ${BEX_CLIENTS_DIR}/fiscal_years_test.cpp
-  LIBS bex_clients bex_templates)
-if(TARGET bex_clients_test)
-  target_compile_definitions(bex_clients_test PRIVATE BEX_TEST_DATA_DIR="${BEX_DATA_DIR}")
-endif()
+  LIBS bex_clients bex_templates DATA_DIR "${BEX_DATA_DIR}")
 
 bex_form_library(bex_clients_forms
   SOURCES
@@ -32,7 +29,4 @@ bex_form_library(bex_clients_forms
 
 bex_add_qtest(bex_clients_forms_test
   SOURCES ${BEX_CLIENTS_DIR}/forms/clients_forms_test.cpp
-  LIBS bex_clients_forms bex_templates)
-if(TARGET bex_clients_forms_test)
-  target_compile_definitions(bex_clients_forms_test PRIVATE BEX_TEST_DATA_DIR="${BEX_DATA_DIR}")
-endif()
+  LIBS bex_clients_forms bex_templates DATA_DIR "${BEX_DATA_DIR}")

@@ -10,10 +10,7 @@ bex_core_library(bex_rates
 
 bex_add_gtest(bex_rates_test
   SOURCES ${BEX_RATES_DIR}/vat_rates_test.cpp
-  LIBS bex_rates bex_templates bex_app_core)
-if(TARGET bex_rates_test)
-  target_compile_definitions(bex_rates_test PRIVATE BEX_TEST_DATA_DIR="${BEX_DATA_DIR}")
-endif()
+  LIBS bex_rates bex_templates bex_app_core DATA_DIR "${BEX_DATA_DIR}")
 
 bex_form_library(bex_rates_forms
   SOURCES
@@ -26,8 +23,5 @@ bex_form_library(bex_rates_forms
 foreach(form mwst_ein buchungstexte)
   bex_add_qtest(bex_${form}_test
     SOURCES ${BEX_RATES_DIR}/forms/${form}_test.cpp ${BEX_RATES_DIR}/forms/rates_forms_test_support.h
-    LIBS bex_rates_forms bex_clients bex_templates)
-  if(TARGET bex_${form}_test)
-    target_compile_definitions(bex_${form}_test PRIVATE BEX_TEST_DATA_DIR="${BEX_DATA_DIR}")
-  endif()
+    LIBS bex_rates_forms bex_clients bex_templates DATA_DIR "${BEX_DATA_DIR}")
 endforeach()

@@ -22,7 +22,7 @@
 #include "evaluation/evaluation_state.h"
 #include "evaluation/forms/run_guard.h"
 #include "platform/base/error.h"
-#include "platform/report/printer_text.h"
+#include "platform/report/qt/printer_text.h"
 #include "platform/ui/form_kit.h"
 #include "platform/ui/guarded.h"
 #include "platform/ui/message_service.h"

@@ -21,7 +21,7 @@
 #include "evaluation/forms/period_choice.h"
 #include "evaluation/statement_fixture.h"
 #include "platform/base/error.h"
-#include "platform/report/printer_text.h"
+#include "platform/report/qt/printer_text.h"
 #include "platform/ui/message_service_double.h"
 
 using bex::evaluation::TBilanz_Form;

@@ -1,4 +1,4 @@
-#include "platform/report/printer_text.h"
+#include "platform/report/qt/printer_text.h"
 
 #include <QComboBox>
 #include <QDir>
