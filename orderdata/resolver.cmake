@@ -1,13 +1,5 @@
-# The field resolver, the searches, the employee records and the invoicing
-# program's remaining routines: part of merxdll_core, with their tests.
-target_sources(merxdll_core PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/field_resolver.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/customer_search.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/article_search.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/invoicing_helpers.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/invoicing_routines.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/staff_records.cpp)
-
+# The tests of the field resolver, the searches, the employee records and the
+# invoicing program's remaining routines (all part of merxdll_core).
 bex_add_gtest(merxdll_invoicing_helpers_test SOURCES invoicing_helpers_test.cpp LIBS merxdll_core)
 bex_add_gtest(merxdll_invoicing_routines_test SOURCES invoicing_routines_test.cpp LIBS merxdll_core)
 bex_add_gtest(merxdll_staff_records_test SOURCES staff_records_test.cpp LIBS merxdll_core)
