@@ -318,6 +318,58 @@ class FormKitTest : public QObject {
     QVERIFY(errors.window->isVisible());
   }
 
+  // A modeless window kept on top over the main window (the cash book) hides
+  // whatever opens beneath it: a form and a box opened from the main window come
+  // above it. The list of errors still goes with the form, not the form with it;
+  // a minimised window hides nothing.
+  void aFormAndABoxFromTheMainWindowComeAboveAWindowKeptOnTop_data() {
+    QTest::addColumn<bool>("bookActive");
+    QTest::addColumn<bool>("errorsOpen");
+    QTest::addColumn<bool>("minimised");
+    QTest::newRow("main window active") << false << false << false;
+    QTest::newRow("window kept on top active") << true << false << false;
+    QTest::newRow("list of errors open too") << false << true << false;
+    QTest::newRow("window kept on top minimised") << false << false << true;
+  }
+  void aFormAndABoxFromTheMainWindowComeAboveAWindowKeptOnTop() {
+    QFETCH(bool, bookActive);
+    QFETCH(bool, errorsOpen);
+    QFETCH(bool, minimised);
+    QWidget home;
+    home.show();
+    auto* book = new QDialog(&home, Qt::Dialog | Qt::WindowStaysOnTopHint);
+    minimised ? book->showMinimized() : book->show();
+    KeptOnTop errors(&home);
+    if (errorsOpen) errors.show();
+    QApplication::setActiveWindow(bookActive ? book : &home);
+    QWidget* const over = minimised ? &home : book;
+    QWidget* boxFromMain = bex::ui::windowAbove();
+
+    QDialog form(&home);
+    QWidget* formParent = nullptr;
+    QWidget* boxFromForm = nullptr;
+    bool errorsWithTheForm = false;
+    QTimer::singleShot(0, &form, [&] {
+      QTest::qWait(20);
+      formParent = form.parentWidget();
+      boxFromForm = bex::ui::windowAbove();
+      errorsWithTheForm = errors.window->parentWidget() == &form && errors.window->isVisible();
+      form.reject();
+    });
+    bex::ui::messages().execModal(form);
+    QCOMPARE(formParent, over);
+    QCOMPARE(form.parentWidget(), &home);
+    if (errorsOpen) {
+      QVERIFY(errorsWithTheForm);
+      QCOMPARE(boxFromForm, static_cast<QWidget*>(errors.window));
+    } else {
+      QCOMPARE(boxFromMain, over);
+      QCOMPARE(boxFromForm, static_cast<QWidget*>(&form));
+    }
+    QCOMPARE(book->parentWidget(), &home);
+    QVERIFY(book->windowFlags() & Qt::WindowStaysOnTopHint);
+  }
+
   void aFormOpensShowingAllItsFieldsWithinTheScreen_data() {
     QTest::addColumn<int>("labels");
     QTest::addColumn<bool>("grows");

@@ -9,8 +9,24 @@
 
 namespace bex::ui {
 namespace {
+// Minimised, it hides nothing; a window opened over it would go with it.
 bool keptOnTop(const QWidget* w) {
-  return w->isWindow() && w->isVisible() && (w->windowFlags() & Qt::WindowStaysOnTopHint);
+  return w->isWindow() && w->isVisible() && !w->isMinimized() && (w->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+bool followsModalWindows(const QWidget& w) {
+  for (const QObject* child : w.children())
+    if (dynamic_cast<const ModalFollower*>(child)) return true;
+  return false;
+}
+
+QWidget* aboveWindowInFront(bool followersToo) {
+  QWidget* base = windowInFront();
+  if (!base) return nullptr;
+  for (QWidget* child : base->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (keptOnTop(child) && (followersToo || !followsModalWindows(*child))) return child;
+  }
+  return base;
 }
 
 // Across windows too (isAncestorOf stops at a window): a window lent to one of
@@ -59,14 +75,9 @@ QWidget* windowInFront() {
   return nullptr;
 }
 
-QWidget* windowAbove() {
-  QWidget* base = windowInFront();
-  if (!base) return nullptr;
-  for (QWidget* child : base->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    if (keptOnTop(child)) return child;
-  }
-  return base;
-}
+QWidget* windowAbove() { return aboveWindowInFront(true); }
+
+QWidget* windowForForm() { return aboveWindowInFront(false); }
 
 LentWindow::LentWindow(QWidget& window, QWidget* borrower) : m_window(&window) {
   if (!borrower || borrower == window.parentWidget() || holds(window, borrower)) return;

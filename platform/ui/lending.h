@@ -17,6 +17,9 @@ QWidget* windowInFront();
 // The window a new box belongs over: the window in front, or a window kept on
 // top above that one (it would hide anything opening under it).
 QWidget* windowAbove();
+// The window a new modal form belongs over: as windowAbove, but never a window
+// that follows the modal forms (it comes above the form by itself).
+QWidget* windowForForm();
 
 // Lends window to borrower for the lifetime of this object; no change when
 // borrower is null, already its parent, or the window itself.

@@ -37,8 +37,9 @@ class QtMessageService : public MessageService {
     showBox(QMessageBox::Critical, text, QMessageBox::Ok, QMessageBox::Ok);
   }
   int execModal(QDialog& form) override {
-    // A form opened from a modal one must be its child to take input and stay above it.
-    const LentWindow lent(form, windowInFront());
+    // A form opened from a modal one must be its child to take input and stay above it;
+    // opened under a window kept on top, it would be hidden and the program look frozen.
+    const LentWindow lent(form, windowForForm());
     return form.exec();
   }
 
