@@ -249,16 +249,21 @@ void BM_PlainMax(benchmark::State& state) {
 BENCHMARK(BM_PlainMax)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainMax)->Name("BM_PlainMax/first")->Iterations(1)->Unit(benchmark::kMicrosecond);
 
+// The dialog form's list: the listed fields of the journal in document order.
+void openList(db::Table& list) {
+  static const std::vector<std::string> listed(kPostingFields.begin(), kPostingFields.begin() + kListedFieldCount);
+  list.setFieldNames(listed);
+  list.setIndexFieldNames("Buchungsnummer");
+  list.open();
+}
+
 // What opening the dialog form's list does: the journal in document order,
 // standing on its last row, the rows of one screen read for painting.
 void BM_JournalListLastScreen(benchmark::State& state) {
   const std::string dir = year(static_cast<int>(state.range(0))).dir;
-  std::vector<std::string> listed(kPostingFields.begin(), kPostingFields.begin() + kListedFieldCount);
   for (auto _ : state) {
     db::Table list(dir, kJournalTable);
-    list.setFieldNames(listed);
-    list.setIndexFieldNames("Buchungsnummer");
-    list.open();
+    openList(list);
     list.last();
     const int last = list.recordCount();
     for (int r = last; r > last - 30; --r)
@@ -272,11 +277,8 @@ BENCHMARK(BM_JournalListLastScreen)->Name("BM_JournalListLastScreen/first")->App
 // of the document order, the list standing on it, its screen read.
 void BM_JournalListAfterStore(benchmark::State& state) {
   Year& y = year(static_cast<int>(state.range(0)));
-  std::vector<std::string> listed(kPostingFields.begin(), kPostingFields.begin() + kListedFieldCount);
   db::Table list(y.dir, kJournalTable);
-  list.setFieldNames(listed);
-  list.setIndexFieldNames("Buchungsnummer");
-  list.open();
+  openList(list);
   list.last();
   db::Query q(y.dir);
   TPostingRow row;
@@ -300,12 +302,9 @@ BENCHMARK(BM_JournalListAfterStore)->Apply(journalSizes)->Unit(benchmark::kMilli
 void BM_JournalListFoundInTheMiddle(benchmark::State& state) {
   const int rows = static_cast<int>(state.range(0));
   const std::string dir = year(rows).dir;
-  std::vector<std::string> listed(kPostingFields.begin(), kPostingFields.begin() + kListedFieldCount);
   for (auto _ : state) {
     db::Table list(dir, kJournalTable);
-    list.setFieldNames(listed);
-    list.setIndexFieldNames("Buchungsnummer");
-    list.open();
+    openList(list);
     list.locate("BuchNr", db::Value{std::int64_t{rows / 2}});
     const int at = list.recNo();
     for (int r = at - 10; r < at + 20; ++r)
