@@ -466,12 +466,15 @@ void Query::open() {
     // Only to tell the types of computed columns.
     if (stream->step()) rows.appendRow(st);
   } else {
+    rows.reserve(m_heldRows, m_heldTextBytes);
     for (;;) {
       const int rc = sqlite3_step(st);
       if (rc == SQLITE_DONE) break;
       if (rc != SQLITE_ROW) throwEngineError(db->handle(), rc, "Fehler in der Abfrage");
       rows.appendRow(st);
     }
+    m_heldRows = static_cast<std::size_t>(rows.count());
+    m_heldTextBytes = rows.textBytes();
   }
   std::vector<std::unique_ptr<Field>> fields;
   for (int i = 0; i < columns; ++i) {

@@ -44,9 +44,16 @@ RowPosition::Ends RowPosition::moveTo(int recNo) {
   return {false, false};
 }
 
+void RowCursor::reserve(std::size_t rows, std::size_t textBytes) {
+  m_cells.reserve(rows * static_cast<std::size_t>(m_columns));
+  m_texts.reserve(textBytes);
+}
+
 void RowCursor::appendRow(sqlite3_stmt* st) {
+  const std::size_t first = m_cells.size();
+  m_cells.resize(first + static_cast<std::size_t>(m_columns));
   for (int i = 0; i < m_columns; ++i) {
-    Cell& cell = m_cells.emplace_back();
+    Cell& cell = m_cells[first + static_cast<std::size_t>(i)];
     cell.size = 0;
     // Through the value object: one checked API call per column, the rest are plain reads.
     sqlite3_value* value = sqlite3_column_value(st, i);

@@ -46,6 +46,9 @@ class RowCursor {
 
   // Copies the current row of st, as many columns as this holds.
   void appendRow(sqlite3_stmt* st);
+  // Room for this many rows and text bytes; what a snapshot held tells its next one.
+  void reserve(std::size_t rows, std::size_t textBytes);
+  std::size_t textBytes() const { return m_texts.size(); }
 
   int columns() const { return m_columns; }
   int count() const { return m_position.count(); }
