@@ -15,9 +15,11 @@
 
 #include "app/context.h"
 #include "platform/base/error.h"
+#include "platform/base/test_refusal.h"
 #include "platform/db/db_test_support.h"
 
 namespace {
+using bex::testing::expectRefusal;
 namespace fs = std::filesystem;
 using bex::app::CurrentContext;
 using bex::app::LoadConfig;
@@ -217,12 +219,7 @@ class DamagedConfig : public ConfigTest, public ::testing::WithParamInterface<Da
 TEST_P(DamagedConfig, IsReportedInGermanAndKeepsTheValuesReadBefore) {
   CurrentContext().ClientNo = 99;
   writeFile(cfg(), GetParam().content);
-  try {
-    LoadConfig();
-    FAIL() << "a damaged file was read without an error";
-  } catch (const bex::Error& e) {
-    EXPECT_EQ(std::string(e.what()), "Die Konfigurationsdatei " + cfg().string() + " " + GetParam().message);
-  }
+  expectRefusal([&] { LoadConfig(); }, "Die Konfigurationsdatei " + cfg().string() + " " + GetParam().message);
   EXPECT_EQ(CurrentContext().ClientNo, GetParam().clientNo);
 }
 
@@ -268,12 +265,7 @@ class SaveRefuses : public ConfigTest, public ::testing::WithParamInterface<Brok
 TEST_P(SaveRefuses, ATextThatWouldShiftOrChangeTheLinesAndKeepsTheOldFile) {
   writeFile(cfg(), fileWith("/p/MAN3/1997"));
   CurrentContext().*(GetParam().field) = GetParam().value;
-  try {
-    SaveConfig();
-    FAIL() << "wrote a text that breaks the line layout";
-  } catch (const bex::Error& e) {
-    EXPECT_EQ(std::string(e.what()), "Die Konfiguration kann nicht gespeichert werden: " + GetParam().message);
-  }
+  expectRefusal([&] { SaveConfig(); }, "Die Konfiguration kann nicht gespeichert werden: " + GetParam().message);
   EXPECT_EQ(readFile(cfg()), fileWith("/p/MAN3/1997"));
 }
 
@@ -301,17 +293,11 @@ TEST_F(ConfigTest, AFailedWriteLeavesTheOldFile) {
   rlimit small = before;
   small.rlim_cur = 64;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  std::string message;
-  try {
-    SaveConfig();
-  } catch (const bex::Error& e) {
-    message = e.what();
-  }
+  const std::string message = errorOf([] { SaveConfig(); });
   setrlimit(RLIMIT_FSIZE, &before);
   signal(SIGXFSZ, oldHandler);
 
-  EXPECT_EQ(message.rfind("Die Konfigurationsdatei " + cfg().string() + " kann nicht geschrieben werden: ", 0), 0u)
-      << message;
+  EXPECT_EQ(message, "Die Konfigurationsdatei " + cfg().string() + " kann nicht geschrieben werden: die Datei ist zu groß.");
   EXPECT_EQ(readFile(cfg()), fileWith("/p/MAN3/1997"));
   EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1)
       << "the half-written file was left behind";
@@ -319,6 +305,8 @@ TEST_F(ConfigTest, AFailedWriteLeavesTheOldFile) {
 
 TEST_F(ConfigTest, AMissingProgramDirectoryIsReportedAsAWriteError) {
   CurrentContext().ProgramDir = (m_dir / "gone").string();
-  EXPECT_THROW(SaveConfig(), bex::Error);
+  expectRefusal([&] { SaveConfig(); }, "Die Konfigurationsdatei " + (m_dir / "gone/VODI.CFG").string() +
+                                           " kann nicht geschrieben werden: es ist nicht vorhanden oder sein "
+                                           "übergeordnetes Verzeichnis fehlt.");
 }
 }  // namespace

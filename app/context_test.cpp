@@ -6,10 +6,12 @@
 #include <string>
 
 #include "platform/base/error.h"
+#include "platform/base/test_refusal.h"
 
 namespace {
 using bex::app::CurrentContext;
 using bex::app::PathHolders;
+using bex::testing::expectRefusal;
 
 std::string repeat(const std::string& piece, int times) {
   std::string out;
@@ -67,13 +69,8 @@ TEST_F(ContextTest, ProgramDirectoryLimitCountsCharacters) {
 
   const std::string tooLong = atLimit + "b";
   setenv("BEX_VODI_HOME", tooLong.c_str(), 1);
-  try {
-    bex::app::InitGlobals();
-    FAIL() << "accepted a program directory of 201 characters";
-  } catch (const bex::Error& e) {
-    EXPECT_EQ(std::string(e.what()),
-              "Das Programmverzeichnis \"" + tooLong + "\" ist länger als 200 Zeichen.");
-  }
+  expectRefusal([&] { bex::app::InitGlobals(); },
+                "Das Programmverzeichnis \"" + tooLong + "\" ist länger als 200 Zeichen.");
 }
 
 TEST_F(ContextTest, SetDatabasePathsFillsTheThreeHolders) {
@@ -94,7 +91,8 @@ TEST_F(ContextTest, SetDatabasePathsRefusesAnOverlongDirectoryAndKeepsTheHolders
   CurrentContext().ClientDir = "/srv/bex/MAN1";
   bex::app::SetDatabasePaths("/srv/bex/MAN1/1997");
   const std::string tooLong = "/" + repeat("x", 200);
-  EXPECT_THROW(bex::app::SetDatabasePaths(tooLong), bex::Error);
+  expectRefusal([&] { bex::app::SetDatabasePaths(tooLong); },
+                "Das Verzeichnis \"" + tooLong + "\" ist länger als 200 Zeichen.");
   EXPECT_EQ(PathHolders().Tbl_Manandt.DatabaseName, "/srv/bex/MAN1/1997");
 }
 }  // namespace

@@ -39,6 +39,7 @@ std::string SystemErrorText(int err) {
     case EROFS: return "der Datenträger ist schreibgeschützt";
     case ENOSPC:
     case EDQUOT: return "der Datenträger ist voll";
+    case EFBIG: return "die Datei ist zu groß";
     case ENOTDIR: return "ein Teil des Pfades ist kein Verzeichnis";
     case EISDIR: return "es ist ein Verzeichnis";
     case ENAMETOOLONG: return "der Name ist zu lang";

@@ -57,6 +57,7 @@ TEST(SystemErrorText, GermanForEachKnownErrno) {
       {EROFS, "der Datenträger ist schreibgeschützt"},
       {ENOSPC, "der Datenträger ist voll"},
       {EDQUOT, "der Datenträger ist voll"},
+      {EFBIG, "die Datei ist zu groß"},
       {EIO, "Ein-/Ausgabefehler des Datenträgers"},
       {ENOTDIR, "ein Teil des Pfades ist kein Verzeichnis"},
       {EXDEV, "Systemfehler 18"},

@@ -7,8 +7,10 @@
 
 #include "app/file_helpers.h"
 #include "platform/base/error.h"
+#include "platform/base/test_refusal.h"
 
 namespace {
+using bex::testing::expectRefusal;
 TEST(ProgramDirectory, EnvironmentOverridesHomeAndDropsTrailingSlash) {
   setenv("BEX_VODI_HOME", "/tmp/bex-home/", 1);
   EXPECT_EQ(bex::app::programDirectory(), "/tmp/bex-home");
@@ -25,15 +27,10 @@ TEST(ProgramDirectory, LeavesRoomForTheClientAndYearPathsBelowIt) {
   for (int i = 0; i < 173; ++i) umlauts += "ä";
   EXPECT_NO_THROW(bex::app::checkProgramDirectoryRoom(umlauts));
   const std::string tooLong = atLimit + "y";
-  try {
-    bex::app::checkProgramDirectoryRoom(tooLong);
-    FAIL() << "accepted a program directory of 175 characters";
-  } catch (const bex::Error& e) {
-    EXPECT_EQ(std::string(e.what()),
-              "Das Programmverzeichnis " + tooLong +
-                  " ist zu lang: die Pfade der Mandanten und Buchungsjahre darin wären länger als 200 Zeichen. "
-                  "Wählen Sie mit BEX_VODI_HOME einen Ordner mit höchstens 174 Zeichen.");
-  }
+  expectRefusal([&] { bex::app::checkProgramDirectoryRoom(tooLong); },
+                "Das Programmverzeichnis " + tooLong +
+                    " ist zu lang: die Pfade der Mandanten und Buchungsjahre darin wären länger als 200 Zeichen. "
+                    "Wählen Sie mit BEX_VODI_HOME einen Ordner mit höchstens 174 Zeichen.");
   // The deepest path then still fits, also while a new client is built under its temporary name.
   EXPECT_NO_THROW(bex::app::checkPathLength(atLimit + "/.MAN9999/2026/ADRESSEN.DB"));
 }

@@ -2,56 +2,26 @@
 
 #include <algorithm>
 
+#include "platform/base/utf8.h"
+
 namespace bex::app {
 namespace {
 
 constexpr int kCut = 200;
 constexpr int kLongestText = 255;
-// A byte that starts no valid UTF-8 sequence travels as this plus the byte, so
-// that it comes back unchanged.
-constexpr char32_t kRawByte = 0x110000;
-
+// Each character as one element holding its bytes, the first byte highest: a
+// broken sequence stays as it was, and ASCII keeps its own value, so that
+// searching for a blank or a brace still works. Equal elements are equal
+// characters, which is all the helpers below need.
 std::u32string decode(std::string_view s) {
   std::u32string out;
   out.reserve(s.size());
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    std::size_t extra = 0;
-    char32_t cp = 0;
-    if (c < 0x80) {
-      cp = c;
-    } else if (c >= 0xC2 && c <= 0xDF) {
-      extra = 1;
-      cp = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      extra = 2;
-      cp = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      extra = 3;
-      cp = c & 0x07;
-    } else {
-      out.push_back(kRawByte + c);
-      ++i;
-      continue;
-    }
-    bool ok = i + extra < s.size();
-    for (std::size_t k = 1; ok && k <= extra; ++k) {
-      const auto cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc & 0xC0) != 0x80) ok = false;
-      else cp = (cp << 6) | (cc & 0x3F);
-    }
-    // Overlong forms, surrogates and values beyond Unicode are no characters.
-    if (ok && ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-               (cp >= 0xD800 && cp <= 0xDFFF)))
-      ok = false;
-    if (!ok) {
-      out.push_back(kRawByte + c);
-      ++i;
-      continue;
-    }
-    out.push_back(cp);
-    i += extra + 1;
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t n = characterLengthAt(s, i);
+    char32_t c = 0;
+    for (std::size_t k = 0; k < n; ++k) c = (c << 8) | static_cast<unsigned char>(s[i + k]);
+    out.push_back(c);
+    i += n;
   }
   return out;
 }
@@ -59,24 +29,10 @@ std::u32string decode(std::string_view s) {
 std::string encode(std::u32string_view s) {
   std::string out;
   out.reserve(s.size());
-  for (char32_t cp : s) {
-    if (cp >= kRawByte) {
-      out.push_back(static_cast<char>(cp - kRawByte));
-    } else if (cp < 0x80) {
-      out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
+  for (char32_t c : s) {
+    // The first byte of a longer character is never zero, so the length shows.
+    int bytes = c > 0xFFFFFF ? 4 : c > 0xFFFF ? 3 : c > 0xFF ? 2 : 1;
+    while (bytes-- > 0) out.push_back(static_cast<char>((c >> (8 * bytes)) & 0xFF));
   }
   return out;
 }
@@ -99,7 +55,7 @@ std::u32string mid(const std::u32string& t, int index, int count) {
 
 }  // namespace
 
-int CharLength(std::string_view s) { return static_cast<int>(decode(s).size()); }
+int CharLength(std::string_view s) { return static_cast<int>(characterCount(s)); }
 
 std::string MidStr(std::string_view s, int index, int count) { return encode(mid(decode(s), index, count)); }
 
@@ -171,21 +127,11 @@ std::string ReplaceStr(std::string_view s, std::string_view oldText, std::string
   return encode(t);
 }
 
-std::string LTrimStr(std::string_view s) {
-  const std::u32string t = cut(s);
-  std::size_t b = 0;
-  while (b < t.size() && t[b] == U' ') ++b;
-  return encode(std::u32string_view(t).substr(b));
-}
+std::string LTrimStr(std::string_view s) { return trimmedLeft(encode(cut(s))); }
 
-std::string RTrimStr(std::string_view s) {
-  const std::u32string t = cut(s);
-  std::size_t e = t.size();
-  while (e > 0 && t[e - 1] == U' ') --e;
-  return encode(std::u32string_view(t).substr(0, e));
-}
+std::string RTrimStr(std::string_view s) { return trimmedRight(encode(cut(s))); }
 
-std::string TrimStr(std::string_view s) { return RTrimStr(LTrimStr(s)); }
+std::string TrimStr(std::string_view s) { return trimmed(encode(cut(s))); }
 
 std::string CutRightStr(std::string_view s, int n) {
   const std::u32string t = decode(s);

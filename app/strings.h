@@ -1,7 +1,8 @@
 #pragma once
 // Text helpers on UTF-8 strings. Positions and counts are characters, not bytes
-// (an umlaut is one), and start at 1. They never throw: a position below 1 counts
-// as 1, one beyond the end gives the empty text, a count past the end stops there.
+// (an umlaut is one; a broken sequence is one too and keeps its bytes), and
+// start at 1. They never throw: a position below 1 counts as 1, one beyond the
+// end gives the empty text, a count past the end stops there.
 // The helpers marked "cut" first shorten every text argument to 200 characters, so
 // their results are at most 200 characters long as well.
 #include <string>
@@ -9,7 +10,7 @@
 
 namespace bex::app {
 
-// The number of characters of s (a byte that is no valid UTF-8 counts as one).
+// The number of characters of s.
 int CharLength(std::string_view s);
 
 // At most count characters of s from position index on.

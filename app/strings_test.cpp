@@ -52,6 +52,22 @@ TEST(Copying, MidLeftRightCutRight) {
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.name;
 }
 
+// A broken sequence is one character that keeps its bytes, as in field widths
+// and the code-page export; valid characters of every length stay whole.
+TEST(Copying, BrokenSequencesAreOneCharacterAndComeBackUnchanged) {
+  struct Case { const char* name; std::string got; std::string want; };
+  const Case cases[] = {
+      {"CharLength of two of three bytes", std::to_string(CharLength("\xE2\x82x")), "2"},
+      {"LeftStr keeps the broken sequence whole", LeftStr("\xE2\x82x", 1), "\xE2\x82"},
+      {"MidStr after three of four bytes", MidStr("\xF0\x9F\x98;1", 2, 1), ";"},
+      {"ReverseStr moves it as one", ReverseStr("a\xF0\x9F\x98;"), ";\xF0\x9F\x98" "a"},
+      {"InStr counts it as one", std::to_string(InStr(1, "\xE2\x82;1", ";")), "2"},
+      {"ReverseStr of two, three and four bytes", ReverseStr("ä€\xF0\x9F\x98\x80"), "\xF0\x9F\x98\x80€ä"},
+      {"a zero byte is a character", LeftStr(std::string("a\0b", 3), 3), std::string("a\0b", 3)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.name;
+}
+
 TEST(Searching, InStrAndInStrRev) {
   struct Case { const char* name; int got; int want; };
   const Case cases[] = {

@@ -8,13 +8,15 @@
 #include <vector>
 
 #include "platform/base/error.h"
+#include "platform/base/test_refusal.h"
+#include "platform/db/db_test_support.h"
 #include "platform/db/query.h"
 #include "platform/db/structure.h"
 #include "platform/db/table.h"
-#include "platform/db/db_test_support.h"
 
 namespace bex::app {
 namespace {
+using bex::testing::expectRefusal;
 
 namespace fs = std::filesystem;
 using db::FieldType;
@@ -177,15 +179,20 @@ TEST_F(TableHelpers, StructureHelpersRefuse) {
 }
 
 TEST_F(TableHelpers, StructureHelpersLetTheEnginesErrorsThrough) {
-  const std::pair<std::string, std::string> cases[] = {
-      {m_program + "/FEHLT.DB", m_year + "/FEHLT.DB"},        // no such source table
-      {m_year + "/KONTEN.DB", m_program + "/KOPIE.DB"},       // no database in the source directory
-      {m_program + "/KONTEN.DB", m_root + "/fehlt/KONTEN.DB"},  // no destination directory
-      {m_program + "/KONTEN.DB", "KONTEN.DB"},                // no directory at all
+  struct Case {
+    std::string source, destination, message;
   };
-  for (const auto& [source, destination] : cases) {
-    EXPECT_THROW(CreateTableLike(source, destination), Error) << source << " -> " << destination;
-    EXPECT_THROW(CopyTable(source, destination), Error) << source << " -> " << destination;
+  const Case cases[] = {
+      {m_program + "/FEHLT.DB", m_year + "/FEHLT.DB",
+       "Die Tabelle 'FEHLT.DB' gibt es im Verzeichnis '" + m_program + "' nicht."},
+      {m_year + "/KONTEN.DB", m_program + "/KOPIE.DB", "Im Verzeichnis '" + m_year + "' gibt es keine Datenbank."},
+      {m_program + "/KONTEN.DB", m_root + "/fehlt/KONTEN.DB", "Das Verzeichnis '" + m_root + "/fehlt' gibt es nicht."},
+      {m_program + "/KONTEN.DB", "KONTEN.DB", "Kein Verzeichnis angegeben."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source + " -> " + c.destination);
+    expectRefusal([&] { CreateTableLike(c.source, c.destination); }, c.message);
+    expectRefusal([&] { CopyTable(c.source, c.destination); }, c.message);
   }
   EXPECT_FALSE(fs::exists(m_root + "/fehlt"));
 }

@@ -10,12 +10,14 @@
 #include "evaluation/evaluation_test_support.h"
 #include "evaluation/postings.h"
 #include "platform/base/error.h"
+#include "platform/base/test_refusal.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 
 namespace bex::evaluation {
 namespace {
+using bex::testing::expectRefusal;
 using namespace testing;
 
 const std::vector<std::string> kHeading = {"Saldenberechnung:", "================="};
@@ -165,7 +167,8 @@ TEST(ComputeAccountBalances, AnEngineFailureLeavesKontenAsItWas) {
     if (++posts == 2) throw Error("Schreibfehler");
   };
   BalanceRun run;
-  EXPECT_THROW(ComputeAccountBalances(postings, accounts, run.progress, run.errors, run.state), Error);
+  expectRefusal([&] { ComputeAccountBalances(postings, accounts, run.progress, run.errors, run.state); },
+                "Schreibfehler");
   EXPECT_EQ(posts, 2);
   EXPECT_EQ(run.progress.ended, 1);
   EXPECT_EQ(year.accountRows(), before);

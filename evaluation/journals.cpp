@@ -7,6 +7,7 @@
 #include "evaluation/balances.h"
 #include "evaluation/postings.h"
 #include "platform/base/error.h"
+#include "platform/base/utf8.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
@@ -22,12 +23,7 @@ std::string orderTerm(const std::string& field) {
   return field == "Buchungstext" ? field + " COLLATE GERMAN" : field;
 }
 
-std::string trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r\n");
-  return text.substr(first, last - first + 1);
-}
+std::string trimmed(const std::string& text) { return bex::trimmed(text, " \t\r\n"); }
 
 double sumValue(const db::Query& query, const char* name) {
   const db::Field& f = query.fieldByName(name);

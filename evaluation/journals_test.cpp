@@ -10,6 +10,7 @@
 #include "evaluation/evaluation_test_support.h"
 #include "evaluation/period.h"
 #include "platform/base/error.h"
+#include "platform/base/test_refusal.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/db/structure.h"
@@ -17,6 +18,7 @@
 
 namespace bex::evaluation {
 namespace {
+using bex::testing::expectRefusal;
 using namespace testing;
 
 constexpr std::int32_t kJan1 = 729025;   // 1 January 1997
@@ -193,12 +195,12 @@ TEST(BalanceList, AReadThatFailsIsSaidAndLeavesNoList) {
   struct Case {
     const char* name;
     const char* table;  // dropped
-    const char* expected;
+    const char* expected;  // %d: the year's folder
   } cases[] = {
       {"journal", "BUCHUNG",
        "Die Saldenliste kann nicht erstellt werden:\nFehler in der Abfrage: Die Tabelle Buchung gibt es nicht."},
       {"chart", "KONTEN",
-       "Die Saldenliste kann nicht erstellt werden:\nDie Tabelle 'KONTEN' gibt es im Verzeichnis '"},
+       "Die Saldenliste kann nicht erstellt werden:\nDie Tabelle 'KONTEN' gibt es im Verzeichnis '%d' nicht."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -209,13 +211,10 @@ TEST(BalanceList, AReadThatFailsIsSaidAndLeavesNoList) {
     app::RecordingProgress progress;
     app::RecordingErrorList errors;
     EvaluationState state;
-    std::string message = "(no error)";
-    try {
-      RefreshBalanceList(list, year.yearDir(), std::nullopt, 0, 0, progress, errors, state);
-    } catch (const bex::Error& e) {
-      message = e.what();
-    }
-    EXPECT_EQ(message.substr(0, std::string(c.expected).size()), c.expected);
+    std::string expected = c.expected;
+    if (const auto at = expected.find("%d"); at != std::string::npos) expected.replace(at, 2, year.yearDir());
+    expectRefusal([&] { RefreshBalanceList(list, year.yearDir(), std::nullopt, 0, 0, progress, errors, state); },
+                  expected);
     EXPECT_FALSE(list.isOpen());
   }
 }

@@ -10,6 +10,7 @@
 #include "evaluation/program_files.h"
 #include "platform/base/error.h"
 #include "platform/base/regular_file.h"
+#include "platform/base/utf8.h"
 #include "platform/db/field.h"
 #include "platform/db/number_text.h"
 #include "platform/db/table.h"
@@ -55,24 +56,6 @@ std::string clientColumn(const std::string& column, const ClientSource& client) 
   return field.displayText();
 }
 
-bool isUtf8(const std::string& s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    std::size_t extra = 0;
-    if (c < 0x80) extra = 0;
-    else if (c >= 0xC2 && c <= 0xDF) extra = 1;
-    else if (c >= 0xE0 && c <= 0xEF) extra = 2;
-    else if (c >= 0xF0 && c <= 0xF4) extra = 3;
-    else return false;
-    if (extra > 0 && i + extra >= s.size()) return false;
-    for (std::size_t k = 1; k <= extra; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    i += extra + 1;
-  }
-  return true;
-}
-
 std::string readTemplateFile(const std::string& path, const std::string& fileName) {
   RegularFile file = readRegularFile(path, kMaxTemplateBytes);
   switch (file.status) {
@@ -88,7 +71,7 @@ std::string readTemplateFile(const std::string& path, const std::string& fileNam
   std::string bytes = std::move(file.content);
   if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) bytes.erase(0, 3);
   // Templates written on Windows hold Windows-1252 bytes.
-  return isUtf8(bytes) ? bytes : intl::toUtf8(bytes, intl::kWindows1252);
+  return isValidUtf8(bytes) ? bytes : intl::toUtf8(bytes, intl::kWindows1252);
 }
 
 std::string expandPlaceholders(std::string line, const EvaluationState& state, const ClientSource& client) {

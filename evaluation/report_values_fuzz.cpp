@@ -10,6 +10,7 @@
 #include "evaluation/report_values.h"
 #include "platform/base/error.h"
 #include "platform/base/fuzz_file.h"
+#include "platform/base/utf8.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace bex::evaluation;
@@ -20,10 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LoadTemplateText("GVRECH.TXT", lines, state, ClientSource{bex::fuzzing::fuzzDirectory(), 1});
   } catch (const bex::Error&) {
   }
-  for (const std::string& line : lines) {
-    std::size_t characters = 0;
-    for (unsigned char c : line) characters += (c & 0xC0) != 0x80;
-    if (characters > 255) std::abort();
-  }
+  for (const std::string& line : lines)
+    if (bex::characterCount(line) > 255) std::abort();
   return 0;
 }

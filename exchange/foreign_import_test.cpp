@@ -14,15 +14,17 @@ extern "C" {
 #include "masterdata/accounts_test_support.h"
 #include "platform/base/error.h"
 #include "platform/base/test_files.h"
-#include "platform/db/dbase_table.h"
-#include "platform/db/foreign_table.h"
+#include "platform/base/test_refusal.h"
 #include "platform/db/day_number.h"
+#include "platform/db/dbase_table.h"
 #include "platform/db/field.h"
+#include "platform/db/foreign_table.h"
 #include "platform/db/query.h"
 #include "posting/posting_check.h"
 
 namespace bex::exchange {
 namespace {
+using bex::testing::expectRefusal;
 
 using testing::DbfField;
 using testing::writeDbfValues;
@@ -42,12 +44,7 @@ class ForeignImportTest : public ::testing::Test {
     return importForeignRows(year.yearDir(), 1997, intoBatch, t, m);
   }
   std::string refusal(bool intoBatch, const std::vector<ImportMapping>& m) {
-    try {
-      import(intoBatch, m);
-    } catch (const Error& e) {
-      return e.what();
-    }
-    return "";
+    return bex::testing::errorOf([&] { import(intoBatch, m); });
   }
   int count(const std::string& table) {
     db::Query q(year.yearDir());
@@ -110,28 +107,38 @@ TEST_P(Refusals, OneBadRowRejectsTheWholeImport) {
 INSTANTIATE_TEST_SUITE_P(
     Batch, Refusals,
     ::testing::Values(
-        RefusalCase{"badDate", {"", "31.02.1997", "x", "4210", "1200", "10.00", "10.00"},
+        RefusalCase{"badDate",
+                    {"", "31.02.1997", "x", "4210", "1200", "10.00", "10.00"},
                     "Zeile 2, Feld Datum, Wert '31.02.1997': kein gültiges Datum"},
-        RefusalCase{"zeroAmount", {"", "15.03.1997", "x", "4210", "1200", "0", "0"},
-                    std::string("Zeile 2, Feld Brutto, Wert '0': ") + posting::kNoAmount},
-        RefusalCase{"unknownDebit", {"", "15.03.1997", "x", "4711", "1200", "10.00", "10.00"},
+        RefusalCase{
+            "zeroAmount",
+            {"", "15.03.1997", "x", "4210", "1200", "0", "0"},
+            std::string("Zeile 2, Feld Brutto, Wert '0': ") + "Sie haben noch keinen Buchungsbetrag eingegeben!"},
+        RefusalCase{"unknownDebit",
+                    {"", "15.03.1997", "x", "4711", "1200", "10.00", "10.00"},
                     "Zeile 2, Feld Soll, Wert '4711': Das Sollkonto existiert nicht! Die Buchung wird nicht "
                     "übernommen!"},
-        RefusalCase{"unknownCredit", {"", "15.03.1997", "x", "4210", "4711", "10.00", "10.00"},
+        RefusalCase{"unknownCredit",
+                    {"", "15.03.1997", "x", "4210", "4711", "10.00", "10.00"},
                     "Zeile 2, Feld Haben, Wert '4711': Das Habenkonto existiert nicht! Die Buchung wird nicht "
                     "übernommen!"},
-        RefusalCase{"sameAccounts", {"", "15.03.1997", "x", "1200", "1200", "10.00", "10.00"},
+        RefusalCase{"sameAccounts",
+                    {"", "15.03.1997", "x", "1200", "1200", "10.00", "10.00"},
                     "Zeile 2, Feld Haben, Wert '1200': Habenkonto und Sollkonto sind identisch! Die Buchung wird "
                     "nicht übernommen!"},
-        RefusalCase{"noDate", {"", "", "x", "4210", "1200", "10.00", "10.00"},
+        RefusalCase{"noDate",
+                    {"", "", "x", "4210", "1200", "10.00", "10.00"},
                     "Zeile 2, Feld Datum, Wert '': Die Buchung hat kein Datum! Die Buchung wird nicht übernommen!"},
-        RefusalCase{"dateOfAnotherYear", {"", "15.01.1999", "x", "4210", "1200", "10.00", "10.00"},
+        RefusalCase{"dateOfAnotherYear",
+                    {"", "15.01.1999", "x", "4210", "1200", "10.00", "10.00"},
                     "Zeile 2, Feld Datum, Wert '15.01.1999': Das Datum liegt nicht im Buchungsjahr 1997! Die "
                     "Buchung wird nicht übernommen!"},
-        RefusalCase{"netAboveGross", {"", "15.03.1997", "x", "4210", "1200", "10.00", "50.00"},
+        RefusalCase{"netAboveGross",
+                    {"", "15.03.1997", "x", "4210", "1200", "10.00", "50.00"},
                     "Zeile 2, Feld Netto, Wert '50': Der Nettobetrag passt nicht zum Bruttobetrag! Die Buchung "
                     "wird nicht übernommen!"},
-        RefusalCase{"taxWithoutTaxAccount", {"", "15.03.1997", "x", "1200", "8400", "1190.00", "1000.00"},
+        RefusalCase{"taxWithoutTaxAccount",
+                    {"", "15.03.1997", "x", "1200", "8400", "1190.00", "1000.00"},
                     "Zeile 2, Feld USTBetrag, Wert '190': Der gewählte Steuersatz hat kein Steuerkonto! Die "
                     "Buchung wird nicht übernommen!",
                     false}),
@@ -144,12 +151,8 @@ TEST_F(ForeignImportTest, AChartTakesItsLevelsByDefaultAndRefusesDuplicates) {
   EXPECT_EQ(import(false, m, "KONTEN.DBF"), 2);
   EXPECT_EQ(column("SELECT Ebene0 || '/' || Ebene1 || '/' || Ebene3 FROM KONTEN WHERE Kontonummer = 4712"),
             (std::vector<std::string>{"3/9999/9999"}));
-  try {
-    import(false, m, "KONTEN.DBF");
-    FAIL();
-  } catch (const Error& e) {
-    EXPECT_STREQ(e.what(), "Zeile 1, Feld Kontonummer, Wert '4711': die Nummer ist schon vergeben");
-  }
+  expectRefusal([&] { import(false, m, "KONTEN.DBF"); },
+                "Zeile 1, Feld Kontonummer, Wert '4711': die Nummer ist schon vergeben");
 }
 
 struct ChartCase {
@@ -173,12 +176,8 @@ TEST_F(ForeignImportTest, AccountsKeepTheChartsRules) {
   };
   for (const ChartCase& c : cases) {
     writeDbfValues(dir.path() + "/KONTEN.DBF", fields, {{"4711", "Spenden", "5"}, c.badRow});
-    try {
-      import(false, m, "KONTEN.DBF");
-      ADD_FAILURE() << c.name;
-    } catch (const Error& e) {
-      EXPECT_EQ(std::string(e.what()), c.message) << c.name;
-    }
+    SCOPED_TRACE(c.name);
+    expectRefusal([&] { import(false, m, "KONTEN.DBF"); }, c.message);
     EXPECT_TRUE(column("SELECT Kontonummer FROM KONTEN WHERE Kontonummer = 4711").empty()) << c.name;
   }
 }
@@ -214,15 +213,17 @@ TEST_F(ForeignImportTest, AParadoxChartComesInWithItsUmlauts) {
 
 TEST_F(ForeignImportTest, GarbageIsRefusedByTheReaderBeforeAnythingIsWritten) {
   std::ofstream(dir.path() + "/KAPUTT.DBF", std::ios::binary) << std::string("\x03garbage", 9);
-  EXPECT_THROW(openForeignTable(dir.path() + "/KAPUTT.DBF", false), Error);
+  expectRefusal([&] { openForeignTable(dir.path() + "/KAPUTT.DBF", false); },
+                "Die Datei '" + dir.path() + "/KAPUTT.DBF' ist keine dBASE-Tabelle.");
   std::ofstream(dir.path() + "/KAPUTT.DB", std::ios::binary) << std::string(300, '\x7f');
-  EXPECT_THROW(openForeignTable(dir.path() + "/KAPUTT.DB", true), Error);
+  expectRefusal([&] { openForeignTable(dir.path() + "/KAPUTT.DB", true); },
+                "Die Datei '" + dir.path() + "/KAPUTT.DB' ist keine Paradox-Tabelle.");
   EXPECT_EQ(count("STAPEL"), 0);
 }
 
 TEST_F(ForeignImportTest, NoMappingDoesNothing) {
   batchFile({});
-  EXPECT_EQ(refusal(true, {}), kNoMappings);
+  EXPECT_EQ(refusal(true, {}), "Sie haben noch keine Verknüfung festgelegt!");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "orderdata/fixtures/invoicing_folder.h"
 #include "platform/base/error.h"
 #include "platform/base/test_files.h"
+#include "platform/base/test_refusal.h"
 #include "platform/db/database.h"
 #include "platform/db/day_number.h"
 #include "platform/db/field.h"
@@ -23,6 +24,7 @@
 
 namespace bex::exchange {
 namespace {
+using bex::testing::expectRefusal;
 using testing::FakeCustomer;
 using testing::FakeOrder;
 using testing::FakeOrderData;
@@ -219,12 +221,7 @@ TEST_F(OrderImportTest, CollectiveAccountTakesEveryCustomer) {
   EXPECT_EQ(batch().at(0).Soll, 10000);
   EXPECT_EQ(count("ADRESSEN"), 0);
   settings.collectiveAccount = 4711;
-  try {
-    run();
-    FAIL();
-  } catch (const Error& e) {
-    EXPECT_STREQ(e.what(), kCollectiveMissing);
-  }
+  expectRefusal([&] { run(); }, "Das angegebene Kunden/Lieferranten-Konto existiert nicht!");
 }
 
 TEST_F(OrderImportTest, OrderModeBooksTheExpenseOnTheDebitSide) {
@@ -364,12 +361,7 @@ class Refusals : public OrderImportTest, public ::testing::WithParamInterface<Re
 TEST_P(Refusals, NothingIsBookedAndTheLibraryIsClosedWhenOpened) {
   dll.orders = {sale("7020", 119.0)};
   GetParam().change(settings, dll);
-  try {
-    run();
-    FAIL();
-  } catch (const Error& e) {
-    EXPECT_EQ(std::string(e.what()), GetParam().message);
-  }
+  expectRefusal([&] { run(); }, GetParam().message);
   EXPECT_TRUE(batch().empty());
   EXPECT_EQ(dll.opens, dll.closes);
   EXPECT_EQ(dll.orders[0].vodi, 0);
@@ -385,7 +377,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "Für den Steuersatz 7 ist kein Buchkonto festgelegt."},
         RefusalCase{"paymentOutsideList", [](ImportSettings& s, FakeOrderData&) { s.paymentMap[4] = 9; },
                     "Für die Zahlungsart Scheck ist kein Buchkonto festgelegt."},
-        RefusalCase{"libraryLocked", [](ImportSettings&, FakeOrderData& d) { d.openResult = 0; }, kLibraryLocked}),
+        RefusalCase{"libraryLocked", [](ImportSettings&, FakeOrderData& d) { d.openResult = 0; },
+                    "z.Z. kein Zugriff möglich: Faktura ist gesperrt durch einen Benutzer!"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OrderImportTest, RefusedPathStopsSilently) {
@@ -421,7 +414,7 @@ TEST_F(OrderImportTest, AFailingSecondRowRollsTheUnitBackAndStops) {
   dll.orders[1].customer = 1;
   exec("CREATE TRIGGER kaputt BEFORE INSERT ON STAPEL WHEN NEW.Splittnummer > 0 AND "
        "(SELECT COUNT(*) FROM STAPEL WHERE Splittnummer > 0) >= 1 BEGIN SELECT RAISE(ABORT, 'Platte voll'); END");
-  EXPECT_THROW(run(), Error);
+  expectRefusal([&] { run(); }, "Fehler in der Anweisung: Der Datensatz verletzt eine Regel seiner Tabelle.");
   const auto r = batch();
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(dll.orders[0].vodi, kSaleBit);
@@ -438,14 +431,9 @@ TEST_F(OrderImportTest, AFailingSecondRowRollsTheUnitBackAndStops) {
 TEST_F(OrderImportTest, AFailedSaveIsReportedAndTheNextRunOnlyMarks) {
   dll.orders = {sale("7050", 119.0), sale("7051", 119.0)};
   dll.failingSaves = {0};
-  try {
-    run();
-    FAIL();
-  } catch (const Error& e) {
-    EXPECT_STREQ(e.what(),
-                 "Auftrag 7050 ist gebucht, konnte aber nicht als gebucht markiert werden; der nächste Import holt das "
-                 "nach.");
-  }
+  expectRefusal([&] { run(); },
+                "Auftrag 7050 ist gebucht, konnte aber nicht als gebucht markiert werden; der nächste Import holt das "
+                "nach.");
   EXPECT_EQ(batch().size(), 2u);
   dll.failingSaves.clear();
   const auto out = run();
@@ -459,7 +447,9 @@ TEST_F(OrderImportTest, AFailedSaveIsReportedAndTheNextRunOnlyMarks) {
 TEST_F(OrderImportTest, RowsTheUserDeletedAreBookedAnew) {
   dll.orders = {sale("7060", 119.0)};
   dll.failingSaves = {0};
-  EXPECT_THROW(run(), Error);
+  expectRefusal(
+      [&] { run(); },
+      "Auftrag 7060 ist gebucht, konnte aber nicht als gebucht markiert werden; der nächste Import holt das nach.");
   exec("DELETE FROM STAPEL");
   dll.failingSaves.clear();
   const auto out = run();
@@ -471,7 +461,9 @@ TEST_F(OrderImportTest, RowsTheUserDeletedAreBookedAnew) {
 TEST_F(OrderImportTest, RowsBookedOutStillCountForTheLog) {
   dll.orders = {sale("7061", 119.0)};
   dll.failingSaves = {0};
-  EXPECT_THROW(run(), Error);
+  expectRefusal(
+      [&] { run(); },
+      "Auftrag 7061 ist gebucht, konnte aber nicht als gebucht markiert werden; der nächste Import holt das nach.");
   exec("INSERT INTO BUCHUNG SELECT * FROM STAPEL");
   exec("DELETE FROM STAPEL");
   dll.failingSaves.clear();
@@ -500,12 +492,7 @@ TEST_F(OrderImportTest, ASecondImportOfTheFolderIsRefused) {
   fl.l_whence = SEEK_SET;
   ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &fl), 0);
   dll.orders = {sale("7080", 119.0)};
-  try {
-    run();
-    FAIL();
-  } catch (const Error& e) {
-    EXPECT_STREQ(e.what(), kOtherImportRunning);
-  }
+  expectRefusal([&] { run(); }, "Diese Daten werden gerade von einem anderen Import eingebucht.");
   ::close(fd);
   EXPECT_EQ(run().sales, 1);
 }
@@ -532,13 +519,8 @@ TEST_F(OrderImportTest, AFolderThatTakesNoLockFileIsRefusedInGerman) {
   if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
   std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   dll.orders = {sale("7093", 119.0)};
-  try {
-    run();
-    ADD_FAILURE();
-  } catch (const Error& e) {
-    EXPECT_EQ(std::string(e.what()), "Die Sperrdatei '" + folder.path() + "/" + kLockFileName +
-                                         "' kann nicht angelegt werden: der Ordner ist schreibgeschützt.");
-  }
+  expectRefusal([&] { run(); }, "Die Sperrdatei '" + folder.path() + "/VODI_IMP.LCK" +
+                                    "' kann nicht angelegt werden: der Ordner ist schreibgeschützt.");
   EXPECT_TRUE(batch().empty());
 }
 

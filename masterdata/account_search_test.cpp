@@ -9,12 +9,14 @@
 #include "masterdata/account_levels.h"
 #include "masterdata/accounts_test_support.h"
 #include "platform/base/error.h"
+#include "platform/base/test_refusal.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 
 namespace bex::masterdata {
 namespace {
+using bex::testing::expectRefusal;
 using testing::YearFixture;
 
 // The SKR 03 chart with a few accounts whose names hold the characters that
@@ -187,7 +189,8 @@ TEST(AccountGroupFilter, MenuNumbersGiveTheGroupsConditions) {
 TEST(AccountList, MissingChartIsReportedAndLeavesTheQueryClosed) {
   YearFixture year;
   db::Query q(year.yearDir() + "/nirgends");
-  EXPECT_THROW(runAccountList(q, AccountGroup::All, AccountSearch::ByNumber, ""), Error);
+  expectRefusal([&] { runAccountList(q, AccountGroup::All, AccountSearch::ByNumber, ""); },
+                "Das Verzeichnis '" + year.yearDir() + "/nirgends' gibt es nicht.");
   EXPECT_FALSE(q.isOpen());
 }
 

@@ -54,15 +54,20 @@ TEST_F(AccountUsageTest, AccountInUseIsNeitherDeletedNorRenumbered) {
     const char* deleteRefusal;
     const char* renumberRefusal;
   };
+  // The texts as the user reads them, written out so that a changed production text fails here.
+  const char* const deleteUsed = "Das Konto kann nicht gelöscht werden, da es noch in Buchungen verwendet wird!";
+  const char* const renumberUsed =
+      "Die Kontonummer kann nicht geändert werden, da das Konto noch in Buchungen verwendet wird!";
   const std::vector<Case> cases = {
-      {"journal debit", "BUCHUNG", "Soll", 1200, kAccountDeleteUsedByPostings, kAccountRenumberUsedByPostings},
-      {"journal credit", "BUCHUNG", "Haben", 8400, kAccountDeleteUsedByPostings, kAccountRenumberUsedByPostings},
-      {"batch credit", "STAPEL", "Haben", 1000, kAccountDeleteUsedByPostings, kAccountRenumberUsedByPostings},
-      {"template debit tax", "MACRO", "USTSollKonto", 1570, kAccountDeleteUsedByPostings,
-       kAccountRenumberUsedByPostings},
-      {"split credit tax", "SPLITT", "USTHabenKonto", 1590, kAccountDeleteUsedByPostings,
-       kAccountRenumberUsedByPostings},
-      {"tax account of a rate", "MWST", "Steuerkonto", 1776, kAccountDeleteUsedByRates, kAccountRenumberUsedByRates},
+      {"journal debit", "BUCHUNG", "Soll", 1200, deleteUsed, renumberUsed},
+      {"journal credit", "BUCHUNG", "Haben", 8400, deleteUsed, renumberUsed},
+      {"batch credit", "STAPEL", "Haben", 1000, deleteUsed, renumberUsed},
+      {"template debit tax", "MACRO", "USTSollKonto", 1570, deleteUsed, renumberUsed},
+      {"split credit tax", "SPLITT", "USTHabenKonto", 1590, deleteUsed, renumberUsed},
+      {"tax account of a rate", "MWST", "Steuerkonto", 1776,
+       "Das Konto kann nicht gelöscht werden, da es noch als Steuerkonto eines Steuersatzes eingetragen ist!",
+       "Die Kontonummer kann nicht geändert werden, da das Konto noch als Steuerkonto eines Steuersatzes eingetragen "
+       "ist!"},
   };
   for (const Case& c : cases)
     if (std::string(c.table) != "MWST") addPosting(c.table, c.field, c.account);
@@ -119,7 +124,8 @@ TEST_F(AccountUsageTest, PostingTablesTheYearLacksHoldNoPostings) {
   AccountTable konten(year.yearDir(), "KONTEN");
   konten.open();
   ASSERT_TRUE(konten.findKey(db::Value{std::int64_t{8400}}));
-  EXPECT_EQ(errorOf([&] { konten.remove(); }), kAccountDeleteUsedByPostings);
+  EXPECT_EQ(errorOf([&] { konten.remove(); }),
+            "Das Konto kann nicht gelöscht werden, da es noch in Buchungen verwendet wird!");
   ASSERT_TRUE(konten.findKey(db::Value{std::int64_t{1000}}));
   EXPECT_EQ(errorOf([&] { konten.remove(); }), kNoError);
   EXPECT_EQ(accounts().count(1000), 0u);

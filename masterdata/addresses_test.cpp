@@ -7,11 +7,13 @@
 
 #include "masterdata/accounts_test_support.h"
 #include "platform/base/error.h"
+#include "platform/base/test_refusal.h"
 #include "platform/db/field.h"
 #include "platform/db/table.h"
 
 namespace bex::masterdata {
 namespace {
+using bex::testing::expectRefusal;
 using testing::YearFixture;
 
 constexpr std::int32_t kDebtor = 10000;
@@ -127,12 +129,7 @@ TEST_F(AddressTest, DiscardLeavesAddressesAndAccountUnchanged) {
 }
 
 TEST_F(AddressTest, UnknownAccountIsRefused) {
-  try {
-    beginAccountAddress(accounts, addresses, 123456);
-    FAIL() << "no refusal";
-  } catch (const Error& e) {
-    EXPECT_STREQ(e.what(), "Das Konto 123456 gibt es nicht.");
-  }
+  expectRefusal([&] { beginAccountAddress(accounts, addresses, 123456); }, "Das Konto 123456 gibt es nicht.");
   EXPECT_EQ(addresses.state(), db::DatasetState::Browse);
 }
 
@@ -173,7 +170,7 @@ TEST_F(AddressTest, FailingAccountPostStoresNoAddress) {
     konto.beforePost = [&refuse](db::Table&) {
       if (refuse) throw Error("Das Konto ist gesperrt.");
     };
-    EXPECT_THROW(saveAccountAddress(konto, adressen, number), Error);
+    expectRefusal([&] { saveAccountAddress(konto, adressen, number); }, "Das Konto ist gesperrt.");
 
     db::Table check(fresh.yearDir(), "ADRESSEN.DB");
     check.open();

@@ -10,12 +10,14 @@
 #include "masterdata/client_setup.h"
 #include "masterdata/client_test_support.h"
 #include "platform/base/error.h"
+#include "platform/base/test_refusal.h"
 #include "platform/db/field.h"
 #include "platform/db/structure.h"
 #include "platform/db/table.h"
 
 namespace bex::masterdata {
 namespace {
+using bex::testing::expectRefusal;
 
 namespace fs = std::filesystem;
 using testing::ProgramDirFixture;
@@ -89,26 +91,23 @@ TEST_F(ClientChoiceTest, RefusedChoiceKeepsTheOldClientCurrent) {
     const char* name;
     const char* verzeichnis;
     std::int32_t year;
-    const char* message;  // nullptr: the engine's text
+    std::string message;
   };
   const std::vector<Case> cases = {
-      {"no folder", "  ", 1997, kNoClientChosen},
+      {"no folder", "  ", 1997,
+       "Sie haben noch keinen Mandanten ausgewählt!\nWählen Sie einen vorhandenen Mandanten aus oder\nlegen Sie eine "
+       "neue Firma an!"},
       {"folder outside", "../MAN2", 2001,
        "Das Verzeichnis \"../MAN2\" des Mandanten ist ungültig: erlaubt ist nur MAN mit einer Nummer (z. B. MAN1)."},
       {"year folder outside", "MAN2", 2002,
        "Das Verzeichnis \"../../x\" des Buchungsjahres ist ungültig: erlaubt ist nur die vierstellige Jahreszahl."},
-      {"BU_JAHR missing", "MAN3", 2001, nullptr},
+      {"BU_JAHR missing", "MAN3", 2001,
+       "Die Tabelle 'Bu_Jahr.DB' gibt es im Verzeichnis '" + m_dir.path() + "/MAN3' nicht."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    try {
-      applyClientChoice(resolveClientChoice(m_dir.path(), m_second, c.verzeichnis, c.year));
-      ADD_FAILURE() << "accepted";
-    } catch (const Error& e) {
-      if (c.message) {
-        EXPECT_EQ(std::string(e.what()), c.message);
-      }
-    }
+    expectRefusal([&] { applyClientChoice(resolveClientChoice(m_dir.path(), m_second, c.verzeichnis, c.year)); },
+                  c.message);
     expectFirstClientCurrent();
   }
 }

@@ -14,6 +14,7 @@
 #include "masterdata/created_folder.h"
 #include "platform/base/error.h"
 #include "platform/base/test_process.h"
+#include "platform/base/test_refusal.h"
 #include "platform/db/engine.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
@@ -22,6 +23,7 @@
 
 namespace bex::masterdata {
 namespace {
+using bex::testing::expectRefusal;
 
 namespace fs = std::filesystem;
 using testing::ProgramDirFixture;
@@ -172,12 +174,9 @@ TEST_F(ClientSetupTest, DeletedClientKeepsItsFolderSoTheNextOneGetsAnotherNumber
 TEST_F(ClientSetupTest, MissingTemplateLeavesNoClientBehind) {
   db::dropTable(m_dir.path(), "BILANZ");
   startNewRow("Ohne Bilanz");
-  try {
-    createClient(m_dir.path(), m_clients, ChartChoice::Skr03, 1997);
-    FAIL() << "no error";
-  } catch (const Error& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("Der Mandant konnte nicht angelegt werden.\n", 0), 0u) << e.what();
-  }
+  expectRefusal([&] { createClient(m_dir.path(), m_clients, ChartChoice::Skr03, 1997); },
+                "Der Mandant konnte nicht angelegt werden.\nDie Tabelle 'BILANZ.DB' gibt es im Verzeichnis '" +
+                    m_dir.path() + "' nicht.");
   EXPECT_FALSE(fs::exists(m_dir.sub("MAN1")));
   EXPECT_EQ(m_clients.state(), db::DatasetState::Insert);
   EXPECT_EQ(m_clients.fieldByName("Verzeichnis").asText(), "");
@@ -190,12 +189,8 @@ TEST_F(ClientSetupTest, RefusedClientRowRemovesTheBuiltFolder) {
   startNewRow("Abgelehnt");
   m_clients.fieldByName("Verzeichnis").setText("vorher");
   m_clients.beforePost = [](db::Table&) { throw Error("Die Zeile wird nicht gespeichert."); };
-  try {
-    createClient(m_dir.path(), m_clients, ChartChoice::Skr03, 1997);
-    FAIL() << "no error";
-  } catch (const Error& e) {
-    EXPECT_EQ(std::string(e.what()), "Die Zeile wird nicht gespeichert.");
-  }
+  expectRefusal([&] { createClient(m_dir.path(), m_clients, ChartChoice::Skr03, 1997); },
+                "Die Zeile wird nicht gespeichert.");
   EXPECT_FALSE(fs::exists(m_dir.sub("MAN1")));
   EXPECT_EQ(m_clients.state(), db::DatasetState::Insert);
   EXPECT_EQ(m_clients.fieldByName("Verzeichnis").asText(), "vorher");
@@ -255,7 +250,8 @@ TEST(CreatedFolderTest, AFolderThatExistedIsRefusedAndLeftAlone) {
   ProgramDirFixture dir;
   fs::create_directory(dir.sub("MAN1"));
   std::ofstream(dir.sub("MAN1/keep.txt")) << "x";
-  EXPECT_THROW(CreatedFolder folder(dir.sub("MAN1")), Error);
+  expectRefusal([&] { CreatedFolder folder(dir.sub("MAN1")); },
+                "Das Verzeichnis " + dir.sub("MAN1") + " konnte nicht angelegt werden: es ist bereits vorhanden.");
   EXPECT_TRUE(fs::exists(dir.sub("MAN1/keep.txt")));
 }
 
@@ -275,22 +271,15 @@ TEST(ClientFolderNamesTest, OnlyTheNamesTheProgramWritesBecomePaths) {
       EXPECT_EQ(checkedClientFolder(c.stored), c.accepted);
       continue;
     }
-    try {
-      checkedClientFolder(c.stored);
-      ADD_FAILURE() << "accepted";
-    } catch (const Error& e) {
-      EXPECT_EQ(std::string(e.what()), "Das Verzeichnis \"" + std::string(c.stored) +
-                                           "\" des Mandanten ist ungültig: erlaubt ist nur MAN mit einer Nummer "
-                                           "(z. B. MAN1).");
-    }
+    expectRefusal([&] { checkedClientFolder(c.stored); },
+                  "Das Verzeichnis \"" + std::string(c.stored) +
+                      "\" des Mandanten ist ungültig: erlaubt ist nur MAN mit einer Nummer "
+                      "(z. B. MAN1).");
   }
   for (const char* blank : {"", "   "}) {
-    try {
-      checkedClientFolder(blank);
-      ADD_FAILURE() << "accepted '" << blank << "'";
-    } catch (const Error& e) {
-      EXPECT_EQ(std::string(e.what()), kNoClientChosen);
-    }
+    expectRefusal([&] { checkedClientFolder(blank); },
+                  "Sie haben noch keinen Mandanten ausgewählt!\nWählen Sie einen vorhandenen Mandanten aus oder\nlegen "
+                  "Sie eine neue Firma an!");
   }
 
   const std::vector<Case> yearCases = {
@@ -303,14 +292,10 @@ TEST(ClientFolderNamesTest, OnlyTheNamesTheProgramWritesBecomePaths) {
       EXPECT_EQ(checkedYearFolder(c.stored), c.accepted);
       continue;
     }
-    try {
-      checkedYearFolder(c.stored);
-      ADD_FAILURE() << "accepted";
-    } catch (const Error& e) {
-      EXPECT_EQ(std::string(e.what()), "Das Verzeichnis \"" + std::string(c.stored) +
-                                           "\" des Buchungsjahres ist ungültig: erlaubt ist nur die vierstellige "
-                                           "Jahreszahl.");
-    }
+    expectRefusal([&] { checkedYearFolder(c.stored); },
+                  "Das Verzeichnis \"" + std::string(c.stored) +
+                      "\" des Buchungsjahres ist ungültig: erlaubt ist nur die vierstellige "
+                      "Jahreszahl.");
   }
 }
 

@@ -16,6 +16,7 @@
 #include "masterdata/client_test_support.h"
 #include "platform/base/error.h"
 #include "platform/base/test_process.h"
+#include "platform/base/test_refusal.h"
 #include "platform/db/engine.h"
 #include "platform/db/field.h"
 #include "platform/db/structure.h"
@@ -23,6 +24,7 @@
 
 namespace bex::masterdata {
 namespace {
+using bex::testing::expectRefusal;
 
 namespace fs = std::filesystem;
 using testing::ProgramDirFixture;
@@ -120,12 +122,8 @@ TEST_F(FiscalYearTest, FollowingYearTakesChartAsItStandsAndStartsWithoutPostings
 }
 
 TEST_F(FiscalYearTest, ExistingYearIsRefusedAndNothingChanges) {
-  try {
-    createFiscalYear(m_dir.path(), m_clientDir, m_year1997, 1997);
-    FAIL() << "no error";
-  } catch (const Error& e) {
-    EXPECT_EQ(std::string(e.what()), "Buchungsjahr schon vorhanden!");
-  }
+  expectRefusal([&] { createFiscalYear(m_dir.path(), m_clientDir, m_year1997, 1997); },
+                "Buchungsjahr schon vorhanden!");
   EXPECT_EQ(listedYears(), (std::vector<std::int32_t>{1997}));
   EXPECT_TRUE(fiscalYearExists(m_clientDir, 1997));
   EXPECT_FALSE(fiscalYearExists(m_clientDir, 1998));
@@ -133,13 +131,10 @@ TEST_F(FiscalYearTest, ExistingYearIsRefusedAndNothingChanges) {
 
 TEST_F(FiscalYearTest, FailedCreationListsNoYearAndLeavesNoFolder) {
   db::dropTable(m_year1997, "ADRESSEN");
-  try {
-    createFiscalYear(m_dir.path(), m_clientDir, m_year1997, 1998);
-    FAIL() << "no error";
-  } catch (const Error& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("Das Buchungsjahr 1998 konnte nicht angelegt werden.\n", 0), 0u)
-        << e.what();
-  }
+  expectRefusal(
+      [&] { createFiscalYear(m_dir.path(), m_clientDir, m_year1997, 1998); },
+      "Das Buchungsjahr 1998 konnte nicht angelegt werden.\nDie Tabelle 'ADRESSEN.DB' gibt es im Verzeichnis '" +
+          m_year1997 + "' nicht.");
   EXPECT_FALSE(fs::exists(m_clientDir + "/1998"));
   EXPECT_EQ(listedYears(), (std::vector<std::int32_t>{1997}));
   expectContextOn1997();
@@ -148,7 +143,8 @@ TEST_F(FiscalYearTest, FailedCreationListsNoYearAndLeavesNoFolder) {
 TEST_F(FiscalYearTest, StrayYearFolderIsRefusedAndLeftAsItIs) {
   fs::create_directory(m_clientDir + "/1999");
   std::ofstream(m_clientDir + "/1999/notiz.txt") << "nicht löschen";
-  EXPECT_THROW(createFiscalYear(m_dir.path(), m_clientDir, m_year1997, 1999), Error);
+  expectRefusal([&] { createFiscalYear(m_dir.path(), m_clientDir, m_year1997, 1999); },
+                "Das Verzeichnis " + m_clientDir + "/1999 konnte nicht angelegt werden: es ist bereits vorhanden.");
   EXPECT_TRUE(fs::exists(m_clientDir + "/1999/notiz.txt"));
   EXPECT_FALSE(db::tableExists(m_clientDir + "/1999", "KONTEN"));
   EXPECT_EQ(listedYears(), (std::vector<std::int32_t>{1997}));
@@ -215,19 +211,19 @@ TEST_F(FiscalYearTest, SwitchingMovesYearAndPathHolderTogether) {
 TEST_F(FiscalYearTest, SwitchingToABadFolderNameChangesNothing) {
   for (const char* bad : {"../../etc", "", "98"}) {
     SCOPED_TRACE(bad);
-    EXPECT_THROW(switchFiscalYear(1998, bad), Error);
+    expectRefusal([&] { switchFiscalYear(1998, bad); }, "Das Verzeichnis \"" + std::string(bad) +
+                                                            "\" des Buchungsjahres ist ungültig: erlaubt ist nur die "
+                                                            "vierstellige Jahreszahl.");
     expectContextOn1997();
   }
 }
 
 TEST(SwitchFiscalYearTest, WithoutClientIsRefused) {
   ProgramDirFixture dir;
-  try {
-    switchFiscalYear(1998, "1998");
-    FAIL() << "no error";
-  } catch (const Error& e) {
-    EXPECT_EQ(std::string(e.what()), kNoClientChosen);
-  }
+  expectRefusal(
+      [&] { switchFiscalYear(1998, "1998"); },
+      "Sie haben noch keinen Mandanten ausgewählt!\nWählen Sie einen vorhandenen Mandanten aus oder\nlegen Sie "
+      "eine neue Firma an!");
   EXPECT_EQ(app::CurrentContext().FiscalYear, 0);
   EXPECT_EQ(app::PathHolders().Tbl_Manandt.DatabaseName, "");
 }

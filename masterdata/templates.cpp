@@ -14,6 +14,7 @@
 
 #include "platform/base/ascii.h"
 #include "platform/base/error.h"
+#include "platform/base/utf8.h"
 #include "platform/db/engine.h"
 #include "platform/db/field.h"
 #include "platform/db/structure.h"
@@ -65,13 +66,6 @@ std::optional<std::vector<std::string>> readLines(const std::string& path) {
   return lines;
 }
 
-// Field widths count characters, and the text is UTF-8.
-std::size_t characterCount(std::string_view text) {
-  std::size_t n = 0;
-  for (unsigned char c : text) n += (c & 0xC0) != 0x80;
-  return n;
-}
-
 db::FieldType typeNamed(const std::string& name, const Origin& where) {
   static const std::map<std::string, db::FieldType> kTypes = {
       {"Integer", db::FieldType::Integer}, {"Float", db::FieldType::Float},
@@ -115,6 +109,7 @@ db::Value parseValue(const std::string& text, const db::FieldDef& field, const O
       return value;
     }
     case db::FieldType::Text:
+      // Field widths count characters, and the text is UTF-8.
       if (characterCount(text) > static_cast<std::size_t>(field.size)) {
         fail(where, "'" + text + "' ist länger als " + std::to_string(field.size) + " Zeichen (Feld '" +
                         field.name + "')");

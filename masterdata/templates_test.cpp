@@ -18,6 +18,8 @@
 
 #include "app/table_helpers.h"
 #include "platform/base/error.h"
+#include "platform/base/test_refusal.h"
+#include "platform/base/utf8.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/db/structure.h"
@@ -25,6 +27,9 @@
 
 namespace bex::masterdata {
 namespace {
+// gtest's, not the test-support namespace of ours.
+namespace testing = ::testing;
+using bex::testing::expectRefusal;
 
 namespace fs = std::filesystem;
 constexpr std::int64_t kUnused = 9999;
@@ -77,11 +82,6 @@ class Rows {
   }
   const TemplateTable* m_table = nullptr;
 };
-
-std::size_t characters(const std::string& s) {
-  return static_cast<std::size_t>(
-      std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
-}
 
 // ---------------------------------------------------------------------------
 // Structures: field order and types, keys and indexes.
@@ -360,7 +360,7 @@ Violations siblingsNumbered(const Rows& rows, const std::string& parent, const s
 Violations widthAtMost(const Rows& rows, const std::string& field, std::size_t width) {
   Violations v;
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (characters(rows.text(i, field)) > width) v.push_back(rows.text(i, field));
+    if (characterCount(rows.text(i, field)) > width) v.push_back(rows.text(i, field));
     if (rows.text(i, field).empty()) v.push_back(field + " empty");
   }
   return v;
@@ -721,8 +721,8 @@ const std::vector<ChartRule> kChartRules = {
        for (std::size_t i = 0; i < d.accounts.size(); ++i) {
          const std::string name = d.accounts.text(i, "Kontobezeichnung");
          const auto n = d.accounts.integer(i, "Kontonummer");
-         if (name.empty() || characters(name) > 60) v.push_back(d.label(i));
-         if (characters(d.label(i)) > 55) v.push_back(d.label(i) + ": statement line cut");
+         if (name.empty() || characterCount(name) > 60) v.push_back(d.label(i));
+         if (characterCount(d.label(i)) > 55) v.push_back(d.label(i) + ": statement line cut");
          if (n <= 0 || n == kUnused) v.push_back(d.label(i) + ": number");
          if (name.find("16 %") != std::string::npos || name.find("16%") != std::string::npos) {
            v.push_back(d.label(i) + ": former rate");
@@ -804,7 +804,7 @@ const std::vector<ChartRule> kChartRules = {
        std::set<std::string> seen;
        for (std::size_t r = 0; r < d.rates.size(); ++r) {
          const std::string name = d.rates.text(r, "Name");
-         if (!seen.insert(name).second || characters(name) > 40) v.push_back(name);
+         if (!seen.insert(name).second || characterCount(name) > 40) v.push_back(name);
          if (name.find("USt") == std::string::npos && name.find("VSt") == std::string::npos)
            v.push_back(name);
          const bool taxed = d.rates.number(r, "MwSt") > 0;
@@ -999,14 +999,10 @@ TEST(InstallTemplates, AnEmptyOrDamagedProgramDatabaseIsRefusedAndLeftAsItIs) {
     TempDir program;
     const std::string file = fs::canonical(program.path()).string() + "/bex-vodi.sqlite";
     { std::ofstream(file, std::ios::binary) << bytes; }
-    try {
-      installTemplates(program.path(), dataDirectory());
-      ADD_FAILURE() << "seeded";
-    } catch (const Error& e) {
-      EXPECT_EQ(std::string(e.what()), "Die Datenbank " + file +
-                                           " ist beschädigt. Spielen Sie die letzte Datensicherung dieser Datei "
-                                           "zurück; bis dahin wird in die Datei nichts geschrieben.");
-    }
+    expectRefusal([&] { installTemplates(program.path(), dataDirectory()); },
+                  "Die Datenbank " + file +
+                      " ist beschädigt. Spielen Sie die letzte Datensicherung dieser Datei "
+                      "zurück; bis dahin wird in die Datei nichts geschrieben.");
     EXPECT_EQ(fs::file_size(file), bytes.size());
   }
 }
@@ -1038,12 +1034,7 @@ TEST_P(InstallBrokenText, RefusesWithItsMessageAndWritesNothing) {
 
   std::string message = c.message;
   message.replace(message.find("%f"), 2, file.string());
-  try {
-    installTemplates(program.path(), data.path());
-    ADD_FAILURE() << "no error";
-  } catch (const Error& e) {
-    EXPECT_EQ(std::string(e.what()), message);
-  }
+  expectRefusal([&] { installTemplates(program.path(), data.path()); }, message);
   for (const auto& name : templateNames()) EXPECT_FALSE(db::tableExists(program.path(), name)) << name;
 }
 
@@ -1081,9 +1072,9 @@ TEST(InstallTemplates, ARowTheEngineRefusesLeavesNoTableBehind) {
   content.replace(content.find("1010;Nebenkasse 1"), 4, "1000");
   std::ofstream(file, std::ios::trunc) << content;
 
-  EXPECT_THAT([&] { installTemplates(program.path(), data.path()); },
-              testing::ThrowsMessage<Error>(testing::StartsWith(
-                  "Die Vorlagetabelle BEX_SK03 kann nicht angelegt werden: Schlüsselverletzung")));
+  expectRefusal([&] { installTemplates(program.path(), data.path()); },
+                "Die Vorlagetabelle BEX_SK03 kann nicht angelegt werden: Schlüsselverletzung: In der Tabelle "
+                "'BEX_SK03' gibt es schon einen Datensatz mit diesem Schlüssel.");
   for (const auto& name : templateNames()) EXPECT_FALSE(db::tableExists(program.path(), name)) << name;
 }
 
@@ -1122,10 +1113,8 @@ TEST(InstallTemplates, AcceptsTextSavedWithAByteOrderMark) {
 
 TEST(InstallTemplates, MissingSchemaIsReported) {
   TempDir data, program;
-  EXPECT_THAT(
-      [&] { installTemplates(program.path(), data.path()); },
-      testing::ThrowsMessage<Error>(testing::StrEq(
-          "Die Vorlage " + (fs::path(data.path()) / "templates" / "schema.csv").string() + " fehlt.")));
+  expectRefusal([&] { installTemplates(program.path(), data.path()); },
+                "Die Vorlage " + (fs::path(data.path()) / "templates" / "schema.csv").string() + " fehlt.");
 }
 
 // ---------------------------------------------------------------------------

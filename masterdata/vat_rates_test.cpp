@@ -11,6 +11,7 @@
 
 #include "masterdata/client_test_support.h"
 #include "platform/base/error.h"
+#include "platform/base/test_refusal.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/db/structure.h"
@@ -18,16 +19,9 @@
 
 namespace bex::masterdata {
 namespace {
+using bex::testing::errorOf;
+using bex::testing::expectRefusal;
 using testing::ProgramDirFixture;
-
-std::string errorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const bex::Error& e) {
-    return e.what();
-  }
-  return "";
-}
 
 struct Rate {
   std::int32_t key;
@@ -164,8 +158,8 @@ TEST_F(VatRatesTest, LookUpsReportAMissingTableInsteadOfGuessing) {
   db::dropTable(year, "MWST");
   db::dropTable(year, "KONTEN");
   db::Query search(year);
-  EXPECT_NE(errorOf([&] { NextVatRateKey(search); }), "");
-  EXPECT_NE(errorOf([&] { TaxAccountExists(search, 1776); }), "");
+  expectRefusal([&] { NextVatRateKey(search); }, "Fehler in der Abfrage: Die Tabelle MWST gibt es nicht.");
+  expectRefusal([&] { TaxAccountExists(search, 1776); }, "Fehler in der Abfrage: Die Tabelle KONTEN gibt es nicht.");
   EXPECT_FALSE(search.isOpen());
   EXPECT_TRUE(TaxAccountExists(search, 0));
 }
@@ -191,9 +185,11 @@ TEST_F(VatRatesTest, RateInUseCannotBeDeleted) {
     const char* expected;
   };
   const std::vector<Case> cases = {
-      {"account", "KONTEN", kVatRateUsedByAccounts},  {"journal", "BUCHUNG", kVatRateUsedByPostings},
-      {"batch", "STAPEL", kVatRateUsedByPostings},    {"template", "MACRO", kVatRateUsedByPostings},
-      {"split posting", "SPLITT", kVatRateUsedByPostings},
+      {"account", "KONTEN", "Der Steuersatz kann nicht gelöscht werden, da er noch bei Konten eingetragen ist!"},
+      {"journal", "BUCHUNG", "Der Steuersatz kann nicht gelöscht werden, da er noch in Buchungen verwendet wird!"},
+      {"batch", "STAPEL", "Der Steuersatz kann nicht gelöscht werden, da er noch in Buchungen verwendet wird!"},
+      {"template", "MACRO", "Der Steuersatz kann nicht gelöscht werden, da er noch in Buchungen verwendet wird!"},
+      {"split posting", "SPLITT", "Der Steuersatz kann nicht gelöscht werden, da er noch in Buchungen verwendet wird!"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -225,7 +221,7 @@ TEST_F(VatRatesTest, UnusedRateIsDeletedAlsoWhenTheYearLacksPostingTables) {
   VatRateTable rates(year, kVatRateTable);
   rates.open();
   ASSERT_TRUE(rates.findKey(db::Value{std::int64_t{2}}));
-  EXPECT_EQ(errorOf([&] { rates.remove(); }), "");
+  EXPECT_EQ(errorOf([&] { rates.remove(); }), "(no error)");
   EXPECT_EQ(positions(), (std::map<std::int32_t, std::int32_t>{{1, 0}}));
 }
 
@@ -236,7 +232,7 @@ TEST_F(VatRatesTest, RemovingANewRowOnlyDropsIt) {
   rates.open();
   rates.insert();
   rates.fieldByName("MwSt_Satz").setInteger(1);  // the key of a rate in use, not yet posted
-  EXPECT_EQ(errorOf([&] { rates.remove(); }), "");
+  EXPECT_EQ(errorOf([&] { rates.remove(); }), "(no error)");
   EXPECT_EQ(rates.state(), db::DatasetState::Browse);
   EXPECT_EQ(rates.recordCount(), 1);
 }
@@ -250,8 +246,9 @@ TEST_F(VatRatesTest, PendingRowIsStoredUnlessItHoldsOnlyItsKey) {
     int expectedRows;
   };
   const std::vector<Case> cases = {
-      {"nothing typed", [](db::Table&) {}, "", db::DatasetState::Browse, 1},
-      {"percent typed", [](db::Table& t) { t.fieldByName("MwSt").setText("16"); }, "", db::DatasetState::Browse, 2},
+      {"nothing typed", [](db::Table&) {}, "(no error)", db::DatasetState::Browse, 1},
+      {"percent typed", [](db::Table& t) { t.fieldByName("MwSt").setText("16"); }, "(no error)",
+       db::DatasetState::Browse, 2},
       {"name without percent", [](db::Table& t) { t.fieldByName("Name").setText("16 % USt"); },
        "Feld 'MwSt' muß einen Wert haben.", db::DatasetState::Insert, 1},
   };

@@ -1,10 +1,10 @@
 #include "orderdata/invoicing_helpers.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
+#include <chrono>
 #include <filesystem>
 
 #include "orderdata/library.h"
@@ -174,11 +174,12 @@ TEST(MerxHelpers, QuitOnlySetsTheFlag) {
   quitFlag() = false;
 }
 
-TEST(MerxHelpers, WaitReturnsAtOnceForNothing) {
+TEST(MerxHelpers, WaitSleepsTheWholeTimeAndNothingForNoTime) {
   Wait(0);
-  Wait(-5);
-  Wait(1);
-  SUCCEED();
+  Wait(-5);  // a negative time taken as unsigned would sleep for weeks
+  const auto start = std::chrono::steady_clock::now();
+  Wait(30);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(30));
 }
 
 }  // namespace

@@ -157,7 +157,6 @@ TEST(MerxWindows1252, ConvertsTheLibrarysOwnTexts) {
   EXPECT_EQ(toWindows1252("gelöscht"), "gel\xF6scht");
   EXPECT_EQ(toWindows1252("€"), "\x80");
   EXPECT_EQ(toWindows1252("日"), "?");
-  EXPECT_EQ(kDeletedMarker, "\x2A\x2A\x67\x65\x6C\xF6\x73\x63\x68\x74\x2A\x2A");
   EXPECT_EQ(upperAscii("\xE4" "bc-z"), "\xE4" "BC-Z");
 }
 

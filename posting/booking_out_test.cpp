@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/base/test_refusal.h"
 #include "platform/db/field.h"
 #include "platform/db/table.h"
 #include "posting/posting_store.h"
@@ -9,6 +10,7 @@
 
 namespace bex::posting {
 namespace {
+using bex::testing::expectRefusal;
 using testing::PostingYear;
 
 TPostingRow batchRow(std::int32_t buchNr, double document) {
@@ -92,7 +94,8 @@ TEST_F(BookingOutTest, EmptyValuesStayEmpty) {
 }
 
 TEST_F(BookingOutTest, MissingBatchRowMovesNothing) {
-  EXPECT_EQ(db::testing::errorOf([&] { TransferBatchPosting(year.dir(), 42); }), kRowChanged);
+  EXPECT_EQ(db::testing::errorOf([&] { TransferBatchPosting(year.dir(), 42); }),
+            "Der Datensatz wurde inzwischen geändert oder gelöscht.");
   EXPECT_EQ(year.rows(kJournalTable).size(), 1u);
   EXPECT_EQ(year.rows(kBatchTable).size(), 3u);
 }
@@ -106,7 +109,8 @@ class BookingOutFaultTest : public BookingOutTest, public ::testing::WithParamIn
 
 TEST_P(BookingOutFaultTest, EveryRowStandsInExactlyOneTable) {
   year.exec(GetParam().trigger);
-  EXPECT_THROW(TransferWholeBatch(year.dir()), Error);
+  expectRefusal([&] { TransferWholeBatch(year.dir()); },
+                "Fehler in der Anweisung: Der Datensatz verletzt eine Regel seiner Tabelle.");
   // Row 3 moved, row 5 failed and stays in the batch, row 7 was not reached.
   EXPECT_EQ(documents(year.rows(kJournalTable)), (std::vector<double>{1, 3}));
   EXPECT_EQ(documents(year.rows(kBatchTable)), (std::vector<double>{7, 5}));

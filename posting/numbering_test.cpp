@@ -4,11 +4,13 @@
 
 #include <limits>
 
+#include "platform/base/test_refusal.h"
 #include "platform/db/query.h"
 #include "posting/posting_test_support.h"
 
 namespace bex::posting {
 namespace {
+using bex::testing::expectRefusal;
 using testing::numbered;
 using testing::PostingYear;
 
@@ -83,8 +85,8 @@ TEST(NumberingTest, MissingTableRaises) {
   PostingYear year;
   db::dropTable(year.dir(), "STAPEL");
   db::Query q(year.dir());
-  EXPECT_THROW(NextDocumentNumber(q), Error);
-  EXPECT_THROW(NextBuchNr(q, "STAPEL.DB"), Error);
+  expectRefusal([&] { NextDocumentNumber(q); }, "Fehler in der Abfrage: Die Tabelle STAPEL gibt es nicht.");
+  expectRefusal([&] { NextBuchNr(q, "STAPEL.DB"); }, "Fehler in der Abfrage: Die Tabelle STAPEL gibt es nicht.");
 }
 }  // namespace
 }  // namespace bex::posting

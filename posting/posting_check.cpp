@@ -5,9 +5,9 @@
 #include "app/numbers.h"
 #include "app/strings.h"
 #include "platform/base/error.h"
+#include "platform/base/utf8.h"
 #include "platform/db/day_number.h"
 #include "platform/db/field.h"
-#include "platform/db/field_value.h"
 #include "platform/db/number_text.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
@@ -195,7 +195,7 @@ CheckResult PostingCheck(const CheckLookups& l, const PostingEntry& e, TPostingR
   if (variant == CheckVariant::Posting && !reversal) RequireTaxAccount(row);
   row.Soll = *accountNumber(e.TSoll);
   row.Haben = *accountNumber(e.THaben);
-  row.Buchungstext = db::cutToCharacters(e.DBLookupCombo4, 60);
+  row.Buchungstext = firstCharacters(e.DBLookupCombo4, 60);
   return CheckResult::Store;
 }
 
@@ -227,7 +227,7 @@ CheckResult CashBookCheck(const CheckLookups& l, const CashEntry& e, std::int32_
   row.Haben = isIncome ? counter : cashBookAccount;
   if (counter == cashBookAccount) throw Error(kSameAccounts);
   RequireTaxAccount(row);
-  row.Buchungstext = db::cutToCharacters(e.Buchungstext, 60);
+  row.Buchungstext = firstCharacters(e.Buchungstext, 60);
   return CheckResult::Store;
 }
 

@@ -110,29 +110,45 @@ TEST_P(PostingCheckRefusedTest, MessageAndWhatWasWrittenBefore) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PostingCheckRefusedTest,
     ::testing::Values(
-        RefusedCase{"ZeroAmount", entry("10000", "8400", "0", 1), kNoAmount, false, false},
-        RefusedCase{"LettersInAmount", entry("10000", "8400", "12x", 1), kNoAmount, false, false},
-        RefusedCase{"EmptyAmount", entry("10000", "8400", "", 1), kNoAmount, false, false},
-        RefusedCase{"UnreadableDate", [] {
+        RefusedCase{"ZeroAmount", entry("10000", "8400", "0", 1), "Sie haben noch keinen Buchungsbetrag eingegeben!",
+                    false, false},
+        RefusedCase{"LettersInAmount", entry("10000", "8400", "12x", 1),
+                    "Sie haben noch keinen Buchungsbetrag eingegeben!", false, false},
+        RefusedCase{"EmptyAmount", entry("10000", "8400", "", 1), "Sie haben noch keinen Buchungsbetrag eingegeben!",
+                    false, false},
+        RefusedCase{"UnreadableDate",
+                    [] {
                       auto e = entry("10000", "8400", "10", 1);
                       e.DateEdit1 = "31.02.1997";
                       return e;
-                    }(), "'31.02.1997' ist kein gültiges Datum", true, false},
-        RefusedCase{"UnknownDebitBeforeCredit", entry("9999", "9998", "10", 1), kNoDebitAccount, true, true},
-        RefusedCase{"EmptyDebit", entry("", "8400", "10", 1), kNoDebitAccount, true, true},
-        RefusedCase{"LettersInDebit", entry("12a0", "8400", "10", 1), kNoDebitAccount, true, true},
-        RefusedCase{"UnknownCredit", entry("1200", "9998", "10", 1), kNoCreditAccount, true, true},
-        RefusedCase{"SameAccounts", entry("1200", "1200", "10", 1), kSameAccounts, true, true},
-        RefusedCase{"SameNumberOtherText", entry("01200", "1200", "10", 1), kSameAccounts, true, true},
-        RefusedCase{"AmountOutOfRange", entry("10000", "8400", "1e300", 1), kInvalidAmount, true, false},
+                    }(),
+                    "'31.02.1997' ist kein gültiges Datum", true, false},
+        RefusedCase{"UnknownDebitBeforeCredit", entry("9999", "9998", "10", 1),
+                    "Das Sollkonto existiert nicht! Die Buchung wird nicht übernommen!", true, true},
+        RefusedCase{"EmptyDebit", entry("", "8400", "10", 1),
+                    "Das Sollkonto existiert nicht! Die Buchung wird nicht übernommen!", true, true},
+        RefusedCase{"LettersInDebit", entry("12a0", "8400", "10", 1),
+                    "Das Sollkonto existiert nicht! Die Buchung wird nicht übernommen!", true, true},
+        RefusedCase{"UnknownCredit", entry("1200", "9998", "10", 1),
+                    "Das Habenkonto existiert nicht! Die Buchung wird nicht übernommen!", true, true},
+        RefusedCase{"SameAccounts", entry("1200", "1200", "10", 1),
+                    "Habenkonto und Sollkonto sind identisch! Die Buchung wird nicht übernommen!", true, true},
+        RefusedCase{"SameNumberOtherText", entry("01200", "1200", "10", 1),
+                    "Habenkonto und Sollkonto sind identisch! Die Buchung wird nicht übernommen!", true, true},
+        RefusedCase{"AmountOutOfRange", entry("10000", "8400", "1e300", 1),
+                    "Der Buchungsbetrag ist ungültig! Die Buchung wird nicht übernommen!", true, false},
         // The tax would reach no account.
-        RefusedCase{"TaxButNoAccountRate", entry("4400", "1200", "116", 4), kNoTaxAccount, true, true},
-        RefusedCase{"TaxButUnknownAccountRate", entry("10000", "8500", "119", 1), kNoTaxAccount, true, true},
-        RefusedCase{"TaxButTheRateHasNoTaxAccount", [] {
+        RefusedCase{"TaxButNoAccountRate", entry("4400", "1200", "116", 4),
+                    "Der gewählte Steuersatz hat kein Steuerkonto! Die Buchung wird nicht übernommen!", true, true},
+        RefusedCase{"TaxButUnknownAccountRate", entry("10000", "8500", "119", 1),
+                    "Der gewählte Steuersatz hat kein Steuerkonto! Die Buchung wird nicht übernommen!", true, true},
+        RefusedCase{"TaxButTheRateHasNoTaxAccount",
+                    [] {
                       auto e = entry("10000", "8400", "119", 1);
                       e.CB_MwSt = 5;  // a 19 % rate whose tax account is empty
                       return e;
-                    }(), kNoTaxAccount, true, true}),
+                    }(),
+                    "Der gewählte Steuersatz hat kein Steuerkonto! Die Buchung wird nicht übernommen!", true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PostingCheckTest, RateCursorClosedRefusesSilentlyAndChangesNothing) {
@@ -169,11 +185,16 @@ TEST_F(PostingCheckTest, DocumentNumberBelowOneIsReplacedAndNoWholeNumberRefused
     double kept;  // what the row holds afterwards
     const char* message;
   };
-  const Case cases[] = {{0.0, 41, ""},         {0.5, 41, ""},
-                        {-3.0, 41, ""},        {1.0, 1, ""},
-                        {17.0, 17, ""},        {2147483647.0, 2147483647.0, ""},
-                        {12.5, 12.5, kBadDocumentNumber}, {3000000000.0, 3000000000.0, kBadDocumentNumber},
-                        {2147483648.0, 2147483648.0, kBadDocumentNumber}};
+  const Case cases[] = {
+      {0.0, 41, ""},
+      {0.5, 41, ""},
+      {-3.0, 41, ""},
+      {1.0, 1, ""},
+      {17.0, 17, ""},
+      {2147483647.0, 2147483647.0, ""},
+      {12.5, 12.5, "Die Belegnummer muß eine ganze Zahl zwischen 1 und 2147483647 sein."},
+      {3000000000.0, 3000000000.0, "Die Belegnummer muß eine ganze Zahl zwischen 1 und 2147483647 sein."},
+      {2147483648.0, 2147483648.0, "Die Belegnummer muß eine ganze Zahl zwischen 1 und 2147483647 sein."}};
   for (const Case& c : cases) {
     row.Buchungsnummer = c.given;
     EXPECT_EQ(db::testing::errorOf([&] { check(entry("10000", "8400", "119", 1)); }), *c.message ? c.message : "(no error)")
@@ -229,7 +250,8 @@ TEST_F(PostingCheckTest, CheckedAgainTheOldTaxAccountIsCleared) {
   EXPECT_EQ(row.USTSollKonto, 0);
   EXPECT_EQ(row.USTHabenKonto, 1776);
   // Refused for its tax without account, the row keeps neither old tax account.
-  EXPECT_EQ(refusal(entry("4400", "1200", "119", 1)), kNoTaxAccount);
+  EXPECT_EQ(refusal(entry("4400", "1200", "119", 1)),
+            "Der gewählte Steuersatz hat kein Steuerkonto! Die Buchung wird nicht übernommen!");
   EXPECT_EQ(row.USTSollKonto, 0);
   EXPECT_EQ(row.USTHabenKonto, 0);
 }
@@ -262,7 +284,8 @@ TEST_F(PostingCheckTest, ReversalMirrorsTheReversedRowExactly) {
 
 TEST_F(PostingCheckTest, RateWithoutPositiveFactorIsRefused) {
   year.exec("UPDATE MWST SET MwSt = -100 WHERE MwSt_Satz = 4");
-  EXPECT_EQ(refusal(entry("10000", "8400", "10", 4)), kInvalidRate);
+  EXPECT_EQ(refusal(entry("10000", "8400", "10", 4)),
+            "Der gewählte Steuersatz ist ungültig! Die Buchung wird nicht übernommen!");
 }
 
 TEST_F(PostingCheckTest, TemplateVariantNumbersTemplatesAndLeavesDateAndTax) {
@@ -388,10 +411,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CashCase{"Income", cash("", "119", "8400", 1), "", 1200, 8400, 0, 1776, 119},
                       CashCase{"Expense", cash("119", "", "3400", 3), "", 3400, 1200, 1576, 0, 119},
                       CashCase{"BothIncomeWins", cash("50", "119", "8400", 1), "", 1200, 8400, 0, 1776, 119},
-                      CashCase{"NeitherAmount", cash("", "", "8400", 1), kNoAmount, 0, 0, 0, 0, 0},
-                      CashCase{"UnknownCounter", cash("", "10", "9999", 1), kNoCounterAccount, 0, 0, 0, 0, 0},
-                      CashCase{"CounterIsTheBook", cash("", "10", "01200", 1), kSameAccounts, 0, 0, 0, 0, 0},
-                      CashCase{"TaxButNoAccountRate", cash("8,50", "", "4400", 3), kNoTaxAccount, 0, 0, 0, 0, 0},
+                      CashCase{"NeitherAmount", cash("", "", "8400", 1),
+                               "Sie haben noch keinen Buchungsbetrag eingegeben!", 0, 0, 0, 0, 0},
+                      CashCase{"UnknownCounter", cash("", "10", "9999", 1),
+                               "Das Gegenkonto existiert nicht! Die Buchung wird nicht übernommen!", 0, 0, 0, 0, 0},
+                      CashCase{"CounterIsTheBook", cash("", "10", "01200", 1),
+                               "Habenkonto und Sollkonto sind identisch! Die Buchung wird nicht übernommen!", 0, 0, 0,
+                               0, 0},
+                      CashCase{"TaxButNoAccountRate", cash("8,50", "", "4400", 3),
+                               "Der gewählte Steuersatz hat kein Steuerkonto! Die Buchung wird nicht übernommen!", 0, 0,
+                               0, 0, 0},
                       CashCase{"NoTaxNoAccountRate", cash("8,50", "", "4400", 0), "", 4400, 1200, 0, 0, 8.5}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -60,10 +60,11 @@ TEST_F(PostingCursorTest, CheckedRowIsStoredAndTheCursorStandsOnIt) {
 TEST_F(PostingCursorTest, RefusalKeepsTheRowWithWhatTheCheckComputed) {
   cursor.check = [](TPostingRow& row) -> CheckResult {
     row.Buchungsnummer = 41;
-    throw Error(kNoDebitAccount);
+    throw Error("Das Sollkonto existiert nicht! Die Buchung wird nicht übernommen!");
   };
   startRow(2);
-  EXPECT_EQ(db::testing::errorOf([&] { cursor.post(); }), kNoDebitAccount);
+  EXPECT_EQ(db::testing::errorOf([&] { cursor.post(); }),
+            "Das Sollkonto existiert nicht! Die Buchung wird nicht übernommen!");
   EXPECT_EQ(cursor.state(), db::DatasetState::Insert);
   EXPECT_EQ(cursor.fieldByName("Buchungsnummer").asFloat(), 41);
   EXPECT_EQ(cursor.fieldByName("Buchungstext").asText(), "neu");
@@ -83,7 +84,7 @@ TEST_F(PostingCursorTest, EditOfARowDeletedMeanwhileWritesNothing) {
   cursor.edit();
   cursor.fieldByName("Buchungstext").setText("geändert");
   deletePosting(year.dir(), kBatchTable, numbered(1, 10));
-  EXPECT_EQ(db::testing::errorOf([&] { cursor.post(); }), kRowChanged);
+  EXPECT_EQ(db::testing::errorOf([&] { cursor.post(); }), "Der Datensatz wurde inzwischen geändert oder gelöscht.");
   EXPECT_TRUE(year.rows(kBatchTable).empty());
   cursor.cancel();
   year.add(kBatchTable, numbered(5, 10));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/base/test_refusal.h"
 #include "platform/db/field.h"
 #include "platform/db/row_vanished.h"
 #include "platform/db/table.h"
@@ -9,6 +10,7 @@
 
 namespace bex::posting {
 namespace {
+using bex::testing::expectRefusal;
 using testing::PostingYear;
 
 TPostingRow sale(std::int32_t buchNr) {
@@ -93,7 +95,7 @@ TEST(PostingStoreTest, RewriteAndDeletionHoldToTheRowAsLoaded) {
         else updatePosting(year.dir(), kBatchTable, loaded, changed);
       });
       if (!c.written) {
-        EXPECT_EQ(error, kRowChanged);
+        EXPECT_EQ(error, "Der Datensatz wurde inzwischen geändert oder gelöscht.");
         EXPECT_EQ(year.rows(kBatchTable), before);
         continue;
       }
@@ -120,7 +122,8 @@ TEST(PostingStoreTest, FailedInsertStoresNothing) {
   PostingYear year;
   year.exec("CREATE TRIGGER refuse BEFORE INSERT ON BUCHUNG BEGIN SELECT RAISE(ABORT, 'kaputt'); END");
   TPostingRow row = sale(1);
-  EXPECT_THROW(insertPosting(year.dir(), kJournalTable, row), Error);
+  expectRefusal([&] { insertPosting(year.dir(), kJournalTable, row); },
+                "Fehler in der Anweisung: Der Datensatz verletzt eine Regel seiner Tabelle.");
   year.exec("DROP TRIGGER refuse");
   EXPECT_TRUE(year.rows(kJournalTable).empty());
 }

@@ -67,12 +67,18 @@ TEST_P(SplitRefusalTest, Refused) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SplitRefusalTest,
-    ::testing::Values(RefusalCase{"RateMinus100", 100, -100, kInvalidRate},
-                      RefusalCase{"RateBelowMinus100", 100, -150, kInvalidRate},
-                      RefusalCase{"RateNaN", 100, std::nan(""), kInvalidRate},
-                      RefusalCase{"AmountInfinite", std::numeric_limits<double>::infinity(), 19, kInvalidAmount},
-                      RefusalCase{"AmountNaN", std::nan(""), 19, kInvalidAmount},
-                      RefusalCase{"AmountTooLargeForCents", 1e13, 0, kInvalidAmount}),
+    ::testing::Values(RefusalCase{"RateMinus100", 100, -100,
+                                  "Der gewählte Steuersatz ist ungültig! Die Buchung wird nicht übernommen!"},
+                      RefusalCase{"RateBelowMinus100", 100, -150,
+                                  "Der gewählte Steuersatz ist ungültig! Die Buchung wird nicht übernommen!"},
+                      RefusalCase{"RateNaN", 100, std::nan(""),
+                                  "Der gewählte Steuersatz ist ungültig! Die Buchung wird nicht übernommen!"},
+                      RefusalCase{"AmountInfinite", std::numeric_limits<double>::infinity(), 19,
+                                  "Der Buchungsbetrag ist ungültig! Die Buchung wird nicht übernommen!"},
+                      RefusalCase{"AmountNaN", std::nan(""), 19,
+                                  "Der Buchungsbetrag ist ungültig! Die Buchung wird nicht übernommen!"},
+                      RefusalCase{"AmountTooLargeForCents", 1e13, 0,
+                                  "Der Buchungsbetrag ist ungültig! Die Buchung wird nicht übernommen!"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PreviewAmountTest, TheOtherAmountWithTwoDecimals) {

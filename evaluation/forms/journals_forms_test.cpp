@@ -356,7 +356,8 @@ class JournalsFormsTest : public QObject {
       f.SpeedButton2->click();
       QVERIFY(started().empty());
       QCOMPARE(m_messages->texts(Kind::Message),
-               (std::vector<std::string>{kVatRunCancelled, kVatRunCancelled}));
+               (std::vector<std::string>{"Die Berechnung wurde abgebrochen. Bitte wählen Sie den Zeitraum erneut.",
+                                         "Die Berechnung wurde abgebrochen. Bitte wählen Sie den Zeitraum erneut."}));
       m_progress = bex::app::RecordingProgress();
       choosePeriod(f.PeriodSelector, 0, 0);
       QVERIFY(!f.UST_Summe->text().contains("abgebrochen"));
@@ -383,16 +384,17 @@ class JournalsFormsTest : public QObject {
       QCOMPARE(f.DBGrid1->model()->rowCount(), 4);
       f.Memo1->setPlainText("DELETE FROM BUCHUNG");
       f.BitBtn2->click();
-      QCOMPARE(m_messages->texts(Kind::Stop), std::vector<std::string>{bex::db::kOnlySelect});
+      QCOMPARE(m_messages->texts(Kind::Stop), std::vector<std::string>{"Es sind nur Abfragen (SELECT) erlaubt."});
       QCOMPARE(f.DBGrid1->model()->rowCount(), 0);
       QCOMPARE(f.Memo1->toPlainText(), QString("DELETE FROM BUCHUNG"));
       f.BitBtn3->click();
       f.BitBtn2->click();
-      QCOMPARE(m_messages->texts(Kind::Stop).back(), std::string(bex::db::kEmptyStatement));
+      QCOMPARE(m_messages->texts(Kind::Stop).back(), std::string("Die Abfrage ist leer."));
       // A value past the bound is refused; a long one shows as much as a cell holds.
       f.Memo1->setPlainText("SELECT printf('%.*c', 100000000, 'x') FROM BUCHUNG");
       f.BitBtn2->click();
-      QCOMPARE(m_messages->texts(Kind::Stop).back(), std::string(bex::db::kUserQueryValueTooLarge));
+      QCOMPARE(m_messages->texts(Kind::Stop).back(),
+               std::string("Ein Wert der Abfrage ist größer als 1 MB; die Abfrage wurde abgebrochen."));
       f.Memo1->setPlainText("SELECT printf('%.*c', 5000, 'ä') FROM BUCHUNG");
       f.BitBtn2->click();
       QCOMPARE(f.DBGrid1->model()->index(3, 0).data().toString(), QString(1000, QChar(0xE4)) + QString::fromUtf8("…"));
@@ -400,7 +402,7 @@ class JournalsFormsTest : public QObject {
       m_progress = bex::app::RecordingProgress(2);
       f.Memo1->setPlainText("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n) SELECT COUNT(*) FROM n");
       f.BitBtn2->click();
-      QCOMPARE(m_messages->texts(Kind::Stop).back(), std::string(bex::db::kUserQueryCancelled));
+      QCOMPARE(m_messages->texts(Kind::Stop).back(), std::string("Die Abfrage wurde abgebrochen."));
       QCOMPARE(m_progress.ended, 1);
       // Rows come a chunk at a time as the grid asks, up to the cap, with one note.
       m_progress = bex::app::RecordingProgress();
@@ -410,7 +412,8 @@ class JournalsFormsTest : public QObject {
       QCOMPARE(model->rowCount(), bex::db::UserQuery::kChunk);
       while (model->canFetchMore({})) model->fetchMore({});
       QCOMPARE(model->rowCount(), bex::db::UserQuery::kMaxRows);
-      QCOMPARE(m_messages->texts(Kind::Message), std::vector<std::string>{kRowCapNote});
+      QCOMPARE(m_messages->texts(Kind::Message),
+               std::vector<std::string>{"Es werden nur die ersten 100.000 Zeilen angezeigt."});
     });
     bex::db::Query count(m_books->yearDir());
     count.setSql("SELECT COUNT(*) AS n FROM Buchung");

@@ -118,7 +118,7 @@ class FaktImFormTest : public QObject {
     form.BitBtn1->click();
     QVERIFY(form.isVisible());
     QCOMPARE(QString::fromStdString(messages.entries.back().text),
-             QString::fromUtf8(bex::exchange::kCollectiveMissing));
+             QString::fromUtf8("Das angegebene Kunden/Lieferranten-Konto existiert nicht!"));
     QVERIFY(messages.entries.back().kind == RecordingMessageService::Kind::Message);
     form.close();
     QCOMPARE(bex::app::CurrentContext().UseCollectiveAccounts, 1);
@@ -135,7 +135,7 @@ class FaktImFormTest : public QObject {
     }
     QVERIFY(!form.isVisible());
     QCOMPARE(QString::fromStdString(messages.entries.back().text),
-             QString::fromUtf8(bex::exchange::kDllOutdated));
+             QString::fromUtf8("Kein Zugriff möglich, DLL veraltet!"));
   }
 };
 

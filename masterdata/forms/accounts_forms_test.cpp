@@ -438,10 +438,12 @@ class AccountsFormsTest : public QObject {
       e.DBNavigator3->click(Nav::Delete);
     });
     QCOMPARE(allRows(dir, "KONTEN.DB"), before);
-    QCOMPARE(messages.texts(bex::ui::RecordingMessageService::Kind::Stop),
-             (std::vector<std::string>{bex::masterdata::kAccountDeleteUsedByPostings,
-                                       bex::masterdata::kAccountRenumberUsedByPostings,
-                                       bex::masterdata::kAccountDeleteUsedByRates}));
+    QCOMPARE(
+        messages.texts(bex::ui::RecordingMessageService::Kind::Stop),
+        (std::vector<std::string>{
+            "Das Konto kann nicht gelöscht werden, da es noch in Buchungen verwendet wird!",
+            "Die Kontonummer kann nicht geändert werden, da das Konto noch in Buchungen verwendet wird!",
+            "Das Konto kann nicht gelöscht werden, da es noch als Steuerkonto eines Steuersatzes eingetragen ist!"}));
   }
 
   void bankDataOfABankAccount_data() {

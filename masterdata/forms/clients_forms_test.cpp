@@ -227,7 +227,9 @@ class ClientsFormsTest : public QObject {
 
   void editingWithoutAnyClientIsRefused() {
     QVERIFY_THROWS_EXCEPTION(bex::SilentAbort, md::ShowClientAssistant(true, 0));
-    QCOMPARE(m_messages->texts(Kind::Message), std::vector<std::string>{md::kNoClientChosen});
+    QCOMPARE(m_messages->texts(Kind::Message),
+             std::vector<std::string>{"Sie haben noch keinen Mandanten ausgewählt!\nWählen Sie einen vorhandenen "
+                                      "Mandanten aus oder\nlegen Sie eine neue Firma an!"});
     QVERIFY(m_messages->texts(Kind::Modal).empty());
     QCOMPARE(rowCount(m_dir->path(), md::kClientTable), 0);
   }
@@ -264,7 +266,9 @@ class ClientsFormsTest : public QObject {
     };
     list.showModal();
     QVERIFY(refused);
-    QCOMPARE(m_messages->texts(Kind::Message), std::vector<std::string>{md::kNoClientChosen});
+    QCOMPARE(m_messages->texts(Kind::Message),
+             std::vector<std::string>{"Sie haben noch keinen Mandanten ausgewählt!\nWählen Sie einen vorhandenen "
+                                      "Mandanten aus oder\nlegen Sie eine neue Firma an!"});
     QCOMPARE(bex::app::CurrentContext().ClientNo, first);
     QCOMPARE(bex::app::PathHolders().Tbl_Manandt.DatabaseName, m_dir->sub("MAN1/1997"));
 
@@ -401,7 +405,11 @@ class ClientsFormsTest : public QObject {
     md::Tneues_Buchungjahr creating;
     QVERIFY_THROWS_EXCEPTION(bex::SilentAbort, switching.showModal());
     QVERIFY_THROWS_EXCEPTION(bex::SilentAbort, creating.showModal());
-    QCOMPARE(m_messages->texts(Kind::Message), (std::vector<std::string>{md::kNoClientChosen, md::kNoClientChosen}));
+    QCOMPARE(m_messages->texts(Kind::Message),
+             (std::vector<std::string>{"Sie haben noch keinen Mandanten ausgewählt!\nWählen Sie einen vorhandenen "
+                                       "Mandanten aus oder\nlegen Sie eine neue Firma an!",
+                                       "Sie haben noch keinen Mandanten ausgewählt!\nWählen Sie einen vorhandenen "
+                                       "Mandanten aus oder\nlegen Sie eine neue Firma an!"}));
     QVERIFY(m_messages->texts(Kind::Modal).empty());
   }
 };

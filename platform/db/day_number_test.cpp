@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/error.h"
+#include "platform/base/test_refusal.h"
 
 namespace bex::db {
 namespace {
+using bex::testing::expectRefusal;
 TEST(DayNumber, KnownDays) {
   struct Case {
     bex::intl::CivilDate date;
@@ -35,10 +37,14 @@ TEST(DayNumber, RoundTripsAcrossCenturies) {
 }
 
 TEST(DayNumber, RefusesDaysTheCalendarLacks) {
-  for (const bex::intl::CivilDate& bad : {bex::intl::CivilDate{1997, 2, 30}, bex::intl::CivilDate{1997, 13, 1},
-                                          bex::intl::CivilDate{1900, 2, 29}, bex::intl::CivilDate{0, 1, 1}})
-    EXPECT_THROW(toDayNumber(bad), Error);
-  EXPECT_THROW(fromDayNumber(0), Error);
+  const std::pair<bex::intl::CivilDate, const char*> cases[] = {
+      {{1997, 2, 30}, "Ungültiges Datum: 30.2.1997"},
+      {{1997, 13, 1}, "Ungültiges Datum: 1.13.1997"},
+      {{1900, 2, 29}, "Ungültiges Datum: 29.2.1900"},
+      {{0, 1, 1}, "Ungültiges Datum: 1.1.0"},
+  };
+  for (const auto& [bad, message] : cases) expectRefusal([&] { toDayNumber(bad); }, message);
+  expectRefusal([&] { fromDayNumber(0); }, "Ungültige Tagesnummer: 0");
 }
 }  // namespace
 }  // namespace bex::db

@@ -8,6 +8,7 @@
 
 #include "platform/base/error.h"
 #include "platform/base/test_files.h"
+#include "platform/base/test_refusal.h"
 #include "platform/db/structure.h"
 #include "platform/db/table.h"
 
@@ -24,15 +25,7 @@ inline IndexDef secondaryIndex(std::string name, std::vector<std::string> fields
   return IndexDef{std::move(name), std::move(fields), false, unique};
 }
 
-// The message of the bex::Error that f throws; "(no error)" when it throws none.
-inline std::string errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Error& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
+using bex::testing::errorOf;
 
 // Appends one row per entry; values go in by field position through setValue.
 inline void appendRows(const std::string& dir, const std::string& table, const std::vector<std::vector<Value>>& rows) {

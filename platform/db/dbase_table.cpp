@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "platform/base/error.h"
+#include "platform/base/utf8.h"
 #include "platform/db/day_number.h"
 #include "platform/db/number_text.h"
 #include "platform/intl/code_page.h"
@@ -43,15 +44,10 @@ const char* codePage(unsigned char driver) {
 
 // Blanks and zero bytes after a value are padding; before it only in numbers and dates.
 std::string trimmedRight(const char* p, std::size_t n) {
-  while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\0')) --n;
-  return std::string(p, n);
+  return bex::trimmedRight(std::string_view(p, n), std::string_view(" \0", 2));
 }
 
-std::string trimmed(const char* p, std::size_t n) {
-  std::string s = trimmedRight(p, n);
-  s.erase(0, s.find_first_not_of(' '));
-  return s;
-}
+std::string trimmed(const char* p, std::size_t n) { return trimmedLeft(trimmedRight(p, n)); }
 
 std::int64_t littleEndian(const unsigned char* p, int bytes) {
   std::uint64_t v = 0;

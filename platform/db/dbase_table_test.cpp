@@ -16,16 +16,18 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #include <functional>
 
 #include "platform/base/error.h"
+#include "platform/base/test_refusal.h"
 #include "platform/db/db_test_support.h"
 #include "platform/db/dbase_test_files.h"
 #include "platform/intl/regional_settings.h"
 
 namespace bex::db {
 namespace {
-using testing::errorOf;
-using testing::TempDir;
+using bex::testing::expectRefusal;
 using testing::DbfField;
+using testing::errorOf;
 using testing::record;
+using testing::TempDir;
 
 // Checks every row against the record length the fields give before writing.
 void writeChecked(const std::string& path, const std::vector<DbfField>& fields, const std::vector<std::string>& rows,
@@ -78,7 +80,7 @@ TEST(DbaseTable, ReadsFieldsByTypeAndSkipsDeletedRows) {
   EXPECT_EQ(t.field(3).isNull(), true);
   t.first();
   EXPECT_EQ(t.field(3).asDate(), 729025);
-  EXPECT_THROW(t.edit(), Error);
+  expectRefusal([&] { t.edit(); }, "Die Ergebnismenge einer Abfrage kann nicht geändert werden.");
 }
 
 TEST(DbaseTable, TextsComeInTheFilesCodePage) {

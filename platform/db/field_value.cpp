@@ -5,6 +5,7 @@
 
 #include "platform/base/ascii.h"
 #include "platform/base/error.h"
+#include "platform/base/utf8.h"
 #include "platform/db/day_number.h"
 #include "platform/db/number_text.h"
 #include "platform/intl/regional_settings.h"
@@ -46,17 +47,6 @@ Value toInt32(const Value& v) {
   return n;
 }
 }  // namespace
-
-std::string cutToCharacters(const std::string& s, int n) {
-  int count = 0;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
-      if (count == n) return s.substr(0, i);
-      ++count;
-    }
-  }
-  return s;
-}
 
 Value convertForField(const FieldDef& def, const Value& v) {
   if (isNull(v)) return v;
@@ -101,7 +91,7 @@ Value convertForField(const FieldDef& def, const Value& v) {
       else s = shownText(v);
       // An empty text is an empty field, so a required text field refuses it.
       if (s.empty()) return std::monostate{};
-      return def.size > 0 ? cutToCharacters(s, def.size) : s;
+      return def.size > 0 ? firstCharacters(s, static_cast<std::size_t>(def.size)) : s;
     }
   }
   return v;

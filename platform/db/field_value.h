@@ -12,6 +12,4 @@ namespace bex::db {
 Value convertForField(const FieldDef& def, const Value& v);
 std::string valueText(const FieldDef& def, const Value& v);
 std::string valueDisplayText(const FieldDef& def, const Value& v);
-// Cuts to at most n characters (UTF-8 sequences stay whole).
-std::string cutToCharacters(const std::string& s, int n);
 }  // namespace bex::db

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <system_error>
 
+#include "platform/base/utf8.h"
+
 namespace bex::db {
 namespace {
 // The value as 15 significant digits and the decimal exponent of the first one.
@@ -83,12 +85,7 @@ Fixed toFixed(double v, int decimals) {
   return f;
 }
 
-std::string trimBlanks(const std::string& s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
-  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
-  return s.substr(b, e - b);
-}
+std::string trimBlanks(const std::string& s) { return trimmed(s, " \t"); }
 }  // namespace
 
 std::string formatPlainNumber(double v, char sep) {

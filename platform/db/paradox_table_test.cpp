@@ -8,12 +8,14 @@
 #include <functional>
 
 #include "platform/base/error.h"
+#include "platform/base/test_refusal.h"
 #include "platform/db/db_test_support.h"
 #include "platform/db/paradox_test_files.h"
 #include "platform/intl/regional_settings.h"
 
 namespace bex::db {
 namespace {
+using bex::testing::expectRefusal;
 using testing::bytesOf;
 using testing::errorOf;
 using testing::PxRow;
@@ -55,7 +57,7 @@ TEST(ParadoxTable, ReadsFieldsByTypeRowByRow) {
   EXPECT_EQ(t.field(0).asInteger(), 1000);
   EXPECT_TRUE(t.field(1).isNull());
   EXPECT_TRUE(t.field(5).isNull());
-  EXPECT_THROW(t.edit(), Error);
+  expectRefusal([&] { t.edit(); }, "Die Ergebnismenge einer Abfrage kann nicht geändert werden.");
 }
 
 TEST(ParadoxTable, TextsComeInTheTablesCodePage) {

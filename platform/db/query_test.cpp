@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/base/error.h"
+#include "platform/base/test_refusal.h"
 #include "platform/db/db_test_support.h"
 #include "platform/db/dbase_table.h"
 #include "platform/db/engine.h"
@@ -16,6 +17,7 @@
 
 namespace bex::db {
 namespace {
+using bex::testing::expectRefusal;
 using testing::appendRows;
 using testing::errorOf;
 using testing::fieldDef;
@@ -311,12 +313,7 @@ TEST_F(QueryTest, RefusedStatementsLeaveTheQueryClosed) {
     SCOPED_TRACE(c.sql);
     Query q(dir.path());
     q.setSql(c.sql);
-    try {
-      q.open();
-      ADD_FAILURE() << "no error";
-    } catch (const Error& e) {
-      EXPECT_EQ(std::string(e.what()), c.message);
-    }
+    expectRefusal([&] { q.open(); }, c.message);
     EXPECT_FALSE(q.isOpen());
   }
   auto countp = run("SELECT COUNT(*) AS N FROM Buchung");
@@ -325,11 +322,11 @@ TEST_F(QueryTest, RefusedStatementsLeaveTheQueryClosed) {
   Query q(dir.path());
   q.setSql("SELECT 1");
   q.open();
-  EXPECT_THROW(q.edit(), Error);
-  EXPECT_THROW(q.field(0).setText("2"), Error);
+  expectRefusal([&] { q.edit(); }, "Die Ergebnismenge einer Abfrage kann nicht geändert werden.");
+  expectRefusal([&] { q.field(0).setText("2"); }, "Die Ergebnismenge einer Abfrage kann nicht geändert werden.");
   Query nowhere("");
   nowhere.setSql("SELECT 1");
-  EXPECT_THROW(nowhere.open(), Error);
+  expectRefusal([&] { nowhere.open(); }, "Kein Verzeichnis angegeben.");
 }
 
 TEST_F(QueryTest, ExecuteChangesRowsThatOpenCursorsSee) {

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "platform/base/error.h"
+#include "platform/base/test_refusal.h"
 #include "platform/db/db_test_support.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
@@ -15,6 +16,7 @@
 
 namespace bex::db {
 namespace {
+using bex::testing::expectRefusal;
 using testing::appendRows;
 using testing::errorOf;
 using testing::fieldDef;
@@ -177,7 +179,13 @@ TEST(Structure, CreateTableLikeCopiesStructureAcrossDirectoriesAndReplaces) {
 
   // The copied indexes work: the unique one refuses, the primary one orders.
   appendRows(year, "KUNDEN", {{std::int64_t{2}, std::string("B"), std::monostate{}, std::monostate{}, std::monostate{}, std::int64_t{7}}});
-  EXPECT_THROW(appendRows(year, "KUNDEN", {{std::int64_t{3}, std::string("C"), std::monostate{}, std::monostate{}, std::monostate{}, std::int64_t{7}}}), Error);
+  expectRefusal(
+      [&] {
+        appendRows(year, "KUNDEN",
+                   {{std::int64_t{3}, std::string("C"), std::monostate{}, std::monostate{}, std::monostate{},
+                     std::int64_t{7}}});
+      },
+      "Schlüsselverletzung: In der Tabelle 'KUNDEN' gibt es schon einen Datensatz mit diesem Schlüssel.");
   EXPECT_EQ(errorOf([&] { createTableLike(program, "FEHLT", year, "X"); }),
             "Die Tabelle 'FEHLT' gibt es im Verzeichnis '" + program + "' nicht.");
   EXPECT_EQ(errorOf([&] { createTableLike(program, "KUNDEN", program, "Kunden.DB"); }),
@@ -233,7 +241,8 @@ TEST(Structure, BatchMoveByPositionConvertsOrMovesNothing) {
   EXPECT_EQ(errorOf([&] { batchMove(dir.path(), "QUELLE", dir.path(), "ZIEL", BatchMoveMode::AppendUpdate); }),
             "'neun' ist kein gültiger Integerwert");
   EXPECT_EQ(rowsOf(dir.path(), "ZIEL").size(), 2u);
-  EXPECT_THROW(batchMove(dir.path(), "QUELLE", dir.path(), "FEHLT", BatchMoveMode::AppendUpdate), Error);
+  expectRefusal([&] { batchMove(dir.path(), "QUELLE", dir.path(), "FEHLT", BatchMoveMode::AppendUpdate); },
+                "Die Tabelle 'FEHLT' gibt es im Verzeichnis '" + dir.path() + "' nicht.");
 }
 
 TEST(Structure, DropTable) {
@@ -295,7 +304,8 @@ TEST(Transactions, RollBackUnlessCommittedAndNest) {
   }
   EXPECT_NE(t.fieldByName("Kundennummer").asInteger(), 9);  // the row that was never stored is gone
   EXPECT_EQ(t.recordCount(), 2);
-  EXPECT_THROW(Transaction(dir.path() + "/fehlt"), Error);
+  expectRefusal([&] { Transaction(dir.path() + "/fehlt"); },
+                "Das Verzeichnis '" + dir.path() + "/fehlt' gibt es nicht.");
 }
 }  // namespace
 }  // namespace bex::db

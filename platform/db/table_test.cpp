@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "platform/base/error.h"
+#include "platform/base/test_refusal.h"
 #include "platform/db/database.h"
 #include "platform/db/day_number.h"
 #include "platform/db/db_test_support.h"
@@ -18,6 +19,7 @@
 
 namespace bex::db {
 namespace {
+using bex::testing::expectRefusal;
 using testing::appendRows;
 using testing::errorOf;
 using testing::fieldDef;
@@ -96,8 +98,10 @@ TEST_F(TableTest, OpeningRefusesAndCreatesNothing) {
 TEST_F(TableTest, DirectoryAndNameChangeOnlyWhileClosed) {
   Table t(dir.path(), "ITEMS");
   t.open();
-  EXPECT_THROW(t.setDirectory("/tmp"), Error);
-  EXPECT_THROW(t.setTableName("OTHER"), Error);
+  expectRefusal([&] { t.setDirectory("/tmp"); },
+                "Das Verzeichnis kann nur bei geschlossener Datenmenge geändert werden.");
+  expectRefusal([&] { t.setTableName("OTHER"); },
+                "Der Tabellenname kann nur bei geschlossener Tabelle geändert werden.");
   t.close();
   t.setTableName("OTHER");
   EXPECT_EQ(t.tableName(), "OTHER");

@@ -46,22 +46,22 @@ TEST_F(UserQueryTest, RefusesEverythingButOneSelect) {
     std::string error;
   };
   const Case cases[] = {
-      {"DELETE FROM BUCHUNG", kOnlySelect},
-      {"UPDATE BUCHUNG SET Brutto=0", kOnlySelect},
-      {"INSERT INTO BUCHUNG (BuchNr) VALUES (9)", kOnlySelect},
-      {"CREATE TABLE X (a INTEGER)", kOnlySelect},
-      {"DROP TABLE BUCHUNG", kOnlySelect},
-      {"ATTACH DATABASE 'copy.sqlite' AS c", kOnlySelect},
-      {"VACUUM INTO 'copy.sqlite'", kOnlySelect},
-      {"PRAGMA table_info(BUCHUNG)", kOnlySelect},
-      {"PRAGMA writable_schema=ON", kOnlySelect},
-      {"BEGIN", kOnlySelect},
-      {"SELECT 1; DELETE FROM BUCHUNG", kOnlyOneStatement},
-      {"SELECT 1;;;", kOnlyOneStatement},
-      {"SELECT load_extension('x')", kOnlySelect},
+      {"DELETE FROM BUCHUNG", "Es sind nur Abfragen (SELECT) erlaubt."},
+      {"UPDATE BUCHUNG SET Brutto=0", "Es sind nur Abfragen (SELECT) erlaubt."},
+      {"INSERT INTO BUCHUNG (BuchNr) VALUES (9)", "Es sind nur Abfragen (SELECT) erlaubt."},
+      {"CREATE TABLE X (a INTEGER)", "Es sind nur Abfragen (SELECT) erlaubt."},
+      {"DROP TABLE BUCHUNG", "Es sind nur Abfragen (SELECT) erlaubt."},
+      {"ATTACH DATABASE 'copy.sqlite' AS c", "Es sind nur Abfragen (SELECT) erlaubt."},
+      {"VACUUM INTO 'copy.sqlite'", "Es sind nur Abfragen (SELECT) erlaubt."},
+      {"PRAGMA table_info(BUCHUNG)", "Es sind nur Abfragen (SELECT) erlaubt."},
+      {"PRAGMA writable_schema=ON", "Es sind nur Abfragen (SELECT) erlaubt."},
+      {"BEGIN", "Es sind nur Abfragen (SELECT) erlaubt."},
+      {"SELECT 1; DELETE FROM BUCHUNG", "Bitte geben Sie nur eine Anweisung ein."},
+      {"SELECT 1;;;", "Bitte geben Sie nur eine Anweisung ein."},
+      {"SELECT load_extension('x')", "Es sind nur Abfragen (SELECT) erlaubt."},
       {"WITH d AS (DELETE FROM BUCHUNG RETURNING *) SELECT * FROM d", "Syntaxfehler bei \"DELETE\"."},
-      {"", kEmptyStatement},
-      {"  \n -- nur ein Kommentar\n", kEmptyStatement},
+      {"", "Die Abfrage ist leer."},
+      {"  \n -- nur ein Kommentar\n", "Die Abfrage ist leer."},
       {"SELECT * FROM MANDANT", "Die Tabelle MANDANT gibt es nicht."},
       {"SELEKT 1", "Syntaxfehler bei \"SELEKT\"."},
   };
@@ -134,7 +134,9 @@ TEST_F(UserQueryTest, ValuesPastTheBoundAreRefused) {
   };
   for (const char* sql : statements) {
     UserQuery q;
-    EXPECT_EQ(errorOf([&] { q.open(dir, sql); }), kUserQueryValueTooLarge) << sql;
+    EXPECT_EQ(errorOf([&] { q.open(dir, sql); }),
+              "Ein Wert der Abfrage ist größer als 1 MB; die Abfrage wurde abgebrochen.")
+        << sql;
     EXPECT_FALSE(q.isOpen()) << sql;
   }
   UserQuery q;
@@ -192,7 +194,7 @@ TEST_F(UserQueryTest, CancelEndsARunawayStatement) {
               q.open(dir, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n) SELECT COUNT(*) FROM n",
                      [&] { return ++checks >= 3; });
             }),
-            kUserQueryCancelled);
+            "Die Abfrage wurde abgebrochen.");
   EXPECT_EQ(checks, 3);
   EXPECT_FALSE(q.isOpen());
 }

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/error.h"
+#include "platform/base/test_refusal.h"
 
 namespace bex::intl {
 namespace {
+using bex::testing::expectRefusal;
 struct Case {
   const char* name;
   std::string utf8;
@@ -59,12 +61,7 @@ TEST(CodePage, BytesThePageLeavesUndefinedReadAsReplacementCharacter) {
 }
 
 TEST(CodePage, UnknownPageIsRefused) {
-  try {
-    fromUtf8("x", "NO-SUCH-PAGE");
-    FAIL();
-  } catch (const Error& e) {
-    EXPECT_STREQ(e.what(), "Zeichensatz NO-SUCH-PAGE ist nicht verfügbar.");
-  }
+  expectRefusal([&] { fromUtf8("x", "NO-SUCH-PAGE"); }, "Zeichensatz NO-SUCH-PAGE ist nicht verfügbar.");
 }
 }  // namespace
 }  // namespace bex::intl

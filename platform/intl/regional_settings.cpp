@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/base/regular_file.h"
+#include "platform/base/utf8.h"
 
 namespace bex::intl {
 namespace {
@@ -21,13 +22,6 @@ constexpr std::size_t kMaxWinIniBytes = 64 * 1024;
 constexpr std::size_t kMaxShortDateFormatLength = 16;
 // Currency texts are symbols and abbreviations: "€", "DM", "EUR", "sFr.".
 constexpr std::size_t kMaxCurrencyLength = 8;
-
-std::size_t characterCount(const std::string& utf8) {
-  std::size_t n = 0;
-  for (char c : utf8)
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-  return n;
-}
 
 RegionalSettings& current() {
   static RegionalSettings s;
@@ -43,30 +37,7 @@ bool equalsIgnoreCase(const std::string& a, const std::string& b) {
   return true;
 }
 
-std::string trimBlanks(const std::string& s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r' || s[b] == '\n')) ++b;
-  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r' || s[e - 1] == '\n')) --e;
-  return s.substr(b, e - b);
-}
-
-bool isValidUtf8(const std::string& s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    std::size_t extra = 0;
-    if (c < 0x80) extra = 0;
-    else if (c >= 0xC2 && c <= 0xDF) extra = 1;
-    else if (c >= 0xE0 && c <= 0xEF) extra = 2;
-    else if (c >= 0xF0 && c <= 0xF4) extra = 3;
-    else return false;
-    if (i + extra >= s.size() && extra > 0) return false;
-    for (std::size_t k = 1; k <= extra; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    i += extra + 1;
-  }
-  return true;
-}
+std::string trimBlanks(const std::string& s) { return trimmed(s, " \t\r\n"); }
 
 // A WIN.INI written on Windows holds Windows-1252 bytes (the euro sign is 0x80).
 std::string fromWindows1252(const std::string& s) {

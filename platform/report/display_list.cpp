@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/base/utf8.h"
+
 namespace bex::report {
 int tenths(double mm) { return static_cast<int>(std::lround(mm * 10.0)); }
 
@@ -12,15 +14,6 @@ namespace {
 constexpr double kNarrowestGlyph = 0.1;
 constexpr std::size_t kMarginCharacters = 16;
 
-bool startsCharacter(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
-
-// The byte offset of UTF-8 character n of s (s.size() past the last).
-std::size_t offsetOfCharacter(const std::string& s, std::size_t n) {
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (startsCharacter(s[i]) && n-- == 0) return i;
-  }
-  return s.size();
-}
 }  // namespace
 
 void addText(Page& page, TextItem item) {
@@ -28,14 +21,13 @@ void addText(Page& page, TextItem item) {
   const double size = std::max(1, item.size) / 10.0 * 254.0 / 72.0;   // the font's size in the same unit
   const auto fits = static_cast<std::size_t>(std::max(0.0, width) / (size * kNarrowestGlyph)) + kMarginCharacters;
   if (item.text.size() > fits) {
-    std::size_t characters = 0;
-    for (char c : item.text) characters += startsCharacter(c);
+    const std::size_t characters = characterCount(item.text);
     if (characters > fits) {
       const std::size_t skip = item.align == Align::Left ? 0
                                : item.align == Align::Right ? characters - fits
                                                             : (characters - fits) / 2;
-      const std::size_t from = offsetOfCharacter(item.text, skip);
-      const std::size_t to = offsetOfCharacter(item.text, skip + fits);
+      const std::size_t from = characterOffset(item.text, skip);
+      const std::size_t to = characterOffset(item.text, skip + fits);
       item.text = item.text.substr(from, to - from);
     }
   }

@@ -7,16 +7,12 @@
 #include <sstream>
 
 #include "platform/base/regular_file.h"
+#include "platform/base/utf8.h"
 #include "platform/report/report_error.h"
 
 namespace bex::report {
 namespace {
-std::string trim(const std::string& s) {
-  const auto b = s.find_first_not_of(" \t\r");
-  if (b == std::string::npos) return {};
-  const auto e = s.find_last_not_of(" \t\r");
-  return s.substr(b, e - b + 1);
-}
+std::string trim(const std::string& s) { return trimmed(s, " \t\r"); }
 
 std::string lower(std::string s) {
   for (char& c : s) {

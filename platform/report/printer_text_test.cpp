@@ -118,7 +118,7 @@ class PrinterTextTest : public QObject {
     bex::ui::RecordingMessageService messages;
     messages.modalHandlers["PrintDialog1"] = [](QDialog& dialog) {
       auto& options = static_cast<bex::report::PrintOptionsDialog&>(dialog);
-      options.Printer->setCurrentText(bex::report::kPdfChoice);
+      options.Printer->setCurrentText("PDF-Datei");
       return int(QDialog::Accepted);
     };
     messages.modalHandlers["PdfFileDialog"] = [&](QDialog& dialog) {

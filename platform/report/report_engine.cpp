@@ -2,6 +2,7 @@
 
 #include "platform/report/project_text.h"
 #include "platform/base/error.h"
+#include "platform/base/utf8.h"
 #include "platform/report/report_error.h"
 
 namespace bex::report {
@@ -50,18 +51,6 @@ class LazySink : public PageSink {
   int m_pages = 0;
   std::size_t m_kept = 0;
 };
-
-// The first max characters of a UTF-8 text.
-std::string firstCharacters(const std::string& s, std::size_t max) {
-  std::size_t chars = 0;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
-      if (chars == max) return s.substr(0, i);
-      ++chars;
-    }
-  }
-  return s;
-}
 
 std::string kindWord(ProjectKind k) {
   switch (k) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/base/utf8.h"
 #include "platform/report/fake_host.h"
 #include "platform/report/project_text.h"
 #include "platform/report/test_projects.h"
@@ -93,9 +94,7 @@ TEST_F(EngineTest, ErrorTextIsCutTo200Characters) {
   const std::string longName = (dir / (std::string(150, 'a') + "äöü" + std::string(150, 'b') + ".LST")).string();
   EXPECT_EQ(e.printStart(2, longName, kTargetPrinter, 0), kErrMissing);
   const std::string text = e.getErrorText();
-  std::size_t chars = 0;
-  for (unsigned char c : text) chars += (c & 0xC0) != 0x80;
-  EXPECT_EQ(chars, 200u);
+  EXPECT_EQ(characterCount(text), 200u);
 }
 
 TEST_F(EngineTest, UsedNamesComeFromTheLoadedProject) {
@@ -186,7 +185,8 @@ TEST_F(EngineTest, ACutRowIsReportedOnceAtTheEnd) {
   Engine e(host);
   ASSERT_EQ(printList(e, kTargetPrinter, 3), 0);
   EXPECT_EQ(host.outputs[0]->pages.size(), 3u);
-  EXPECT_EQ(host.messages, std::vector<std::string>{kRowCutMessage});
+  EXPECT_EQ(host.messages,
+            std::vector<std::string>{"Ein Datensatz war zu hoch für die Seite und wurde abgeschnitten gedruckt."});
 }
 
 TEST_F(EngineTest, CancelledOptionsPrintNothing) {

@@ -125,8 +125,14 @@ class MessageServiceTest : public QObject {
     QTest::newRow("other std::exception") << 1 << QString::fromUtf8("kaputt");
     QTest::newRow("silent abort") << 2 << QString();
     QTest::newRow("not an exception class") << 3 << QString::fromUtf8("Ein unbekannter Fehler ist aufgetreten.");
-    QTest::newRow("memory ran out") << 4 << QString::fromUtf8(bex::kOutOfMemory);
-    QTest::newRow("size past a container's bound") << 5 << QString::fromUtf8(bex::kOutOfMemory);
+    QTest::newRow("memory ran out")
+        << 4
+        << QString::fromUtf8(
+               "Der Arbeitsspeicher reicht nicht aus. Schließen Sie andere Programme und wiederholen Sie den Vorgang.");
+    QTest::newRow("size past a container's bound")
+        << 5
+        << QString::fromUtf8(
+               "Der Arbeitsspeicher reicht nicht aus. Schließen Sie andere Programme und wiederholen Sie den Vorgang.");
   }
   void reportCurrentException() {
     QFETCH(int, thrown);

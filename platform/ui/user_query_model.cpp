@@ -3,7 +3,7 @@
 #include <QFont>
 
 #include "platform/base/error.h"
-#include "platform/db/field_value.h"
+#include "platform/base/utf8.h"
 #include "platform/db/user_query.h"
 
 namespace bex::ui {
@@ -34,7 +34,7 @@ QVariant UserQueryModel::data(const QModelIndex& index, int role) const {
     // A cell shows a line; laying out a whole value of a megabyte for it costs
     // the window hundreds of megabytes.
     std::string text = m_query->displayText(index.row(), index.column());
-    if (text.size() > kShownCharacters) text = db::cutToCharacters(text, kShownCharacters) + "…";
+    if (text.size() > kShownCharacters) text = firstCharacters(text, kShownCharacters) + "…";
     return QString::fromStdString(text);
   }
   if (role == Qt::TextAlignmentRole) {

@@ -163,17 +163,22 @@ class PostingFormsTest : public QObject {
       std::string message;
     };
     // In the open year 1997.
-    const Case cases[] = {{"9999", "8400", "10", "19.03.1997", "", bex::posting::kNoDebitAccount},
-                          {"1200", "9999", "10", "19.03.1997", "", bex::posting::kNoCreditAccount},
-                          {"1200", "1200", "10", "19.03.1997", "", bex::posting::kSameAccounts},
-                          {"1200", "8400", "0", "19.03.1997", "", bex::posting::kNoAmount},
-                          {"1200", "8400", "zehn", "19.03.1997", "", bex::posting::kNoAmount},
-                          {"1200", "8400", "10", "31.02.1997", "", "'31.02.1997' ist kein gültiges Datum"},
-                          {"1200", "8400", "10", "04.01.2027", "", bex::posting::OutsideFiscalYear(1997)},
-                          {"1200", "8400", "10", "19.03.1997", "12.5", bex::posting::kBadDocumentNumber},
-                          {"1200", "8400", "10", "19.03.1997", "3000000000", bex::posting::kBadDocumentNumber},
-                          // Neither account has a rate of its own: the 19 % would reach no account.
-                          {"4210", "1200", "10", "19.03.1997", "", bex::posting::kNoTaxAccount}};
+    const Case cases[] = {
+        {"9999", "8400", "10", "19.03.1997", "", "Das Sollkonto existiert nicht! Die Buchung wird nicht übernommen!"},
+        {"1200", "9999", "10", "19.03.1997", "", "Das Habenkonto existiert nicht! Die Buchung wird nicht übernommen!"},
+        {"1200", "1200", "10", "19.03.1997", "",
+         "Habenkonto und Sollkonto sind identisch! Die Buchung wird nicht übernommen!"},
+        {"1200", "8400", "0", "19.03.1997", "", "Sie haben noch keinen Buchungsbetrag eingegeben!"},
+        {"1200", "8400", "zehn", "19.03.1997", "", "Sie haben noch keinen Buchungsbetrag eingegeben!"},
+        {"1200", "8400", "10", "31.02.1997", "", "'31.02.1997' ist kein gültiges Datum"},
+        {"1200", "8400", "10", "04.01.2027", "", bex::posting::OutsideFiscalYear(1997)},
+        {"1200", "8400", "10", "19.03.1997", "12.5",
+         "Die Belegnummer muß eine ganze Zahl zwischen 1 und 2147483647 sein."},
+        {"1200", "8400", "10", "19.03.1997", "3000000000",
+         "Die Belegnummer muß eine ganze Zahl zwischen 1 und 2147483647 sein."},
+        // Neither account has a rate of its own: the 19 % would reach no account.
+        {"4210", "1200", "10", "19.03.1997", "",
+         "Der gewählte Steuersatz hat kein Steuerkonto! Die Buchung wird nicht übernommen!"}};
     bex::app::CurrentContext().FiscalYear = 1997;
     run<TDia_Buch>("Dia_Buch", diaBuch(), [&](TDia_Buch& f) {
       for (const Case& c : cases) {
@@ -279,7 +284,8 @@ class PostingFormsTest : public QObject {
       f.DBNavigator2->click(bex::ui::DBNavigator::Button::Post);
       QCOMPARE(f.Tbl_Buchung.state(), bex::db::DatasetState::Edit);
       QCoreApplication::processEvents();
-      QCOMPARE(m_program->messages->texts(Kind::Message), std::vector<std::string>{bex::posting::kNoAmount});
+      QCOMPARE(m_program->messages->texts(Kind::Message),
+               std::vector<std::string>{"Sie haben noch keinen Buchungsbetrag eingegeben!"});
       f.Betrag->setText("238");
       f.DBNavigator2->click(bex::ui::DBNavigator::Button::Post);
       QCOMPARE(f.Tbl_Buchung.state(), bex::db::DatasetState::Browse);

@@ -108,7 +108,8 @@ class PostingToolsTest : public QObject {
     QCOMPARE(batch[1].Brutto, 1160.0);
     QCOMPARE(batch[1].Netto, 974.79);
     QVERIFY(batch[1].Datum > 0);
-    QCOMPARE(m_program->messages->texts(Kind::Message), std::vector<std::string>{posting::kNoCreditAccount});
+    QCOMPARE(m_program->messages->texts(Kind::Message),
+             std::vector<std::string>{"Das Habenkonto existiert nicht! Die Buchung wird nicht übernommen!"});
   }
 
   void cancelledPickerLeavesTheDialogFormOnAPendingRow() {
@@ -268,7 +269,9 @@ class PostingToolsTest : public QObject {
 
     book(k, "5", "", "1000", "Kasse an Kasse");
     book(k, "5", "", "9999", "unbekannt");
-    QCOMPARE(m_program->messages->texts(Kind::Message), (std::vector<std::string>{posting::kSameAccounts, posting::kNoCounterAccount}));
+    QCOMPARE(m_program->messages->texts(Kind::Message),
+             (std::vector<std::string>{"Habenkonto und Sollkonto sind identisch! Die Buchung wird nicht übernommen!",
+                                       "Das Gegenkonto existiert nicht! Die Buchung wird nicht übernommen!"}));
     QCOMPARE(rows(dir(), "STAPEL").size(), std::size_t{3});
   }
 
@@ -354,7 +357,8 @@ class PostingToolsTest : public QObject {
     k.ListNavigated();
     posting::deletePosting(dir(), "STAPEL", rows(dir(), "STAPEL")[0]);  // booked out by another window
     book(k, "", "60", "8400", "Einnahme");
-    QCOMPARE(m_program->messages->texts(Kind::Message), std::vector<std::string>{posting::kRowChanged});
+    QCOMPARE(m_program->messages->texts(Kind::Message),
+             std::vector<std::string>{"Der Datensatz wurde inzwischen geändert oder gelöscht."});
     const auto batch = rows(dir(), "STAPEL");
     QCOMPARE(batch.size(), std::size_t{1});
     QCOMPARE(batch[0], stored(2, 2, "Ausgabe", 4210, 1000, 30));
@@ -369,7 +373,9 @@ class PostingToolsTest : public QObject {
     bex::masterdata::createFirstYearTables(m_program->year->program.path(), other, bex::masterdata::ChartChoice::Skr03);
     m_program->year->useYear(other);
     book(k, "10", "", "4930", "alt");
-    QCOMPARE(m_program->messages->texts(Kind::Message), std::vector<std::string>{posting::kYearChanged});
+    QCOMPARE(
+        m_program->messages->texts(Kind::Message),
+        std::vector<std::string>{"Das Buchungsjahr wurde inzwischen gewechselt. Die Buchung wird nicht übernommen!"});
     QVERIFY(rows(dir(), "STAPEL").empty());
     QVERIFY(rows(other, "STAPEL").empty());
     book(k, "10", "", "4930", "neu");

@@ -124,7 +124,7 @@ class StoredAsShownTest : public QObject {
         f.BetragKeyPress();
       });
     }
-    QCOMPARE(messages(), std::vector<std::string>{posting::kRowChanged});
+    QCOMPARE(messages(), std::vector<std::string>{"Der Datensatz wurde inzwischen geändert oder gelöscht."});
     QCOMPARE(rows(dir(), table), (std::vector<TPostingRow>{first, foreign}));
   }
 
@@ -269,7 +269,9 @@ class StoredAsShownTest : public QObject {
     QTest::addColumn<QString>("message");
     QTest::newRow("date of another year") << "04.01.2027" << 0
                                           << QString::fromStdString(posting::OutsideFiscalYear(1997));
-    QTest::newRow("tax without tax account") << "19.03.1997" << 3 << QString::fromUtf8(posting::kNoTaxAccount);
+    QTest::newRow("tax without tax account")
+        << "19.03.1997" << 3
+        << QString::fromUtf8("Der gewählte Steuersatz hat kein Steuerkonto! Die Buchung wird nicht übernommen!");
   }
   void cashBookRefusesWhatNoPeriodOrAccountWouldTake() {
     QFETCH(QString, date);

@@ -106,7 +106,7 @@ class ReportQtTest : public QObject {
     const std::string target = (dir / "out" / "liste.pdf").string();
     messages.modalHandlers["PrintOptionsDialog"] = [](QDialog& d) {
       auto& o = static_cast<PrintOptionsDialog&>(d);
-      o.Printer->setCurrentIndex(o.Printer->findText(kPdfChoice));
+      o.Printer->setCurrentIndex(o.Printer->findText("PDF-Datei"));
       return int(QDialog::Accepted);
     };
     messages.modalHandlers["PdfFileDialog"] = [&](QDialog& d) {
@@ -124,7 +124,7 @@ class ReportQtTest : public QObject {
   void cancelledJobLeavesNoFile() {
     bex::ui::RecordingMessageService messages;
     PrinterSettings pdf;
-    pdf.name = kPdfPrinterName;
+    pdf.name = "PDF";
     pdf.file = (dir / "out" / "abbruch.pdf").string();
     writePrinterSettings((dir / "LISTE.LSP").string(), pdf);
     messages.modalHandlers["PrintOptionsDialog"] = [](QDialog&) { return int(QDialog::Accepted); };
@@ -157,10 +157,10 @@ class ReportQtTest : public QObject {
     auto engine = createEngine();
     QCOMPARE(engine->printerSetup(nullptr, 2, list), 0);
     QCOMPARE(title, QString::fromUtf8("Druckereinrichtung"));
-    QCOMPARE(last, QString::fromUtf8(kPdfChoice));
-    if (noPrinters) QCOMPARE(current, QString::fromUtf8(kPdfChoice));
+    QCOMPARE(last, QString::fromUtf8("PDF-Datei"));
+    if (noPrinters) QCOMPARE(current, QString::fromUtf8("PDF-Datei"));
     const PrinterSettings written = readPrinterSettings((dir / "LISTE.LSP").string());
-    QCOMPARE(written.name, std::string(kPdfPrinterName));
+    QCOMPARE(written.name, std::string("PDF"));
     QCOMPARE(written.paper, std::string("A5"));
     QVERIFY(written.landscape);
     QCOMPARE(written.offsetX, -2.5);
@@ -262,7 +262,7 @@ class ReportQtTest : public QObject {
     messages.answers = {false};
     QTest::mouseClick(designer.Abbruch, Qt::LeftButton);
     QCOMPARE(messages.texts(bex::ui::RecordingMessageService::Kind::Confirm),
-             std::vector<std::string>{kSaveQuestion});
+             std::vector<std::string>{"Möchten Sie die Änderungen speichern ?"});
     QVERIFY(!fs::exists(file));
 
     QTest::mouseClick(designer.Speichern, Qt::LeftButton);
