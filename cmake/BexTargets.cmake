@@ -17,7 +17,7 @@ endmacro()
 
 # The data folder a test or benchmark reads (its DATA_DIR argument).
 function(bex_data_dir name dir)
-  if(dir)
+  if(NOT "${dir}" STREQUAL "")
     target_compile_definitions(${name} PRIVATE BEX_TEST_DATA_DIR="${dir}")
   endif()
 endfunction()
