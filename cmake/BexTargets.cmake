@@ -6,8 +6,8 @@
 # bex_form_executable(NAME SOURCES ... LIBS ...): the program.
 # LIBS are public link dependencies.
 
-# The arguments every function here takes; an unknown keyword is an error, not
-# a silently dropped list.
+# The arguments every function here takes (SOURCES, LIBS, DATA_DIR); anything
+# before the first of them is an error rather than dropped.
 macro(bex_parse_target_arguments prefix)
   cmake_parse_arguments(${prefix} "" "DATA_DIR" "SOURCES;LIBS" ${ARGN})
   if(${prefix}_UNPARSED_ARGUMENTS)
