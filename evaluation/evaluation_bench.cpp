@@ -1,7 +1,7 @@
 // A year of a busy business: 250,000, 1,000,000 and 2,000,000 postings over
 // the shipped SKR 03 chart, balanced and VAT-computed by the core beside one
 // plain sqlite3 scan of the same BUCHUNG that adds each posting's shares into
-// per-account sums (in the order each run reads). Run a Release build; the
+// per-account sums (in the order stored). Run a Release build; the
 // ratio is what counts. The .../first variants time one run; run one alone
 // (--benchmark_filter) for a process's first run.
 #include <benchmark/benchmark.h>
@@ -141,8 +141,6 @@ void plainScan(benchmark::State& state, const char* order) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 void BM_PlainSqliteScan(benchmark::State& state) { plainScan(state, "BuchNr"); }
-// The VAT return reads in document order, through that index.
-void BM_PlainSqliteScanByDocument(benchmark::State& state) { plainScan(state, "Buchungsnummer"); }
 
 // What the engine's query costs alone: opening the forward-only read and counting it for the gauge.
 void BM_QueryOpenOnly(benchmark::State& state) {
@@ -180,7 +178,7 @@ void BM_ComputeVatReturn(benchmark::State& state) {
   evaluation::EvaluationState evaluation;
   for (auto _ : state) {
     db::Query postings;
-    evaluation::openPeriodPostings(postings, dir, std::nullopt, "Buchungsnummer", evaluation::PostingColumns::Evaluated);
+    evaluation::openPeriodPostings(postings, dir, std::nullopt, {}, evaluation::PostingColumns::Evaluated);
     db::Table accounts(dir, "KONTEN");
     benchmark::DoNotOptimize(evaluation::ComputeVatReturn(postings, accounts, progress, errors, evaluation));
   }
@@ -192,12 +190,10 @@ void sizes(benchmark::internal::Benchmark* b) {
 }
 void firstRun(benchmark::internal::Benchmark* b) { b->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1); }
 BENCHMARK(BM_PlainSqliteScan)->Apply(sizes);
-BENCHMARK(BM_PlainSqliteScanByDocument)->Apply(sizes);
 BENCHMARK(BM_QueryOpenOnly)->Apply(sizes);
 BENCHMARK(BM_ComputeAccountBalances)->Apply(sizes);
 BENCHMARK(BM_ComputeVatReturn)->Apply(sizes);
 BENCHMARK(BM_PlainSqliteScan)->Name("BM_PlainSqliteScan/first")->Apply(firstRun);
-BENCHMARK(BM_PlainSqliteScanByDocument)->Name("BM_PlainSqliteScanByDocument/first")->Apply(firstRun);
 BENCHMARK(BM_ComputeAccountBalances)->Name("BM_ComputeAccountBalances/first")->Apply(firstRun);
 BENCHMARK(BM_ComputeVatReturn)->Name("BM_ComputeVatReturn/first")->Apply(firstRun);
 }  // namespace

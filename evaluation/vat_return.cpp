@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "app/numbers.h"
 #include "app/progress.h"
@@ -25,20 +26,40 @@ constexpr std::array<int, 19> kRoundedBoxes = {41, 44, 49, 43, 48, 50, 86, 35, 7
                                                91, 92, 93, 94, 42, 71, 72, 78, 79};
 }  // namespace
 
+void ExactSum::add(double amount) {
+  if (!(std::fabs(amount) < 1e13)) {
+    m_rest += amount;
+    return;
+  }
+  const double cents = std::nearbyint(amount * 100);
+  if (cents / 100 == amount) {
+    m_cents += static_cast<std::int64_t>(cents);
+  } else {
+    m_fine += static_cast<Fine>(std::ldexp(amount, 64));
+  }
+}
+
+double ExactSum::value() const {
+  double v = static_cast<double>(m_cents) / 100;
+  if (m_fine != 0) v += std::ldexp(static_cast<double>(m_fine), -64);
+  return v + m_rest;
+}
+
 void VatAccumulator::add(const PostingRow& p) {
   const TaxSide side = p.USTSollKonto > 0 ? TaxSide::Debit : p.USTHabenKonto > 0 ? TaxSide::Credit : TaxSide::None;
   bool missing = false;
+  auto problem = [&](std::string line) { m_lines.emplace_back(p.Buchungsnummer, std::move(line)); };
   auto locate = [&](std::int32_t number) {
     AccountEntry* account = m_accounts.find(number);
     if (!account) {
-      m_problems.add(notFoundLine(number));
+      problem(notFoundLine(number));
       missing = true;
     }
     return account;
   };
   auto checked = [&](int box, const AccountEntry& from) {
     if (box >= 0 && box <= 100) return box;
-    m_problems.add("fehlerhafte USt-Pos im Konto:" + std::to_string(from.number));
+    problem("fehlerhafte USt-Pos im Konto:" + std::to_string(from.number));
     return 0;
   };
 
@@ -56,7 +77,7 @@ void VatAccumulator::add(const PostingRow& p) {
         last = credit;
         const AccountEntry* from = credit;
         if (debit->ustPos > 0 && credit->ustPos > 0 && debit->ustPos != credit->ustPos) {
-          m_problems.add("Warnung: zwei verschiedene USt-Positionen der Kontoen in Bu-Nr:" +
+          problem("Warnung: zwei verschiedene USt-Positionen der Kontoen in Bu-Nr:" +
                   documentNumberText(p.Buchungsnummer));
           box = credit->ustPos;
         } else if (credit->ustPos > 0) {
@@ -78,11 +99,22 @@ void VatAccumulator::add(const PostingRow& p) {
   if (box > 0) {
     const bool add = last->creditSide != (side == TaxSide::Debit);
     const double sign = add ? 1.0 : -1.0;
-    m_state.VatBase[static_cast<std::size_t>(box)] += sign * p.Netto;
-    m_state.VatTax[static_cast<std::size_t>(box)] += sign * p.USTBetrag;
+    m_base[static_cast<std::size_t>(box)].add(sign * p.Netto);
+    m_tax[static_cast<std::size_t>(box)].add(sign * p.USTBetrag);
   } else if (app::RoundToCents(p.USTBetrag) != 0) {
-    m_problems.add("MwSt konnte nicht ausgewertet werden BuNr:" + documentNumberText(p.Buchungsnummer));
+    problem("MwSt konnte nicht ausgewertet werden BuNr:" + documentNumberText(p.Buchungsnummer));
   }
+}
+
+void VatAccumulator::finish() {
+  for (std::size_t k = 0; k < m_base.size(); ++k) {
+    m_state.VatBase[k] = m_base[k].value();
+    m_state.VatTax[k] = m_tax[k].value();
+  }
+  std::stable_sort(m_lines.begin(), m_lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& line : m_lines) m_errors.addLine(line.second);
+  if (!m_lines.empty()) m_errors.show();
+  m_lines.clear();
 }
 
 void RoundVatBox(EvaluationState& state, int k) {
@@ -117,6 +149,7 @@ bool ComputeVatReturn(db::Dataset& postings, db::Table& accounts, app::ProgressR
     app::ProgressScope scope(progress, "Umsatzsteuer wird berechnet ...");
     complete = scanPostings(postings, scope, [&](const PostingRow& p) { accumulator.add(p); });
   }
+  accumulator.finish();
   CloseVatReturn(state);
   if (!complete) {
     errors.addLine("Abbruch durch Benutzer");

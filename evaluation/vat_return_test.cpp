@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <random>
+
 #include "app/progress_double.h"
 #include "evaluation/account_index.h"
 #include "evaluation/evaluation_state.h"
@@ -95,6 +100,7 @@ TEST_F(VatBoxChoice, EveryBranchLineAndSign) {
     app::RecordingErrorList errors;
     VatAccumulator accumulator(state, index, errors);
     accumulator.add(c.posting);
+    accumulator.finish();
     for (int k = 0; k < kVatBoxCount; ++k) {
       const auto i = static_cast<std::size_t>(k);
       EXPECT_EQ(state.VatBase[i], k == c.box ? c.base : 0) << c.name << " box " << k;
@@ -165,7 +171,7 @@ struct VatRun {
 void runVat(EvaluationFixture& year, VatRun& run, EvaluationState& state) {
   db::Query postings;
   // Only the fields a run reads, as the VAT form opens them.
-  openPeriodPostings(postings, year.yearDir(), std::nullopt, "Buchungsnummer", PostingColumns::Evaluated);
+  openPeriodPostings(postings, year.yearDir(), std::nullopt, {}, PostingColumns::Evaluated);
   db::Table accounts(year.yearDir(), "KONTEN");
   run.complete = ComputeVatReturn(postings, accounts, run.progress, run.errors, state);
 }
@@ -227,6 +233,87 @@ TEST(ComputeVatReturn, CancelKeepsTheBoxesReadSoFarAndStillCloses) {
   EXPECT_EQ(state.VatTax[84], 19);
   EXPECT_EQ(state.VatTax[83], 19);
   EXPECT_EQ(run.errors.lines.back(), "Abbruch durch Benutzer");
+  EXPECT_TRUE(run.errors.shown);
+}
+// Document numbers shuffled against the order the journal stores the postings
+// in (some shared), random cents: every base and the unrounded tax are the
+// decimal sums, the printed boxes those of adding up in document order, and the
+// lines come in document order.
+TEST(ComputeVatReturn, BoxesAreTheDecimalSumsAndLinesFollowTheDocumentNumbers) {
+  EvaluationFixture year;
+  std::mt19937 random(24);
+  std::uniform_int_distribution<int> cents(1, 900000);
+  constexpr int kCount = 600;
+  std::vector<double> numbers;
+  for (int i = 0; i < kCount; ++i) numbers.push_back(1000 + i - i % 3);
+  std::shuffle(numbers.begin(), numbers.end(), random);
+  struct Kind {
+    Posting posting;
+    int box;
+  };
+  const Kind kinds[] = {{{kDebitor, kErloese19, 0, 0, 0, kUmsatzsteuer19}, 50},
+                        {{kDebitor, 8300, 0, 0, 0, kUmsatzsteuer7}, 86},
+                        {{kWareneingang, kKreditor, 0, 0, kVorsteuer19, 0}, 66},
+                        {{kForderungen, kErloeseIgL}, 41},
+                        {{kDebitor, kErloese19, 0, 0, 0, 1799}, 0}};
+  std::vector<Posting> postings;
+  std::map<int, std::int64_t> baseCents, taxCents;
+  std::vector<std::pair<double, std::string>> lines;
+  for (int i = 0; i < kCount; ++i) {
+    const Kind& kind = kinds[i % 5];
+    Posting p = kind.posting;
+    const int net = cents(random), tax = kind.box == 41 ? 0 : net * 19 / 100;
+    p.netto = net / 100.0;
+    p.ustBetrag = tax / 100.0;
+    p.brutto = (net + tax) / 100.0;
+    p.belegnummer = numbers[static_cast<std::size_t>(i)];
+    postings.push_back(p);
+    baseCents[kind.box] += net;
+    taxCents[kind.box] += tax;
+    if (kind.box == 0) {
+      lines.emplace_back(p.belegnummer, "Kontonr:1799 nicht gefunden ?!?!");
+      lines.emplace_back(p.belegnummer, "MwSt konnte nicht ausgewertet werden BuNr:" +
+                                            std::to_string(static_cast<int>(p.belegnummer)));
+    }
+  }
+  year.post(postings);
+  EvaluationState state;
+  VatRun run;
+  runVat(year, run, state);
+
+  // Adding up in document order, as a reader of the printed return would.
+  std::vector<std::size_t> byDocument(postings.size());
+  for (std::size_t i = 0; i < byDocument.size(); ++i) byDocument[i] = i;
+  std::stable_sort(byDocument.begin(), byDocument.end(),
+                   [&](std::size_t a, std::size_t b) { return postings[a].belegnummer < postings[b].belegnummer; });
+  EvaluationState inOrder;
+  for (std::size_t i : byDocument) {
+    const int box = kinds[i % 5].box;
+    inOrder.VatBase[static_cast<std::size_t>(box)] += postings[i].netto;
+    inOrder.VatTax[static_cast<std::size_t>(box)] += postings[i].ustBetrag;
+  }
+  inOrder.VatBase[0] = inOrder.VatTax[0] = 0;
+  CloseVatReturn(inOrder);
+  auto printed = [](double v, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, v);
+    return std::string(text);
+  };
+  for (const int box : {50, 86, 66, 41}) {
+    const auto k = static_cast<std::size_t>(box);
+    EXPECT_EQ(state.VatBase[k], static_cast<double>(baseCents[box]) / 100) << box;
+    EXPECT_EQ(printed(state.VatBase[k], 0), printed(inOrder.VatBase[k], 0)) << box;
+    EXPECT_EQ(printed(state.VatTax[k], 2), printed(inOrder.VatTax[k], 2)) << box;
+  }
+  EXPECT_EQ(state.VatTax[66], static_cast<double>(taxCents[66]) / 100);
+  for (const int box : {83, 84}) {
+    const auto k = static_cast<std::size_t>(box);
+    EXPECT_EQ(printed(state.VatTax[k], 2), printed(inOrder.VatTax[k], 2)) << box;
+  }
+  std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::string> expected = kVatHeading;
+  for (const auto& line : lines) expected.push_back(line.second);
+  EXPECT_EQ(run.errors.lines, expected);
   EXPECT_TRUE(run.errors.shown);
 }
 }  // namespace

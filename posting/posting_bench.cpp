@@ -249,16 +249,21 @@ void BM_PlainMax(benchmark::State& state) {
 BENCHMARK(BM_PlainMax)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainMax)->Name("BM_PlainMax/first")->Iterations(1)->Unit(benchmark::kMicrosecond);
 
+// The dialog form's list: the listed fields of the journal in document order.
+void openList(db::Table& list) {
+  static const std::vector<std::string> listed(kPostingFields.begin(), kPostingFields.begin() + kListedFieldCount);
+  list.setFieldNames(listed);
+  list.setIndexFieldNames("Buchungsnummer");
+  list.open();
+}
+
 // What opening the dialog form's list does: the journal in document order,
 // standing on its last row, the rows of one screen read for painting.
 void BM_JournalListLastScreen(benchmark::State& state) {
   const std::string dir = year(static_cast<int>(state.range(0))).dir;
-  std::vector<std::string> listed(kPostingFields.begin(), kPostingFields.begin() + kListedFieldCount);
   for (auto _ : state) {
     db::Table list(dir, kJournalTable);
-    list.setFieldNames(listed);
-    list.setIndexFieldNames("Buchungsnummer");
-    list.open();
+    openList(list);
     list.last();
     const int last = list.recordCount();
     for (int r = last; r > last - 30; --r)
@@ -272,11 +277,8 @@ BENCHMARK(BM_JournalListLastScreen)->Name("BM_JournalListLastScreen/first")->App
 // of the document order, the list standing on it, its screen read.
 void BM_JournalListAfterStore(benchmark::State& state) {
   Year& y = year(static_cast<int>(state.range(0)));
-  std::vector<std::string> listed(kPostingFields.begin(), kPostingFields.begin() + kListedFieldCount);
   db::Table list(y.dir, kJournalTable);
-  list.setFieldNames(listed);
-  list.setIndexFieldNames("Buchungsnummer");
-  list.open();
+  openList(list);
   list.last();
   db::Query q(y.dir);
   TPostingRow row;
@@ -294,6 +296,39 @@ void BM_JournalListAfterStore(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_JournalListAfterStore)->Apply(journalSizes)->Unit(benchmark::kMillisecond);
+
+// A list opened on a row found in the middle of the document order (as the
+// search window's jump does), its row number and its screen read.
+void BM_JournalListFoundInTheMiddle(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  const std::string dir = year(rows).dir;
+  for (auto _ : state) {
+    db::Table list(dir, kJournalTable);
+    openList(list);
+    list.locate("BuchNr", db::Value{std::int64_t{rows / 2}});
+    const int at = list.recNo();
+    for (int r = at - 10; r < at + 20; ++r)
+      for (int c = 1; c < kListedFieldCount; ++c) benchmark::DoNotOptimize(list.valueAt(r, c));
+  }
+}
+BENCHMARK(BM_JournalListFoundInTheMiddle)->Apply(journalSizes)->Unit(benchmark::kMillisecond);
+
+// The plain baseline of the middle: the screen from the row's document number on, no row number.
+void BM_PlainListFromARow(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  const std::string file = year(rows).file;
+  for (auto _ : state) {
+    Plain p(file);
+    sqlite3_stmt* st = p.prepare(
+        "SELECT Buchungsnummer, Datum, Buchungstext, Soll, Haben, MwSt, Brutto, Netto, USTSollKonto, USTHabenKonto, "
+        "USTBetrag FROM BUCHUNG WHERE Buchungsnummer >= (SELECT Buchungsnummer FROM BUCHUNG WHERE BuchNr = " +
+        std::to_string(rows / 2) + ") ORDER BY Buchungsnummer, BuchNr LIMIT 30");
+    while (sqlite3_step(st) == SQLITE_ROW)
+      for (int c = 0; c < 11; ++c) benchmark::DoNotOptimize(sqlite3_column_double(st, c));
+    sqlite3_finalize(st);
+  }
+}
+BENCHMARK(BM_PlainListFromARow)->Apply(journalSizes)->Unit(benchmark::kMillisecond);
 
 void BM_PlainListLastScreen(benchmark::State& state) {
   const std::string file = year(static_cast<int>(state.range(0))).file;

@@ -116,7 +116,7 @@ void TUSt_Voranmeldung::RecalcVatReturn() {
     state.SuppressZero = CheckBox1->isChecked();
     state.CorrectedFlag = CheckBox2->isChecked() ? 1 : 0;
     const std::string& dir = app::CurrentContext().DataDir;
-    openPeriodPostings(Query1, dir, p.range, "Buchungsnummer", PostingColumns::Evaluated);
+    openPeriodPostings(Query1, dir, p.range, {}, PostingColumns::Evaluated);
     Query2.close();
     {
       db::Table accounts(dir, "KONTEN");

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -326,6 +327,42 @@ void BM_DatumBetween_Sqlite(benchmark::State& state) {
   sqlite3_close(db);
 }
 
+// What holding the month costs with plain sqlite3 calls: every column of every
+// row copied (as the engine's snapshot does), then summed.
+void BM_DatumBetween_SqliteCopied(benchmark::State& state) {
+  sqlite3* db = openRaw(readDir());
+  const std::string sql = "SELECT * FROM POSTINGS WHERE " + kMonth + " ORDER BY BuchNr";
+  struct Cell {
+    int type;
+    std::int64_t integer;
+    double real;
+    std::size_t text;
+  };
+  for (auto _ : state) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+    const int columns = sqlite3_column_count(st);
+    std::vector<Cell> cells;
+    std::string texts;
+    while (sqlite3_step(st) == SQLITE_ROW)
+      for (int i = 0; i < columns; ++i) {
+        Cell c{sqlite3_column_type(st, i), 0, 0, texts.size()};
+        if (c.type == SQLITE_INTEGER) c.integer = sqlite3_column_int64(st, i);
+        else if (c.type == SQLITE_FLOAT) c.real = sqlite3_column_double(st, i);
+        else if (c.type != SQLITE_NULL)
+          texts.append(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                       static_cast<std::size_t>(sqlite3_column_bytes(st, i)));
+        cells.push_back(c);
+      }
+    sqlite3_finalize(st);
+    double sum = 0;
+    for (std::size_t r = 0; r < cells.size(); r += static_cast<std::size_t>(columns)) sum += cells[r + 7].real;
+    benchmark::DoNotOptimize(sum);
+    state.counters["rows"] = static_cast<double>(cells.size()) / columns;
+  }
+  sqlite3_close(db);
+}
+
 // Edits one field of every row while walking them, in one transaction.
 void BM_EditLoop_Engine(benchmark::State& state) {
   const int rows = static_cast<int>(state.range(0));
@@ -455,6 +492,7 @@ BENCHMARK(BM_MaxBuchNr_Sqlite)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DatumBetween_Engine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DatumBetween_EngineForward)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DatumBetween_Sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DatumBetween_SqliteCopied)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditLoop_Engine)->Arg(10000)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_EditLoop_Sqlite)->Arg(10000)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BookOut_Engine)->Arg(kBatchRows)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -453,7 +453,7 @@ void Query::open() {
   if (columns == 0 || !sqlite3_stmt_readonly(st))
     throw Error("Fehler in der Abfrage: die Anweisung liefert keine Ergebnismenge.");
   bindParameters(*db, st, m_positional, m_named);
-  std::vector<std::vector<Value>> rows;
+  RowCursor rows(columns);
   std::unique_ptr<Stream> stream;
   if (m_forwardOnly) {
     stream = std::make_unique<Stream>();
@@ -463,20 +463,18 @@ void Query::open() {
     stream->positional = m_positional;
     stream->named = m_named;
     stream->restart();
-    if (stream->step()) {
-      // Only to tell the types of computed columns.
-      std::vector<Value> first;
-      for (int i = 0; i < columns; ++i) first.push_back(stream->value(i));
-      rows.push_back(std::move(first));
-    }
+    // Only to tell the types of computed columns.
+    if (stream->step()) rows.appendRow(st);
   } else {
+    rows.reserve(m_heldRows, m_heldTextBytes);
     for (;;) {
       const int rc = sqlite3_step(st);
       if (rc == SQLITE_DONE) break;
       if (rc != SQLITE_ROW) throwEngineError(db->handle(), rc, "Fehler in der Abfrage");
-      std::vector<Value>& row = rows.emplace_back(static_cast<std::size_t>(columns));
-      for (int i = 0; i < columns; ++i) columnInto(st, i, row[static_cast<std::size_t>(i)]);
+      rows.appendRow(st);
     }
+    m_heldRows = static_cast<std::size_t>(rows.count());
+    m_heldTextBytes = rows.textBytes();
   }
   std::vector<std::unique_ptr<Field>> fields;
   for (int i = 0; i < columns; ++i) {
@@ -498,16 +496,16 @@ void Query::open() {
     }
     if (!known) {
       def.type = FieldType::Integer;
-      for (const auto& row : rows)
-        if (!isNull(row[static_cast<std::size_t>(i)])) {
-          def.type = typeOfValue(row[static_cast<std::size_t>(i)]);
+      for (int r = 1; r <= rows.count(); ++r)
+        if (const Value v = rows.valueAt(r, i); !isNull(v)) {
+          def.type = typeOfValue(v);
           break;
         }
     }
     fields.push_back(std::make_unique<Field>(*this, i, def, i));
   }
   m_db = db;
-  if (stream) rows.clear();
+  if (stream) rows = RowCursor(columns);
   m_stream = std::move(stream);
   showRows(std::move(rows), std::move(fields));
 }

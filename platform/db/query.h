@@ -75,6 +75,9 @@ class Query : public RowSetDataset {
   struct Stream;
   std::string m_sql;
   bool m_forwardOnly = false;
+  // What the last snapshot held: a refresh reads about as much again.
+  std::size_t m_heldRows = 0;
+  std::size_t m_heldTextBytes = 0;
   std::unique_ptr<Stream> m_stream;
   std::vector<Value> m_positional;
   std::map<std::string, Value> m_named;

@@ -195,6 +195,45 @@ TEST_F(QueryTest, RandomAccessOverTheResult) {
   EXPECT_EQ(q.recNo(), 5);
 }
 
+// Texts of every length (none, empty, long), numbers and empty fields side by
+// side in many rows: each reads back as stored whichever way the rows are
+// visited, at the current row and by row number.
+TEST_F(QueryTest, TheSnapshotHoldsEveryValueAsStored) {
+  constexpr int kRows = 120;
+  auto text = [](int i) { return std::string(static_cast<std::size_t>(i % 23), 'a') + "äß" + std::to_string(i); };
+  for (int i = 1; i <= kRows; ++i) {
+    if (i % 5 == 0)
+      appendRows(dir.path(), "BUCHUNG", {{std::int64_t{i}, i * 0.25, std::monostate{}, std::monostate{}}});
+    else
+      post(i, i * 0.25, 729025 + i, text(i), 1000 + i, 8400, i * 1.5, 0);
+  }
+  auto qp = run("SELECT BuchNr, Buchungstext, Buchungsnummer, Datum, USTSollKonto, '' AS Leer FROM Buchung");
+  Query& q = *qp;
+  ASSERT_EQ(q.recordCount(), kRows);
+  auto expect = [&](int i, auto&& valueOf) {
+    const bool empty = i % 5 == 0;
+    EXPECT_EQ(valueOf(0), Value{std::int64_t{i}}) << i;
+    EXPECT_EQ(valueOf(1), empty ? Value{} : Value{text(i)}) << i;
+    EXPECT_EQ(valueOf(2), Value{i * 0.25}) << i;
+    EXPECT_EQ(valueOf(3), empty ? Value{} : Value{std::int64_t{729025 + i}}) << i;
+    EXPECT_EQ(valueOf(4), Value{}) << i;
+    EXPECT_EQ(valueOf(5), Value{std::string()}) << i;
+  };
+  std::vector<int> order;
+  for (int i = kRows; i >= 1; i -= 3) order.push_back(i);
+  for (int i = 2; i <= kRows; i += 5) order.push_back(i);
+  for (const int i : order) {
+    q.moveTo(i);
+    // The text read first stays as read while the row's other columns are read.
+    const Value& first = q.field(1).value();
+    const Value held = first;
+    expect(i, [&](int c) { return q.field(c).value(); });
+    EXPECT_EQ(first, held) << i;
+    expect(i, [&](int c) { return q.valueAt(i, c); });
+  }
+  for (q.first(); !q.eof(); q.next()) expect(q.recNo(), [&](int c) { return q.field(c).value(); });
+}
+
 // The result is a snapshot: rows stored later show only after refresh, which keeps the position.
 TEST_F(QueryTest, RefreshReadsTheRowsAgainAndKeepsThePosition) {
   for (int i = 1; i <= 3; ++i) post(i, i, 729025 + i, "t", 1000, 8400, i, 0);

@@ -1,5 +1,7 @@
 #include "platform/db/row_cursor.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 
 namespace bex::db {
@@ -42,19 +44,75 @@ RowPosition::Ends RowPosition::moveTo(int recNo) {
   return {false, false};
 }
 
-RowCursor::RowCursor(std::vector<std::vector<Value>> rows)
-    : m_rows(std::move(rows)), m_position(static_cast<int>(m_rows.size())) {}
+void RowCursor::reserve(std::size_t rows, std::size_t textBytes) {
+  m_cells.reserve(rows * static_cast<std::size_t>(m_columns));
+  m_texts.reserve(textBytes);
+}
+
+void RowCursor::appendRow(sqlite3_stmt* st) {
+  const std::size_t first = m_cells.size();
+  m_cells.resize(first + static_cast<std::size_t>(m_columns));
+  for (int i = 0; i < m_columns; ++i) {
+    Cell& cell = m_cells[first + static_cast<std::size_t>(i)];
+    cell.size = 0;
+    // Through the value object: one checked API call per column, the rest are plain reads.
+    sqlite3_value* value = sqlite3_column_value(st, i);
+    switch (sqlite3_value_type(value)) {
+      case SQLITE_INTEGER: cell.kind = Kind::Integer, cell.integer = sqlite3_value_int64(value); break;
+      case SQLITE_FLOAT: cell.kind = Kind::Real, cell.real = sqlite3_value_double(value); break;
+      case SQLITE_NULL: cell.kind = Kind::Null, cell.integer = 0; break;
+      default: {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        const auto n = static_cast<std::size_t>(sqlite3_value_bytes(value));
+        cell.kind = Kind::Text;
+        cell.offset = m_texts.size();
+        cell.size = static_cast<std::uint32_t>(n);
+        if (p) m_texts.append(p, n);
+        else cell.size = 0;
+      }
+    }
+  }
+  m_position = RowPosition(m_columns > 0 ? static_cast<int>(m_cells.size() / static_cast<std::size_t>(m_columns)) : 0);
+}
+
+const RowCursor::Cell* RowCursor::cellAt(int index, int column) const {
+  if (index < 0 || index >= count() || column < 0 || column >= m_columns) return nullptr;
+  return &m_cells[static_cast<std::size_t>(index) * static_cast<std::size_t>(m_columns) + static_cast<std::size_t>(column)];
+}
+
+void RowCursor::decodeInto(const Cell& cell, Value& v) const {
+  switch (cell.kind) {
+    case Kind::Null: v = std::monostate{}; return;
+    case Kind::Integer: v = cell.integer; return;
+    case Kind::Real: v = cell.real; return;
+    case Kind::Text: {
+      const char* p = m_texts.data() + cell.offset;
+      if (auto* s = std::get_if<std::string>(&v)) s->assign(p, cell.size);
+      else v = std::string(p, cell.size);
+    }
+  }
+}
 
 const Value& RowCursor::value(int column) const {
   const int pos = m_position.index();
-  if (pos < 0 || pos >= count()) return kNull;
-  const auto& row = m_rows[static_cast<std::size_t>(pos)];
-  return column >= 0 && column < static_cast<int>(row.size()) ? row[static_cast<std::size_t>(column)] : kNull;
+  const Cell* cell = cellAt(pos, column);
+  if (!cell) return kNull;
+  if (pos != m_decodedRow) {
+    m_decodedRow = pos;
+    m_row.resize(static_cast<std::size_t>(m_columns));
+    m_decoded.assign(static_cast<std::size_t>(m_columns), 0);
+  }
+  const auto c = static_cast<std::size_t>(column);
+  if (!m_decoded[c]) {
+    decodeInto(*cell, m_row[c]);
+    m_decoded[c] = 1;
+  }
+  return m_row[c];
 }
 
 Value RowCursor::valueAt(int recNo, int column) const {
-  if (recNo < 1 || recNo > count()) return Value{};
-  const auto& row = m_rows[static_cast<std::size_t>(recNo - 1)];
-  return column >= 0 && column < static_cast<int>(row.size()) ? row[static_cast<std::size_t>(column)] : Value{};
+  Value v;
+  if (const Cell* cell = cellAt(recNo - 1, column)) decodeInto(*cell, v);
+  return v;
 }
 }  // namespace bex::db

@@ -4,9 +4,13 @@
 // reached and sets that end's flag. RowPosition keeps only the position (for
 // rows read on demand, as foreign files are); RowCursor holds the rows too
 // (query results).
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/db/value.h"
+
+struct sqlite3_stmt;
 
 namespace bex::db {
 class RowPosition {
@@ -38,20 +42,49 @@ class RowCursor {
  public:
   using Ends = RowPosition::Ends;
 
-  explicit RowCursor(std::vector<std::vector<Value>> rows = {});
+  explicit RowCursor(int columns = 0) : m_columns(columns) {}
 
+  // Copies the current row of st, as many columns as this holds.
+  void appendRow(sqlite3_stmt* st);
+  // Room for this many rows and text bytes; what a snapshot held tells its next one.
+  void reserve(std::size_t rows, std::size_t textBytes);
+  std::size_t textBytes() const { return m_texts.size(); }
+
+  int columns() const { return m_columns; }
   int count() const { return m_position.count(); }
   int recNo() const { return m_position.recNo(); }
   Ends first() { return m_position.first(); }
   Ends last() { return m_position.last(); }
   Ends moveBy(int n, Ends current, int& moved) { return m_position.moveBy(n, current, moved); }
   Ends moveTo(int recNo) { return m_position.moveTo(recNo); }
-  // Empty when there is no current row or no such column.
+  // Empty when there is no current row or no such column. Valid while the
+  // current row stays the same.
   const Value& value(int column) const;
   Value valueAt(int recNo, int column) const;
 
  private:
-  std::vector<std::vector<Value>> m_rows;
+  // The rows are held packed, texts side by side in one buffer, so that a
+  // snapshot costs no allocation per row; a value is made when it is read.
+  enum class Kind : std::uint8_t { Null, Integer, Real, Text };
+  struct Cell {
+    union {
+      std::int64_t integer;
+      double real;
+      std::size_t offset;  // into m_texts
+    };
+    std::uint32_t size;
+    Kind kind;
+  };
+  const Cell* cellAt(int index, int column) const;
+  void decodeInto(const Cell& cell, Value& v) const;
+
+  int m_columns;
+  std::vector<Cell> m_cells;
+  std::string m_texts;
   RowPosition m_position;
+  // The current row's columns as far as read.
+  mutable int m_decodedRow = -1;
+  mutable std::vector<Value> m_row;
+  mutable std::vector<std::uint8_t> m_decoded;
 };
 }  // namespace bex::db

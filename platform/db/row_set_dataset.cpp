@@ -1,8 +1,8 @@
 #include "platform/db/row_set_dataset.h"
 
 namespace bex::db {
-void RowSetDataset::showRows(std::vector<std::vector<Value>> rows, std::vector<std::unique_ptr<Field>> fields) {
-  m_rows = RowCursor(std::move(rows));
+void RowSetDataset::showRows(RowCursor rows, std::vector<std::unique_ptr<Field>> fields) {
+  m_rows = std::move(rows);
   finishOpen(std::move(fields));
 }
 

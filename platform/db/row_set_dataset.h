@@ -28,7 +28,7 @@ class RowSetDataset : public Dataset {
 
  protected:
   // Takes over the rows read at open and their fields, then finishes the open.
-  void showRows(std::vector<std::vector<Value>> rows, std::vector<std::unique_ptr<Field>> fields);
+  void showRows(RowCursor rows, std::vector<std::unique_ptr<Field>> fields);
   const Value& currentValue(int column) const override;
 
  private:

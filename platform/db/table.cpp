@@ -137,6 +137,15 @@ struct TableState final : LiveScan {
   std::uint64_t tailVersion = kNever;
   std::unique_ptr<Statement> headRows;
   std::unique_ptr<Statement> tailRows;
+  // Rows far from both ends, around the last one asked for: read by skipping
+  // through the order's index, until the rows skipped at one version add up to
+  // the table, when the whole list is cheaper.
+  std::vector<std::int64_t> middle;
+  int middleFrom = 0;
+  std::uint64_t middleVersion = kNever;
+  std::unique_ptr<Statement> middleRows;
+  long long skippedAtVersion = 0;
+  std::uint64_t skippedVersion = kNever;
   // Positions this close to an end are found without the whole list.
   static constexpr int kNearAnEnd = 1 << 14;
 
@@ -405,6 +414,34 @@ struct TableState final : LiveScan {
     }
   }
 
+  // May a position far from both ends be found without the whole list? The
+  // rows skipped to reach such positions are counted against the table's size.
+  int skipBudget() {
+    const std::uint64_t v = currentVersion();
+    if (skippedVersion != v) skippedAtVersion = 0, skippedVersion = v;
+    return static_cast<int>(std::max<long long>(0, rowCount() - skippedAtVersion));
+  }
+  bool maySkip(int rows) {
+    if (rows > skipBudget()) return false;
+    skippedAtVersion += rows;
+    return true;
+  }
+
+  // Reads the rows from position `from` on, n of them.
+  void readMiddle(int from, int n) {
+    if (!middleRows)
+      middleRows = std::make_unique<Statement>(
+          *db, "SELECT rowid FROM " + quoteIdentifier(canon) + order.orderBy + " LIMIT ? OFFSET ?");
+    middle.clear();
+    middleRows->reset();
+    middleRows->bind(1, std::int64_t{n});
+    middleRows->bind(2, std::int64_t{from});
+    while (middleRows->step()) middle.push_back(middleRows->columnInt(0));
+    middleRows->reset();
+    middleFrom = from;
+    middleVersion = currentVersion();
+  }
+
   // The rowid at position p of the order; false when there is none.
   bool rowidAt(int p, std::int64_t& out) {
     constexpr int kScreens = 64;          // rows read at a time at an end
@@ -429,6 +466,18 @@ struct TableState final : LiveScan {
         if (listVersion != v) {
           if (i >= static_cast<int>(rows.size())) return false;
           out = rows[static_cast<std::size_t>(i)];
+          return true;
+        }
+      } else {
+        // Far from both: a few screens around it.
+        const int at = p - middleFrom;
+        if (middleVersion == v && at >= 0 && at < static_cast<int>(middle.size()))
+          return out = middle[static_cast<std::size_t>(at)], true;
+        const int from = std::max(0, p - kScreens);
+        if (maySkip(from)) {
+          readMiddle(from, 2 * kScreens);
+          if (p - from >= static_cast<int>(middle.size())) return false;
+          out = middle[static_cast<std::size_t>(p - from)];
           return true;
         }
       }
@@ -506,14 +555,18 @@ struct TableState final : LiveScan {
           posVersion = v;
           return pos;
         }
-      // A row read or written at this version (the one just stored) lies near
-      // the end when few rows follow it.
-      if (rowVersion == v && keyKnown)
-        if (const int after = rowsAfterCurrent(kNearAnEnd); after >= 0 && after < rowCount()) {
-          pos = rowCount() - 1 - after;
+      // Otherwise, for a row read or written at this version (the one just
+      // stored or found), the rows after it are counted through the order's index.
+      if (rowVersion == v && (keyKnown || stream)) {
+        ensureKey();
+        const int n = rowCount();
+        if (const int after = rowsAfterCurrent(std::min(n, skipBudget())); after >= 0 && after < n) {
+          maySkip(after);
+          pos = n - 1 - after;
           posVersion = v;
           return pos;
         }
+      }
     }
     ensureList();
     auto it = std::find(rowids.begin(), rowids.end(), rowid);
@@ -569,6 +622,8 @@ struct TableState final : LiveScan {
     tailRows.reset();
     headVersion = kNever;
     tailVersion = kNever;
+    middleRows.reset();
+    middleVersion = kNever;
     listVersion = kNever;
     posVersion = kNever;
     keyKnown = false;
@@ -1057,6 +1112,7 @@ void Table::post() {
       if (s.listVersion == before) s.listVersion = after;
       if (s.headVersion == before) s.headVersion = after;
       if (s.tailVersion == before) s.tailVersion = after;
+      if (s.middleVersion == before) s.middleVersion = after;
       s.carryCount(before, s.count);
     }
   }
@@ -1146,6 +1202,7 @@ void Table::refresh() {
   s.listVersion = kNever;
   s.headVersion = kNever;
   s.tailVersion = kNever;
+  s.middleVersion = kNever;
   s.countVersion = kNever;
   s.db->forgetRowCount(s.canon);
   s.rowVersion = kNever;

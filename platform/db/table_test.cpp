@@ -741,27 +741,22 @@ TEST_F(TableTest, ListenersHearRowFieldAndStateChanges) {
 // A table of thousands of rows in an order with ties, walked near its ends by
 // screens and at random: every position names the row the sorted list names,
 // also after writes that move rows or change the count.
-TEST_F(TableTest, PositionsNearTheEndsAgreeWithTheWholeOrder) {
-  constexpr int kRows = 3000;
+// Positions, row numbers and the rows of a screen around them, on a table
+// small enough to be read near its ends and on one whose middle lies far from both.
+void positionsAgreeWithTheWholeOrder(const std::string& dir, int kRows) {
   {
-    Table t(dir.path(), "ITEMS");
-    t.open();
-    Transaction tx(dir.path());
-    for (int nr = 1; nr <= kRows; ++nr) {
-      t.append();
-      t.fieldByName("Nr").setInteger(nr);
-      t.fieldByName("Gruppe").setInteger((nr * 7919) % 97);
-      t.post();
-    }
-    tx.commit();
+    Query fill(dir);
+    fill.setSql("INSERT INTO ITEMS (Nr, Gruppe) WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < " +
+                std::to_string(kRows) + ") SELECT x, (x * 7919) % 97 FROM n");
+    ASSERT_EQ(fill.execute(), kRows);
   }
-  Table t(dir.path(), "ITEMS");
+  Table t(dir, "ITEMS");
   t.setIndexFieldNames("Gruppe");
   t.open();
   // The order as the engine's rule gives it: by Gruppe, ties by Nr.
   auto expected = [&] {
     std::vector<std::pair<int, int>> rows;
-    Query q(dir.path());
+    Query q(dir);
     q.setSql("SELECT Gruppe, Nr FROM ITEMS");
     q.open();
     for (; !q.eof(); q.next()) rows.emplace_back(q.field(0).asInteger(), q.field(1).asInteger());
@@ -786,8 +781,12 @@ TEST_F(TableTest, PositionsNearTheEndsAgreeWithTheWholeOrder) {
   check("forty screens up");
   t.moveBy(25);
   check("down again");
-  t.moveTo(1500);
+  t.moveTo(kRows / 2);
   check("the middle");
+  for (int screen = 0; screen < 5; ++screen) t.moveBy(30);
+  check("five screens down from the middle");
+  ASSERT_TRUE(t.locate("Nr", Value{std::int64_t{kRows / 3}}));
+  check("found far from the ends");
   t.first();
   t.moveBy(70);
   check("near the start");
@@ -817,6 +816,10 @@ TEST_F(TableTest, PositionsNearTheEndsAgreeWithTheWholeOrder) {
   nrs = expected();
   check("the row just stored in the middle");
 }
+
+TEST_F(TableTest, PositionsNearTheEndsAgreeWithTheWholeOrder) { positionsAgreeWithTheWholeOrder(dir.path(), 3000); }
+
+TEST_F(TableTest, PositionsFarFromBothEndsAgreeWithTheWholeOrder) { positionsAgreeWithTheWholeOrder(dir.path(), 40000); }
 
 // The count is kept between writes, also for a cursor opened later, and a
 // write of another program is counted.
