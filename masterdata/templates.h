@@ -32,7 +32,7 @@ std::vector<TemplateTable> readTemplates(const std::string& dataDir);
 
 // Creates, in the database of programDir, every template table that does not
 // exist there yet and fills it with its rows; tables that exist are left exactly
-// as they are. Called by the frame at every program start, after the program
+// as they are. Called at every program start, after the program
 // directory itself exists; with every table present it reads only the schema.
 // All missing tables are created and filled in one transaction, so a failure
 // leaves none of them behind, never a half-filled one. Throws bex::Error for bad

@@ -6,7 +6,7 @@
 //
 // A subsystem adds a registration function that calls addForm for each of its
 // forms and onMenuItem for each item it serves; the program's list of those
-// functions is registerProgramForms().
+// functions is registerProgramForms() in program/.
 #include <QPointer>
 #include <QWidget>
 
@@ -85,7 +85,4 @@ class FormRegistry {
 // The frame's own forms: the about box, the progress windows, the question
 // and the error window.
 void registerFrameForms(FormRegistry& registry);
-
-// Every subsystem's registration, in one list; the program calls it once.
-void registerProgramForms(FormRegistry& registry);
 }  // namespace bex::app

@@ -27,7 +27,7 @@
 #include "app/forms/frage.h"
 #include "app/forms/main_menu.h"
 #include "app/forms/posting_layout.h"
-#include "app/forms/program_main.h"
+#include "app/forms/program_start.h"
 #include "app/forms/warten.h"
 #include "app/forms/warten2.h"
 #include "platform/base/error.h"

@@ -19,7 +19,7 @@
 #include "app/context.h"
 #include "app/forms/form_registry.h"
 #include "app/forms/hauptfenster.h"
-#include "app/forms/program_main.h"
+#include "app/forms/program_start.h"
 #include "masterdata/account_levels.h"
 #include "masterdata/accounts_test_support.h"
 #include "masterdata/forms/accounts_forms.h"

@@ -17,7 +17,7 @@
 #include "app/context.h"
 #include "app/forms/form_registry.h"
 #include "app/forms/hauptfenster.h"
-#include "app/forms/program_main.h"
+#include "app/forms/program_start.h"
 #include "masterdata/client_setup.h"
 #include "masterdata/client_test_support.h"
 #include "masterdata/forms/rates_forms.h"

@@ -11,7 +11,7 @@
 
 #include "app/forms/form_registry.h"
 #include "app/forms/hauptfenster.h"
-#include "app/forms/program_main.h"
+#include "app/forms/program_start.h"
 #include "masterdata/forms/accounts_forms.h"
 #include "masterdata/forms/rates_forms_test_support.h"
 #include "platform/db/table.h"

@@ -1,5 +1,7 @@
-// The program's list of form registrations. Each subsystem that brings forms
-// adds its registration function here, and its forms target to bex_vodi.
+// Each subsystem that brings forms adds its registration function here, and
+// its forms target to bex_program.
+#include "program/program_forms.h"
+
 #include "app/forms/form_registry.h"
 #include "evaluation/forms/evaluation_forms.h"
 #include "exchange/forms/exchange_forms.h"
@@ -8,9 +10,9 @@
 #include "masterdata/forms/rates_forms.h"
 #include "posting/forms/posting_forms.h"
 
-namespace bex::app {
-void registerProgramForms(FormRegistry& registry) {
-  registerFrameForms(registry);
+namespace bex::program {
+void registerProgramForms(app::FormRegistry& registry) {
+  app::registerFrameForms(registry);
   bex::masterdata::registerClientForms(registry);
   bex::masterdata::registerRateForms(registry);
   bex::masterdata::registerAccountForms(registry);
@@ -18,4 +20,4 @@ void registerProgramForms(FormRegistry& registry) {
   bex::exchange::registerExchangeForms(registry);
   bex::evaluation::registerEvaluationForms(registry);
 }
-}  // namespace bex::app
+}  // namespace bex::program

@@ -1,10 +1,17 @@
 // Every subsystem's registration together, as the program starts them: a
 // class registered twice or a menu item wired twice stops the start.
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <cstdlib>
+#include <filesystem>
 
 #include "app/forms/form_registry.h"
 #include "app/forms/hauptfenster.h"
+#include "platform/db/structure.h"
 #include "platform/ui/message_service_double.h"
+#include "program/program_forms.h"
+#include "program/program_setup.h"
 
 class ProgramFormsTest : public QObject {
   Q_OBJECT
@@ -13,7 +20,7 @@ class ProgramFormsTest : public QObject {
     bex::ui::RecordingMessageService messages;
     bex::app::FormRegistry forms;
     try {
-      bex::app::registerProgramForms(forms);
+      bex::program::registerProgramForms(forms);
     } catch (const std::logic_error& e) {
       QFAIL(e.what());
     }
@@ -24,6 +31,23 @@ class ProgramFormsTest : public QObject {
                              "TBuch_Journal", "TSQL_Abfrage", "TUSt_Voranmeldung", "TSaldenliste"})
       QVERIFY2(forms.form(form), form);
     QVERIFY(messages.entries.empty());
+  }
+
+  // The program's own setup, as main hands it to the start: the first start
+  // fills an empty program directory before the main window comes up.
+  void theFirstStartSeedsTheProgramDirectory() {
+    QTemporaryDir tmp;
+    const std::string programDir = tmp.path().toStdString() + "/bex";
+    ::setenv("BEX_VODI_HOME", programDir.c_str(), 1);
+    bex::ui::RecordingMessageService messages;
+    bex::app::FormRegistry forms;
+    auto main = bex::app::startProgram(forms, bex::program::programSetup());
+    QVERIFY(main);
+    QVERIFY(forms.form("TBilanz_Form"));
+    for (const char* table : {"MANDANT", "BEX_SK03", "MWSTSK04", "BILANZ"})
+      QVERIFY2(bex::db::tableExists(programDir, table), table);
+    for (const char* file : {"BILANZ.TXT", "UStvor.TXT", "BU_JOUR.LST", "UST_FIN2.CRP"})
+      QVERIFY2(std::filesystem::is_regular_file(programDir + "/" + file), file);
   }
 };
 
