@@ -15,11 +15,6 @@ bex_core_library(bex_evaluation
     ${BEX_EVALUATION_DIR}/vat_return.cpp
   LIBS bex_app_core bex_helpers bex_db bex_intl)
 
-# The frame seeds the program directory with the shipped text templates at start.
-if(TARGET bex_app_forms)
-  target_link_libraries(bex_app_forms PRIVATE bex_evaluation)
-endif()
-
 bex_add_gtest(bex_evaluation_test
   SOURCES
     ${BEX_EVALUATION_DIR}/account_nature_test.cpp

@@ -33,11 +33,6 @@ bex_add_qtest(bex_error_window_test
 bex_form_library(bex_evaluation_registration
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/forms/evaluation_forms.cpp
   LIBS bex_report_forms bex_statements_forms bex_journals_forms bex_app_forms)
-foreach(program bex_vodi bex_program_forms_test)
-  if(TARGET ${program})
-    target_link_libraries(${program} PRIVATE bex_evaluation_registration)
-  endif()
-endforeach()
 
 bex_add_benchmark(bex_journals_bench
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/journals_bench.cpp
