@@ -9,7 +9,7 @@
 #include <charconv>
 
 #include "orderdata/customer_records.h"
-#include "orderdata/invoicing_helpers.h"
+#include "orderdata/file_io.h"
 #include "orderdata/library.h"
 #include "orderdata/number_text.h"
 #include "orderdata/record_fields.h"

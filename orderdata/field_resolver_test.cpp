@@ -7,7 +7,7 @@
 
 #include "orderdata/article_records.h"
 #include "orderdata/customer_records.h"
-#include "orderdata/invoicing_helpers.h"
+#include "orderdata/library_clock.h"
 #include "orderdata/library_fixture.h"
 #include "orderdata/order_records.h"
 #include "orderdata/position_records.h"

@@ -10,10 +10,12 @@
 #include <optional>
 #include <vector>
 
-#include "orderdata/invoicing_helpers.h"
+#include "orderdata/date_text.h"
+#include "orderdata/file_io.h"
 #include "orderdata/merxdll.h"
 #include "orderdata/messages.h"
 #include "orderdata/number_text.h"
+#include "orderdata/quit_flag.h"
 #include "orderdata/record_file.h"
 
 namespace bex::merx {

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "orderdata/invoicing_helpers.h"
 #include "orderdata/library_fixture.h"
+#include "orderdata/quit_flag.h"
 #include "orderdata/test_support.h"
 
 namespace bex::merx {

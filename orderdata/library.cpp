@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "orderdata/invoicing_helpers.h"
+#include "orderdata/date_text.h"
 #include "orderdata/messages.h"
 #include "orderdata/number_text.h"
 #include "orderdata/record_fields.h"

@@ -1,6 +1,11 @@
 # The tests of the field resolver, the searches, the employee records and the
-# invoicing program's remaining routines (all part of merxdll_core).
-bex_add_gtest(merxdll_invoicing_helpers_test SOURCES invoicing_helpers_test.cpp LIBS merxdll_core)
+# invoicing program's small and remaining routines (all part of merxdll_core).
+bex_add_gtest(merxdll_library_clock_test SOURCES library_clock_test.cpp LIBS merxdll_core)
+bex_add_gtest(merxdll_date_text_test SOURCES date_text_test.cpp LIBS merxdll_core)
+bex_add_gtest(merxdll_quit_flag_test SOURCES quit_flag_test.cpp LIBS merxdll_core)
+bex_add_gtest(merxdll_list_text_test SOURCES list_text_test.cpp LIBS merxdll_core)
+bex_add_gtest(merxdll_file_io_test SOURCES file_io_test.cpp LIBS merxdll_core)
+bex_add_gtest(merxdll_directories_test SOURCES directories_test.cpp LIBS merxdll_core)
 bex_add_gtest(merxdll_invoicing_routines_test SOURCES invoicing_routines_test.cpp LIBS merxdll_core)
 bex_add_gtest(merxdll_staff_records_test SOURCES staff_records_test.cpp LIBS merxdll_core)
 bex_add_gtest(merxdll_field_resolver_test SOURCES field_resolver_test.cpp LIBS merxdll_core)
