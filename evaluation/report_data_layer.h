@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/report/engine.h"
+#include "platform/report/report_engine_interface.h"
 
 namespace bex::db {
 class Dataset;

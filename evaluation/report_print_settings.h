@@ -6,7 +6,7 @@
 #include <string>
 
 #include "evaluation/report_data_layer.h"
-#include "platform/report/engine.h"
+#include "platform/report/report_engine_interface.h"
 
 namespace bex::db {
 class Dataset;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/report/engine.h"
+#include "platform/report/report_engine_interface.h"
 
 namespace bex::db {
 class Query;

@@ -17,7 +17,7 @@
 #include "platform/db/structure.h"
 #include "platform/db/table.h"
 #include "platform/report/definitions.h"
-#include "platform/report/engine.h"
+#include "platform/report/report_engine_interface.h"
 #include "platform/ui/message_service.h"
 
 namespace bex::evaluation::testing {

@@ -8,7 +8,7 @@
 #include "orderdata/article_records.h"
 #include "orderdata/customer_search.h"
 #include "orderdata/library.h"
-#include "orderdata/number_text.h"
+#include "orderdata/merx_number_text.h"
 #include "orderdata/record_fields.h"
 #include "orderdata/record_io.h"
 #include "orderdata/windows1252.h"

@@ -1,9 +1,9 @@
 #include "orderdata/customer_records.h"
 
 #include "orderdata/library.h"
+#include "orderdata/merx_number_text.h"
 #include "orderdata/messages.h"
 #include "orderdata/number_counters.h"
-#include "orderdata/number_text.h"
 #include "orderdata/record_io.h"
 #include "orderdata/windows1252.h"
 

@@ -11,7 +11,7 @@
 #include "orderdata/customer_records.h"
 #include "orderdata/file_io.h"
 #include "orderdata/library.h"
-#include "orderdata/number_text.h"
+#include "orderdata/merx_number_text.h"
 #include "orderdata/record_fields.h"
 #include "orderdata/record_io.h"
 #include "orderdata/windows1252.h"

@@ -1,6 +1,6 @@
 #include "orderdata/date_text.h"
 
-#include "orderdata/number_text.h"
+#include "orderdata/merx_number_text.h"
 
 namespace bex::merx {
 namespace {

@@ -8,7 +8,7 @@
 #include "orderdata/customer_records.h"
 #include "orderdata/library.h"
 #include "orderdata/memo_store.h"
-#include "orderdata/number_text.h"
+#include "orderdata/merx_number_text.h"
 #include "orderdata/order_records.h"
 #include "orderdata/order_totals.h"
 #include "orderdata/record_fields.h"

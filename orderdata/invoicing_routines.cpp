@@ -12,9 +12,9 @@
 
 #include "orderdata/date_text.h"
 #include "orderdata/file_io.h"
+#include "orderdata/merx_number_text.h"
 #include "orderdata/merxdll.h"
 #include "orderdata/messages.h"
-#include "orderdata/number_text.h"
 #include "orderdata/quit_flag.h"
 #include "orderdata/record_file.h"
 

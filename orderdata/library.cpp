@@ -7,8 +7,8 @@
 #include <cerrno>
 
 #include "orderdata/date_text.h"
+#include "orderdata/merx_number_text.h"
 #include "orderdata/messages.h"
-#include "orderdata/number_text.h"
 #include "orderdata/record_fields.h"
 #include "orderdata/side_records.h"
 #include "orderdata/windows1252.h"

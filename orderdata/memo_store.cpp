@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "orderdata/library.h"
+#include "orderdata/merx_number_text.h"
 #include "orderdata/messages.h"
-#include "orderdata/number_text.h"
 #include "orderdata/record_fields.h"
 #include "orderdata/visited_records.h"
 

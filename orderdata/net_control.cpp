@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "orderdata/library.h"
-#include "orderdata/number_text.h"
+#include "orderdata/merx_number_text.h"
 #include "orderdata/record_fields.h"
 #include "orderdata/record_file.h"
 

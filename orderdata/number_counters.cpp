@@ -5,7 +5,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "orderdata/number_text.h"
+#include "orderdata/merx_number_text.h"
 #include "orderdata/record_fields.h"
 #include "orderdata/record_file.h"
 

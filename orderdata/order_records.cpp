@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "orderdata/library.h"
+#include "orderdata/merx_number_text.h"
 #include "orderdata/messages.h"
 #include "orderdata/number_counters.h"
-#include "orderdata/number_text.h"
 #include "orderdata/record_io.h"
 #include "orderdata/windows1252.h"
 

@@ -6,7 +6,7 @@
 #include "orderdata/article_records.h"
 #include "orderdata/customer_records.h"
 #include "orderdata/library.h"
-#include "orderdata/number_text.h"
+#include "orderdata/merx_number_text.h"
 #include "orderdata/order_records.h"
 #include "orderdata/position_records.h"
 

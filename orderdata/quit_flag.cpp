@@ -1,7 +1,7 @@
 #include "orderdata/quit_flag.h"
 
+#include "orderdata/merx_number_text.h"
 #include "orderdata/messages.h"
-#include "orderdata/number_text.h"
 
 namespace bex::merx {
 namespace {

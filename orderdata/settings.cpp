@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "orderdata/number_text.h"
+#include "orderdata/merx_number_text.h"
 #include "orderdata/record_file.h"
 #include "orderdata/windows1252.h"
 

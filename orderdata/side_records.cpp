@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "orderdata/library.h"
+#include "orderdata/merx_number_text.h"
 #include "orderdata/messages.h"
-#include "orderdata/number_text.h"
 #include "orderdata/record_fields.h"
 
 namespace bex::merx {

@@ -5,9 +5,9 @@
 
 #include "orderdata/article_records.h"
 #include "orderdata/library.h"
+#include "orderdata/merx_number_text.h"
 #include "orderdata/messages.h"
 #include "orderdata/number_counters.h"
-#include "orderdata/number_text.h"
 #include "orderdata/order_records.h"
 #include "orderdata/position_records.h"
 #include "orderdata/record_io.h"

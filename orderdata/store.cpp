@@ -10,9 +10,9 @@
 
 #include "orderdata/library.h"
 #include "orderdata/memo_store.h"
+#include "orderdata/merx_number_text.h"
 #include "orderdata/messages.h"
 #include "orderdata/net_control.h"
-#include "orderdata/number_text.h"
 #include "orderdata/record_fields.h"
 #include "orderdata/windows1252.h"
 

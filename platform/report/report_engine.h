@@ -11,10 +11,10 @@
 
 #include "platform/report/definitions.h"
 #include "platform/report/display_list.h"
-#include "platform/report/engine.h"
 #include "platform/report/layouter.h"
 #include "platform/report/printer_file.h"
 #include "platform/report/project.h"
+#include "platform/report/report_engine_interface.h"
 
 namespace bex::report {
 // No job prints more pages; a preview keeps at most so many bytes of pages.

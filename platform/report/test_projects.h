@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/report/engine.h"
+#include "platform/report/report_engine_interface.h"
 #include "platform/report/report_error.h"
 
 namespace bex::report::test {

@@ -6,8 +6,8 @@
 // opens no window, whatever the target.
 #include <memory>
 
-#include "platform/report/engine.h"
 #include "platform/report/report_engine.h"
+#include "platform/report/report_engine_interface.h"
 
 namespace bex::report {
 class QtHost : public Host {

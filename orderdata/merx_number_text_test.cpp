@@ -1,4 +1,4 @@
-#include "orderdata/number_text.h"
+#include "orderdata/merx_number_text.h"
 
 #include <gtest/gtest.h>
 
