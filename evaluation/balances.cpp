@@ -57,7 +57,7 @@ bool ComputeAccountBalances(db::Dataset& postings, db::Table& accounts, app::Pro
     };
     {
       app::ProgressScope scope(progress, "Kontosalden werden berechnet ...");
-      complete = scanPostings(postings, scope, [&](const PostingRow& p) {
+      complete = scanPostings(postings, scope, [&](const ScannedPosting& p) {
         book(p.Soll, debitAmount(p), true);
         book(p.Haben, creditAmount(p), false);
         if (p.USTSollKonto > 0) book(p.USTSollKonto, p.USTBetrag, true);
@@ -85,7 +85,7 @@ AccountTotals ComputeAccountTotals(const db::Dataset& account, db::Dataset& post
   const bool creditSide = AccountIsCreditSide(account);
   AccountTotals totals;
   app::ProgressScope scope(progress, "Konto wird berechnet ...");
-  totals.complete = scanPostings(postings, scope, [&](const PostingRow& p) {
+  totals.complete = scanPostings(postings, scope, [&](const ScannedPosting& p) {
     if (p.Soll == number) totals.debit += debitAmount(p);
     else if (p.Haben == number) totals.credit += creditAmount(p);
     else if (p.USTSollKonto == number) totals.debit += p.USTBetrag;

@@ -7,11 +7,15 @@ bex_add_gtest(bex_journals_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/journals_test.cpp
   LIBS bex_journals bex_clients bex_templates DATA_DIR "${BEX_DATA_DIR}")
 
-# The VAT return form, the balance list, both journals and the own SQL query
+# The VAT return form, the balance list, both journals and the own SQL query,
+# with the period-form frame and list pieces they share
 # (bex_journals_forms).
 bex_form_library(bex_journals_forms
   SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/forms/journal_parts.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/forms/amount_text.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/forms/evaluation_run.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/forms/journal_list.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/forms/period_form.cpp
     ${CMAKE_CURRENT_LIST_DIR}/forms/buch_journal.cpp
     ${CMAKE_CURRENT_LIST_DIR}/forms/konto_journal.cpp
     ${CMAKE_CURRENT_LIST_DIR}/forms/saldenliste.cpp

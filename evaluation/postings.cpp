@@ -31,8 +31,8 @@ PostingFields::PostingFields(db::Dataset& postings)
     streamed = query;
 }
 
-PostingRow PostingFields::readFields() const {
-  PostingRow p;
+ScannedPosting PostingFields::readFields() const {
+  ScannedPosting p;
   p.Soll = soll->asInteger();
   p.Haben = haben->asInteger();
   p.USTSollKonto = ustSoll->asInteger();

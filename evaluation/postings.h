@@ -20,8 +20,9 @@ class ProgressScope;
 }
 
 namespace bex::evaluation {
-// The fields of a posting row that balances and boxes read; empty fields are 0.
-struct PostingRow {
+// A posting as an evaluation's scan reads it: the fields of its row that
+// balances and boxes read; empty fields are 0.
+struct ScannedPosting {
   std::int32_t Soll = 0;
   std::int32_t Haben = 0;
   std::int32_t USTSollKonto = 0;
@@ -34,8 +35,8 @@ struct PostingRow {
 
 // What a posting books on the account of each side: Netto where that side
 // carries a tax account, else Brutto; the tax account of that side gets USTBetrag.
-inline double debitAmount(const PostingRow& p) { return p.USTSollKonto > 0 ? p.Netto : p.Brutto; }
-inline double creditAmount(const PostingRow& p) { return p.USTHabenKonto > 0 ? p.Netto : p.Brutto; }
+inline double debitAmount(const ScannedPosting& p) { return p.USTSollKonto > 0 ? p.Netto : p.Brutto; }
+inline double creditAmount(const ScannedPosting& p) { return p.USTHabenKonto > 0 ? p.Netto : p.Brutto; }
 
 // The document number as the journal shows it (decimal, no grouping).
 std::string documentNumberText(double buchungsnummer);

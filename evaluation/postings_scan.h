@@ -12,9 +12,9 @@ namespace bex::evaluation {
 namespace detail {
 struct PostingFields {
   explicit PostingFields(db::Dataset& postings);
-  PostingRow read() const {
+  ScannedPosting read() const {
     if (!streamed) return readFields();
-    PostingRow p;
+    ScannedPosting p;
     p.Soll = static_cast<std::int32_t>(streamed->integerAt(soll->index()));
     p.Haben = static_cast<std::int32_t>(streamed->integerAt(haben->index()));
     p.USTSollKonto = static_cast<std::int32_t>(streamed->integerAt(ustSoll->index()));
@@ -25,7 +25,7 @@ struct PostingFields {
     p.Buchungsnummer = streamed->floatAt(buchungsnummer->index());
     return p;
   }
-  PostingRow readFields() const;
+  ScannedPosting readFields() const;
   // A query whose posting columns are of the journal's own types: read straight from the engine.
   db::Query* streamed = nullptr;
   db::Field* soll;

@@ -45,7 +45,7 @@ double ExactSum::value() const {
   return v + m_rest;
 }
 
-void VatAccumulator::add(const PostingRow& p) {
+void VatAccumulator::add(const ScannedPosting& p) {
   const TaxSide side = p.USTSollKonto > 0 ? TaxSide::Debit : p.USTHabenKonto > 0 ? TaxSide::Credit : TaxSide::None;
   bool missing = false;
   auto problem = [&](std::string line) { m_lines.emplace_back(p.Buchungsnummer, std::move(line)); };
@@ -147,7 +147,7 @@ bool ComputeVatReturn(db::Dataset& postings, db::Table& accounts, app::ProgressR
   bool complete = false;
   {
     app::ProgressScope scope(progress, "Umsatzsteuer wird berechnet ...");
-    complete = scanPostings(postings, scope, [&](const PostingRow& p) { accumulator.add(p); });
+    complete = scanPostings(postings, scope, [&](const ScannedPosting& p) { accumulator.add(p); });
   }
   accumulator.finish();
   CloseVatReturn(state);

@@ -59,7 +59,7 @@ class VatAccumulator {
  public:
   VatAccumulator(EvaluationState& state, AccountIndex& accounts, app::ErrorList& errors)
       : m_state(state), m_accounts(accounts), m_errors(errors) {}
-  void add(const PostingRow& posting);
+  void add(const ScannedPosting& posting);
   void finish();
 
  private:

@@ -40,9 +40,9 @@ class VatBoxChoice : public ::testing::Test {
 };
 EvaluationFixture* VatBoxChoice::year = nullptr;
 
-PostingRow row(std::int32_t soll, std::int32_t haben, double netto, double tax, std::int32_t ustSoll = 0,
+ScannedPosting row(std::int32_t soll, std::int32_t haben, double netto, double tax, std::int32_t ustSoll = 0,
                std::int32_t ustHaben = 0) {
-  PostingRow p;
+  ScannedPosting p;
   p.Soll = soll;
   p.Haben = haben;
   p.Netto = netto;
@@ -57,7 +57,7 @@ PostingRow row(std::int32_t soll, std::int32_t haben, double netto, double tax, 
 TEST_F(VatBoxChoice, EveryBranchLineAndSign) {
   struct Case {
     const char* name;
-    PostingRow posting;
+    ScannedPosting posting;
     int box;  // 0: none
     double base, tax;
     std::vector<std::string> lines;

@@ -14,6 +14,7 @@
 #include "app/numbers.h"
 #include "app/progress.h"
 #include "app/strings.h"
+#include "masterdata/addresses.h"
 #include "platform/base/error.h"
 #include "platform/db/day_number.h"
 #include "platform/db/field.h"
@@ -594,26 +595,26 @@ std::int32_t OrderImport::lookUpOrCreateAccount(const std::string& customer, std
   }
 
   const std::int32_t number = newAccountNumber(accountClass);
-  std::int32_t address = 1;
-  firstRow(q, "SELECT MAX(KNummer) As Summe FROM Adressen", {},
-           [&](db::Query& r) { address = app::StrToIntLoose(r.fieldByName("Summe").asText()) + 1; });
   auto get = [&](const char* name) { return m_dll.DllGetData(name); };
-  const std::string name = cut("Nr:" + get("{KUNDEN.NUMMER}") + " " + get("{KUNDEN.FIRMA}") + " " +
-                                   get("{KUNDEN.VName}") + " " + get("{KUNDEN.POrt}"),
-                               60);
-  execute(q,
-          "INSERT INTO KONTEN (Kontonummer, Kontobezeichnung, Ebene0, Adresse, Bank, Bankleitzahl, Bank_KontoNr) "
-          "VALUES (?, ?, ?, ?, ?, ?, ?)",
-          {integer(number), text(name), integer(accountClass), integer(address), text(cut(get("{KUNDEN.BANK}"), 60)),
-           text(cut(get("{KUNDEN.BANKLEITZAHL}"), 20)), text(cut(get("{KUNDEN.KONTONUMMER}"), 34))});
-  execute(q,
-          "INSERT INTO ADRESSEN (KNummer, Kundennummer, Kontonummer, Firma1, Name, Vorname, Strasse, Land, PLZ, ORT, "
-          "Telefon, Telefax) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-          {integer(address), numeric ? Value{customerValue} : Value{}, integer(number),
-           text(cut(get("{KUNDEN.FIRMA}"), 60)), text(cut(get("{KUNDEN.NAME}"), 60)),
-           text(cut(get("{KUNDEN.VORNAME}"), 60)), text(cut(get("{KUNDEN.STRASSE}"), 60)),
-           text(cut(get("{KUNDEN.LAND}"), 10)), text(cut(get("{KUNDEN.PLZ}"), 10)), text(cut(get("{KUNDEN.ORT}"), 50)),
-           text(cut(get("{KUNDEN.TELEFON}"), 25)), text(cut(get("{KUNDEN.TELEFAX}"), 25))});
+  masterdata::NewCustomerAccount account;
+  account.number = number;
+  account.name = "Nr:" + get("{KUNDEN.NUMMER}") + " " + get("{KUNDEN.FIRMA}") + " " + get("{KUNDEN.VName}") + " " +
+                 get("{KUNDEN.POrt}");
+  account.accountClass = accountClass;
+  account.bank = get("{KUNDEN.BANK}");
+  account.bankCode = get("{KUNDEN.BANKLEITZAHL}");
+  account.bankAccount = get("{KUNDEN.KONTONUMMER}");
+  if (numeric) account.customerNumber = customerValue;
+  account.firm = get("{KUNDEN.FIRMA}");
+  account.surname = get("{KUNDEN.NAME}");
+  account.firstName = get("{KUNDEN.VORNAME}");
+  account.street = get("{KUNDEN.STRASSE}");
+  account.country = get("{KUNDEN.LAND}");
+  account.postcode = get("{KUNDEN.PLZ}");
+  account.town = get("{KUNDEN.ORT}");
+  account.phone = get("{KUNDEN.TELEFON}");
+  account.fax = get("{KUNDEN.TELEFAX}");
+  masterdata::createCustomerAccount(q, account);
   ++ImportNextAccountNo;
   return number;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/numbers.h"
+#include "app/strings.h"
 #include "platform/base/error.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
@@ -52,13 +53,47 @@ void restore(db::Table& table, const std::string& keyField, const PendingRow& ro
   } catch (...) {
   }
 }
+
+std::int32_t addressNumberThrough(db::Query& q) {
+  q.close();
+  q.setSql("SELECT MAX(KNummer) As Summe FROM Adressen");
+  q.setParams({});
+  q.open();
+  const std::int32_t number = app::StrToIntLoose(q.fieldByName("Summe").asText()) + 1;
+  q.close();
+  return number;
+}
+
+int execute(db::Query& q, const std::string& sql, std::vector<db::Value> params) {
+  q.close();
+  q.setSql(sql);
+  q.setParams(std::move(params));
+  return q.execute();
+}
 }  // namespace
 
 std::int32_t nextAddressNumber(const db::Table& addresses) {
   db::Query q(addresses.directory());
-  q.setSql("SELECT MAX(KNummer) As Summe FROM Adressen");
-  q.open();
-  return app::StrToIntLoose(q.fieldByName("Summe").asText()) + 1;
+  return addressNumberThrough(q);
+}
+
+std::int32_t createCustomerAccount(db::Query& q, const NewCustomerAccount& a) {
+  using db::Value;
+  auto integer = [](std::int64_t v) { return Value{v}; };
+  auto text = [](const std::string& s, int characters) { return Value{app::LeftStr(s, characters)}; };
+  const std::int32_t address = addressNumberThrough(q);
+  execute(q,
+          "INSERT INTO KONTEN (Kontonummer, Kontobezeichnung, Ebene0, Adresse, Bank, Bankleitzahl, Bank_KontoNr) "
+          "VALUES (?, ?, ?, ?, ?, ?, ?)",
+          {integer(a.number), text(a.name, 60), integer(a.accountClass), integer(address), text(a.bank, 60),
+           text(a.bankCode, 20), text(a.bankAccount, 34)});
+  execute(q,
+          "INSERT INTO ADRESSEN (KNummer, Kundennummer, Kontonummer, Firma1, Name, Vorname, Strasse, Land, PLZ, ORT, "
+          "Telefon, Telefax) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+          {integer(address), a.customerNumber ? Value{*a.customerNumber} : Value{}, integer(a.number),
+           text(a.firm, 60), text(a.surname, 60), text(a.firstName, 60), text(a.street, 60), text(a.country, 10),
+           text(a.postcode, 10), text(a.town, 50), text(a.phone, 25), text(a.fax, 25)});
+  return address;
 }
 
 std::int32_t beginAccountAddress(db::Table& accounts, db::Table& addresses, std::int32_t accountNo) {

@@ -8,9 +8,12 @@
 // transaction. When the account cannot be stored, the address row is not stored
 // either (no orphan address), and both rows stay as the user typed them.
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace bex::db {
 class Dataset;
+class Query;
 class Table;
 }  // namespace bex::db
 
@@ -19,6 +22,23 @@ namespace bex::masterdata {
 // The number a new address gets: one above the highest KNummer of ADRESSEN in
 // addresses' directory, 1 for an empty table. Throws the engine's bex::Error.
 std::int32_t nextAddressNumber(const db::Table& addresses);
+
+// A customer's (or supplier's) account as another program hands it over:
+// texts as they come, cut here to the widths of the fields.
+struct NewCustomerAccount {
+  std::int32_t number = 0;      // Kontonummer, free
+  std::string name;             // Kontobezeichnung
+  std::int32_t accountClass = 0;  // Ebene0: 4 debtors, 5 creditors
+  std::string bank, bankCode, bankAccount;
+  std::optional<double> customerNumber;  // Kundennummer; none leaves it empty
+  std::string firm, surname, firstName, street, country, postcode, town, phone, fax;
+};
+
+// Inserts the account row and its address row, numbered by nextAddressNumber,
+// through q (a query on the year's database, closed afterwards) so that both
+// belong to the caller's transaction. Returns the address's KNummer. Throws the
+// engine's bex::Error.
+std::int32_t createCustomerAccount(db::Query& q, const NewCustomerAccount& account);
 
 // Starts editing the address of account accountNo: accounts is positioned on it
 // by key (a pending row of accounts is stored first), addresses (open, in the

@@ -9,6 +9,7 @@
 #include "platform/base/error.h"
 #include "platform/base/test_refusal.h"
 #include "platform/db/field.h"
+#include "platform/db/query.h"
 #include "platform/db/table.h"
 
 namespace bex::masterdata {
@@ -215,6 +216,41 @@ TEST_F(AddressTest, BankDataSavedOrKeptOnLeaving) {
 
   saveBankData(accounts);  // browsing: nothing to store, stays browsing
   EXPECT_EQ(accounts.state(), db::DatasetState::Browse);
+}
+
+// The new account and its address point at each other, the address numbered
+// above the highest; texts longer than their fields are cut, not refused.
+TEST_F(AddressTest, NewCustomerAccountAndAddressPointAtEachOther) {
+  addAddresses({1, 5});
+  NewCustomerAccount c;
+  c.number = 10005;
+  c.name = "Nr:501 " + std::string(70, 'x');
+  c.accountClass = 4;
+  c.bankCode = "200505501234567890123";
+  c.customerNumber = 501;
+  c.firm = "Müller GmbH";
+  c.town = "Berlin";
+  db::Query q(year.yearDir());
+  EXPECT_EQ(createCustomerAccount(q, c), 6);
+
+  EXPECT_EQ(storedLink(10005), 6);
+  EXPECT_EQ(storedAccountField(10005, "Kontobezeichnung"), "Nr:501 " + std::string(53, 'x'));
+  EXPECT_EQ(storedAccountField(10005, "Ebene0"), "4");
+  EXPECT_EQ(storedAccountField(10005, "Bankleitzahl"), "20050550123456789012");
+  db::Table t(year.yearDir(), "ADRESSEN.DB");
+  t.open();
+  ASSERT_TRUE(t.findKey(db::Value{std::int64_t{6}}));
+  EXPECT_EQ(t.fieldByName("Kontonummer").asInteger(), 10005);
+  EXPECT_EQ(t.fieldByName("Kundennummer").asText(), "501");
+  EXPECT_EQ(t.fieldByName("Firma1").asText(), "Müller GmbH");
+  EXPECT_EQ(t.fieldByName("ORT").asText(), "Berlin");
+
+  c.number = 10006;
+  c.customerNumber.reset();
+  EXPECT_EQ(createCustomerAccount(q, c), 7);
+  t.refresh();
+  ASSERT_TRUE(t.findKey(db::Value{std::int64_t{7}}));
+  EXPECT_TRUE(t.fieldByName("Kundennummer").isNull());
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ TEST(IncludeDirections, theRuleRefusesWhatPointsUpOrAtAForm) {
       {"posting/forms/dia_buch.cpp", "masterdata/forms/konten_suche.h", true},
       {"posting/forms/dia_buch.cpp", "app/forms/form_registry.h", true},
       {"posting/vat_split.cpp", "app/numbers.h", true},
-      {"evaluation/forms/journal_parts.cpp", "journal_parts.moc", true},
+      {"evaluation/forms/period_form.cpp", "period_form.moc", true},
       {"platform/db/table.cpp", "platform/intl/regional_settings.h", true},
       {"exchange/order_data.cpp", "orderdata/merxdll.h", true},
       {"app/forms/program_start.cpp", "program/program_forms.h", false},

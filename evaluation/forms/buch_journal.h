@@ -3,7 +3,7 @@
 // order with the period's gross and tax totals, printed as BU_JOUR.LST.
 #include <QDialog>
 
-#include "evaluation/forms/journal_parts.h"
+#include "evaluation/forms/period_form.h"
 
 #include "platform/db/query.h"
 

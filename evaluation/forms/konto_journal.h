@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "evaluation/forms/journal_parts.h"
+#include "evaluation/forms/period_form.h"
 #include "evaluation/journals.h"
 #include "platform/db/query.h"
 

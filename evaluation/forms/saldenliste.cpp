@@ -14,6 +14,7 @@
 #include "app/table_helpers.h"
 #include "evaluation/evaluation_state.h"
 #include "evaluation/forms/druckerausgabe.h"
+#include "evaluation/forms/journal_list.h"
 #include "evaluation/forms/period_choice.h"
 #include "evaluation/journals.h"
 #include "evaluation/report_data_layer.h"

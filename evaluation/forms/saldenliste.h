@@ -4,7 +4,7 @@
 // printed as SALDEN.LST over the accounts as shown.
 #include <QDialog>
 
-#include "evaluation/forms/journal_parts.h"
+#include "evaluation/forms/period_form.h"
 #include "platform/db/query.h"
 
 class QComboBox;

@@ -5,7 +5,7 @@
 // refuses every write, ATTACH, PRAGMA and transaction (db::UserQuery).
 #include <QDialog>
 
-#include "evaluation/forms/journal_parts.h"
+#include "evaluation/forms/evaluation_run.h"
 #include "platform/db/user_query.h"
 
 class QPlainTextEdit;

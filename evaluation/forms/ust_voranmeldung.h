@@ -5,7 +5,7 @@
 // cut short says so and refuses to print until a complete one.
 #include <QDialog>
 
-#include "evaluation/forms/journal_parts.h"
+#include "evaluation/forms/period_form.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 
