@@ -127,6 +127,14 @@ class Database {
   struct QueryText {
     std::string sql;
     Statement* prepared = nullptr;  // in the cache of cached()
+    // A snapshot may read the rows without the appended order and sort them by
+    // their table's whole-number key itself: that statement (empty where it may
+    // not), the key's table and field, and once prepared the key's column.
+    std::string unorderedSql;
+    std::string keyTable;
+    std::string keyField;
+    Statement* preparedUnordered = nullptr;
+    int keyColumn = -1;
   };
   std::map<std::string, QueryText>& rewrittenQueries() { return m_rewritten; }
 

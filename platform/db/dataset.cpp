@@ -115,6 +115,8 @@ void Dataset::notifyRowChanged() {
     m_pendingNotice = true;
     return;
   }
+  // Loops over many rows mostly run without controls: no copy to make.
+  if (m_listeners.empty()) return;
   const auto listeners = m_listeners;
   for (auto* l : listeners)
     if (std::find(m_listeners.begin(), m_listeners.end(), l) != m_listeners.end()) l->rowChanged(*this);

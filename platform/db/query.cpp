@@ -319,24 +319,63 @@ void Query::setForwardOnly(bool forwardOnly) {
 namespace {
 constexpr std::size_t kKeptQueryTexts = 256;
 
-// The statement open() runs for the text it was given: a plain select from one
-// table gets the primary-key order.
-std::string statementToRun(Database& db, const std::string& given) {
+// What open() runs for the text it was given: a plain select from one table
+// gets the primary-key order. Where that key is one whole-number field (the
+// row's own id, so present and distinct in every row), a snapshot may instead
+// read the rows unordered and sort the rows it holds by the key: far less work
+// than the engine's sorter copying every row in full and decoding it again.
+Database::QueryText textToRun(Database& db, const std::string& given) {
+  Database::QueryText out;
+  out.sql = given;
   const std::string table = plainSelectTable(given);
-  if (table.empty()) return given;
+  if (table.empty()) return out;
   std::string canon;
   try {
     canon = canonicalTableName(table);
   } catch (const Error&) {
-    return given;
+    return out;
   }
   const TableDef* def = db.tableDef(canon);
-  if (!def) return given;
+  if (!def) return out;
   std::string order;
+  const IndexDef* primary = nullptr;
   for (const auto& ix : def->indexes)
-    if (ix.primary)
+    if (ix.primary) {
+      primary = &ix;
       for (const auto& f : ix.fields) order += (order.empty() ? "" : ", ") + quoteIdentifier(f);
-  return withoutTail(given) + " ORDER BY " + (order.empty() ? "rowid" : order);
+    }
+  const std::string plain = withoutTail(given);
+  out.sql = plain + " ORDER BY " + (order.empty() ? "rowid" : order);
+  if (primary && primary->fields.size() == 1)
+    for (const auto& f : def->fields)
+      if (f.name == primary->fields[0] && f.type != FieldType::Text && f.type != FieldType::Float &&
+          f.type != FieldType::Money) {
+        out.unorderedSql = plain;
+        out.keyTable = canon;
+        out.keyField = f.name;
+      }
+  return out;
+}
+
+// The connection's prepared statement of sql, reset; a statement that does not
+// prepare fails with the engine's message.
+Statement& sharedStatement(Database& db, const std::string& sql) {
+  if (Statement* st = db.findCached(sql)) {
+    st->reset();
+    return *st;
+  }
+  { Prepared check(db, sql); }
+  return db.cached(sql);
+}
+
+// The result column that holds the key field of the key table; -1 when none does.
+int keyColumnOf(sqlite3_stmt* st, const Database::QueryText& text) {
+  for (int i = 0, n = sqlite3_column_count(st); i < n; ++i) {
+    const char* table = sqlite3_column_table_name(st, i);
+    const char* column = sqlite3_column_origin_name(st, i);
+    if (table && column && toUpperAscii(table) == text.keyTable && equalsIgnoreCase(column, text.keyField)) return i;
+  }
+  return -1;
 }
 
 // Resets a statement of the connection's cache on every way out.
@@ -357,24 +396,34 @@ void Query::open() {
   Database::QueryText loose;
   Database::QueryText* text = &loose;
   if (known != rewritten.end()) text = &known->second;
-  else if (rewritten.size() < kKeptQueryTexts) text = &rewritten.emplace(m_sql, Database::QueryText{statementToRun(*db, m_sql)}).first->second;
-  else loose.sql = statementToRun(*db, m_sql);
+  else if (rewritten.size() < kKeptQueryTexts) text = &rewritten.emplace(m_sql, textToRun(*db, m_sql)).first->second;
+  else loose = textToRun(*db, m_sql);
   const std::string& sql = text->sql;
   std::unique_ptr<Prepared> own;
   Statement* shared = nullptr;
+  int keyColumn = -1;  // the snapshot's rows are to be sorted by it
   if (m_forwardOnly || text == &loose) {
     // A stream keeps its statement while the query is open: one of its own.
     own = std::make_unique<Prepared>(*db, sql);
-  } else if (text->prepared) {
-    shared = text->prepared;
-    shared->reset();
   } else {
-    if (!(shared = db->findCached(sql))) {
-      { Prepared check(*db, sql); }
-      shared = &db->cached(sql);
+    if (!text->unorderedSql.empty() && !text->preparedUnordered) {
+      Statement& unordered = sharedStatement(*db, text->unorderedSql);
+      if (const int key = keyColumnOf(unordered.handle(), *text); key >= 0) {
+        text->preparedUnordered = &unordered;
+        text->keyColumn = key;
+      } else {
+        text->unorderedSql.clear();
+      }
+    }
+    if (text->preparedUnordered) {
+      shared = text->preparedUnordered;
+      keyColumn = text->keyColumn;
+    } else if (text->prepared) {
+      shared = text->prepared;
+    } else {
+      shared = text->prepared = &sharedStatement(*db, sql);
     }
     shared->reset();
-    text->prepared = shared;
   }
   sqlite3_stmt* st = own ? own->get() : shared->handle();
   std::optional<ResetOnExit> resetShared;
@@ -405,6 +454,7 @@ void Query::open() {
     }
     m_heldRows = static_cast<std::size_t>(rows.count());
     m_heldTextBytes = rows.textBytes();
+    if (keyColumn >= 0) rows.orderBy(keyColumn);
   }
   std::vector<std::unique_ptr<Field>> fields;
   for (int i = 0; i < columns; ++i) {
@@ -538,13 +588,7 @@ int Query::execute() {
   db->parkAllScans();
   // The same statements run again and again (every stored or imported
   // posting): each text is checked and prepared once per connection.
-  Statement* st = db->findCached(m_sql);
-  if (!st) {
-    { Prepared check(*db, m_sql); }
-    st = &db->cached(m_sql);
-  } else {
-    st->reset();
-  }
+  Statement* st = &sharedStatement(*db, m_sql);
   bindParameters(*db, st->handle(), m_positional, m_named);
   int rc;
   while ((rc = sqlite3_step(st->handle())) == SQLITE_ROW) {

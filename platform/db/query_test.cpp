@@ -69,6 +69,20 @@ class QueryTest : public ::testing::Test {
                {{nr, doc, day, text, soll, haben, std::int64_t{1}, brutto, brutto - tax, std::monostate{}, std::int64_t{1775}, tax}});
   }
 
+  // Journal rows 1..rows in one transaction; fields(t, i) sets row i's fields but its number.
+  void postMany(int rows, const std::function<void(Table&, int)>& fields) {
+    Table t(dir.path(), "BUCHUNG");
+    t.open();
+    Transaction tx(dir.path());
+    for (int i = 1; i <= rows; ++i) {
+      t.append();
+      t.field(0).setInteger(i);
+      fields(t, i);
+      t.post();
+    }
+    tx.commit();
+  }
+
   std::unique_ptr<Query> run(const std::string& sql) {
     auto q = std::make_unique<Query>(dir.path());
     q->setSql(sql);
@@ -130,6 +144,9 @@ TEST_F(QueryTest, StatementShapesOfTheProgram) {
       {"Select * FROM BUCHUNG WHERE Soll = 1200 OR Haben = 1200", "BuchNr", {"5", "9"}},
       {"SELECT * FROM Buchung WHERE (Soll=1000 OR Haben=1000) AND Datum < 729050", "BuchNr", {"2"}},
       {"SELECT * FROM Buchung WHERE Datum BETWEEN 729025 AND 729055", "BuchNr", {"2", "5"}},
+      {"SELECT b.BuchNr AS Nr, Buchungstext FROM Buchung b WHERE b.Datum > 729000", "Nr", {"1", "2", "5", "9"}},
+      {"SELECT Buchungstext FROM Buchung WHERE Datum BETWEEN 729025 AND 729055", "Buchungstext",
+       {"Kasse an Erlöse", "Miete Januar"}},  // the key itself not among the columns
       {"SELECT * FROM Buchung ORDER BY Datum", "BuchNr", {"5", "2", "9", "1"}},
       {"SELECT Buchungstext, Brutto FROM Buchung WHERE Haben=8400", "Buchungstext", {"Kasse an Erlöse", "Bank an Erlöse"}},
       {"SELECT * FROM Bilanz WHERE Bilanzpos=3", "Text", {"Umlaufvermögen"}},
@@ -232,6 +249,67 @@ TEST_F(QueryTest, TheSnapshotHoldsEveryValueAsStored) {
     expect(i, [&](int c) { return q.valueAt(i, c); });
   }
   for (q.first(); !q.eof(); q.next()) expect(q.recNo(), [&](int c) { return q.field(c).value(); });
+}
+
+// Rows that the engine reads in another index's order (dates falling as the
+// key rises) stand in key order however they are visited; the same text on
+// the table made anew with a text key takes its order from the new structure.
+TEST_F(QueryTest, ASnapshotReadThroughAnotherIndexStandsInKeyOrder) {
+  constexpr int kRows = 150;
+  auto text = [](int i) { return "Büro " + std::string(static_cast<std::size_t>(i % 40), 'x') + std::to_string(i); };
+  postMany(kRows, [&](Table& t, int i) {
+    t.field(2).setDate(729025 + kRows - i);
+    if (i % 7) t.field(3).setText(text(i));
+    if (i % 4) t.field(7).setFloat(i * 0.5);
+  });
+  // Keeps the connection, and with it what it prepared, between the queries.
+  Table accounts(dir.path(), "KONTEN");
+  accounts.open();
+  const std::string sql = "SELECT * FROM Buchung WHERE Datum >= ?";
+  auto open = [&](Query& q) {
+    q.setSql(sql);
+    q.setParams({std::int64_t{729025}});
+    q.open();
+  };
+  const int columns[] = {0, 3, 7, 2};  // BuchNr, Buchungstext, Brutto, Datum
+  auto expect = [&](int i, auto&& valueOf) {
+    EXPECT_EQ(valueOf(columns[0]), Value{std::int64_t{i}}) << i;
+    EXPECT_EQ(valueOf(columns[1]), i % 7 ? Value{text(i)} : Value{}) << i;
+    EXPECT_EQ(valueOf(columns[2]), i % 4 ? Value{i * 0.5} : Value{}) << i;
+    EXPECT_EQ(valueOf(columns[3]), Value{std::int64_t{729025 + kRows - i}}) << i;
+  };
+  for (int round = 0; round < 2; ++round) {  // the second open reuses what the first prepared
+    SCOPED_TRACE(round);
+    Query q(dir.path());
+    open(q);
+    ASSERT_EQ(q.recordCount(), kRows);
+    for (int i = 1; i <= kRows; i += 1 + i % 5) {
+      const int at = i % 2 ? i : kRows + 1 - i;
+      q.moveTo(at);
+      // The text read first stays as read while the row's other columns are read.
+      const Value& first = q.field(columns[1]).value();
+      const Value held = first;
+      expect(at, [&](int c) { return q.field(c).value(); });
+      EXPECT_EQ(first, held) << at;
+      expect(at, [&](int c) { return q.valueAt(at, c); });
+    }
+    q.last();
+    expect(kRows, [&](int c) { return q.field(c).value(); });
+    q.prior();
+    expect(kRows - 1, [&](int c) { return q.field(c).value(); });
+    for (q.first(); !q.eof(); q.next()) expect(q.recNo(), [&](int c) { return q.field(c).value(); });
+  }
+
+  TableDef byName;
+  byName.name = "BUCHUNG";
+  byName.fields = {fieldDef("Name", FieldType::Text, 20), fieldDef("Datum", FieldType::Date)};
+  byName.indexes = {primaryIndex({"Name"}), secondaryIndex("Datum", {"Datum"})};
+  createTable(dir.path(), byName);
+  appendRows(dir.path(), "BUCHUNG", {{std::string("b"), std::int64_t{729030}}, {std::string("c"), std::int64_t{729025}},
+                                     {std::string("a"), std::int64_t{729040}}});
+  Query q(dir.path());
+  open(q);
+  EXPECT_EQ(column(q, "Name"), (std::vector<std::string>{"a", "b", "c"}));
 }
 
 // The result is a snapshot: rows stored later show only after refresh, which keeps the position.
@@ -344,19 +422,10 @@ TEST_F(QueryTest, ExecuteChangesRowsThatOpenCursorsSee) {
 // positions, without holding the rows, and steps aside for structure changes.
 TEST_F(QueryTest, ForwardOnlyReadsWhatTheSnapshotReads) {
   constexpr int kRows = 300;
-  {
-    Table t(dir.path(), "BUCHUNG");
-    t.open();
-    Transaction tx(dir.path());
-    for (int i = 1; i <= kRows; ++i) {
-      t.append();
-      t.field(0).setInteger(i);
-      t.field(2).setDate(729025 + i % 40);
-      t.field(7).setFloat(i * 1.5);
-      t.post();
-    }
-    tx.commit();
-  }
+  postMany(kRows, [](Table& t, int i) {
+    t.field(2).setDate(729025 + i % 40);
+    t.field(7).setFloat(i * 1.5);
+  });
   const std::string sql = "SELECT BuchNr, Brutto, Datum * 2 AS Doppelt FROM BUCHUNG WHERE Datum > ? ORDER BY Datum, BuchNr";
   Query snapshot(dir.path());
   snapshot.setSql(sql);
@@ -409,20 +478,11 @@ TEST_F(QueryTest, ForwardOnlyReadsWhatTheSnapshotReads) {
 // A forward-only query counts its rows in a statement of its own, for a plain
 // select on the table and condition alone; the count is the rows it steps.
 TEST_F(QueryTest, ForwardOnlyCountsTheRowsItSteps) {
-  {
-    Table t(dir.path(), "BUCHUNG");
-    t.open();
-    Transaction tx(dir.path());
-    for (int i = 1; i <= 40; ++i) {
-      t.append();
-      t.field(0).setInteger(i);
-      t.field(2).setDate(729025 + i % 10);
-      t.field(3).setText(i % 3 ? "Miete" : "Bank");
-      t.field(4).setInteger(1000 + i % 4);
-      t.post();
-    }
-    tx.commit();
-  }
+  postMany(40, [](Table& t, int i) {
+    t.field(2).setDate(729025 + i % 10);
+    t.field(3).setText(i % 3 ? "Miete" : "Bank");
+    t.field(4).setInteger(1000 + i % 4);
+  });
   struct Case {
     const char* sql;
     std::vector<Value> params;

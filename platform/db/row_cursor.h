@@ -49,6 +49,9 @@ class RowCursor {
   // Room for this many rows and text bytes; what a snapshot held tells its next one.
   void reserve(std::size_t rows, std::size_t textBytes);
   std::size_t textBytes() const { return m_texts.size(); }
+  // Puts the rows in the order of column, which holds a whole number in every
+  // row, each number once (a table's own key). Once all rows are in.
+  void orderBy(int column);
 
   int columns() const { return m_columns; }
   int count() const { return m_position.count(); }
@@ -67,6 +70,8 @@ class RowCursor {
   // snapshot costs no allocation per row; a value is made when it is read.
   enum class Kind : std::uint8_t { Null, Integer, Real, Text };
   struct Cell {
+    // Left unset: appendRow writes every cell it adds.
+    Cell() {}
     union {
       std::int64_t integer;
       double real;
@@ -80,11 +85,14 @@ class RowCursor {
 
   int m_columns;
   std::vector<Cell> m_cells;
+  // The row read at each position once ordered; empty while rows stand as read.
+  std::vector<std::uint32_t> m_order;
   std::string m_texts;
   RowPosition m_position;
-  // The current row's columns as far as read.
-  mutable int m_decodedRow = -1;
+  // The current row's columns as far as read: m_row[c] holds column c of the
+  // row at index m_decodedAt[c] (the rows never change, so a row visited again
+  // finds what it decoded).
   mutable std::vector<Value> m_row;
-  mutable std::vector<std::uint8_t> m_decoded;
+  mutable std::vector<int> m_decodedAt;
 };
 }  // namespace bex::db
