@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/context.h"
 #include "app/forms/form_registry.h"
 #include "app/forms/hauptfenster.h"
 #include "platform/db/structure.h"
+#include "platform/ui/guarded.h"
 #include "platform/ui/message_service_double.h"
 #include "program/program_forms.h"
 #include "program/program_setup.h"
@@ -48,6 +50,30 @@ class ProgramFormsTest : public QObject {
       QVERIFY2(bex::db::tableExists(programDir, table), table);
     for (const char* file : {"BILANZ.TXT", "UStvor.TXT", "BU_JOUR.LST", "UST_FIN2.CRP"})
       QVERIFY2(std::filesystem::is_regular_file(programDir + "/" + file), file);
+  }
+
+  // Before any client is chosen, the forms of a fiscal year say that a client
+  // is missing; none opens on an empty folder.
+  void yearFormsWithoutAClientAskForOne() {
+    QTemporaryDir tmp;
+    const std::string programDir = tmp.path().toStdString() + "/bex";
+    ::setenv("BEX_VODI_HOME", programDir.c_str(), 1);
+    bex::ui::RecordingMessageService messages;
+    bex::app::FormRegistry forms;
+    auto main = bex::app::startProgram(forms, bex::program::programSetup());
+    QVERIFY(main);
+    for (const char* item : {"Stapelbuchen1", "Kassenbuch1", "Dialogbuchen1", "stapelausbuchen1",
+                             "Kontenbararbeiten1", "Umsatzsteuer1",
+                             "mglicheKontenarten1", "Buchungstexte1"}) {
+      messages.entries.clear();
+      bex::ui::runGuarded([&] { main->runMenuItem(item); });
+      std::vector<std::string> said;
+      for (const auto& e : messages.entries)
+        if (e.kind != bex::ui::RecordingMessageService::Kind::Modal) said.push_back(e.text);
+      std::string all;
+      for (const auto& t : said) all += "[" + t + "]";
+      QVERIFY2(said == std::vector<std::string>{bex::app::kNoClientChosen}, (std::string(item) + ": " + all).c_str());
+    }
   }
 };
 
