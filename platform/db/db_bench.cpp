@@ -276,12 +276,13 @@ void BM_MaxBuchNr_Sqlite(benchmark::State& state) {
   sqlite3_close(db);
 }
 
-// One month of postings (about 8,300 rows), summed.
+// One month of postings (about 7,700 rows), summed.
 const std::string kMonth = "Datum BETWEEN " + std::to_string(kFirstDay + 31) + " AND " + std::to_string(kFirstDay + 58);
 
-void BM_DatumBetween_Engine(benchmark::State& state) {
+// A snapshot of the rows under condition, summed.
+void snapshotSum(benchmark::State& state, const std::string& condition) {
   Query q(readDir());
-  q.setSql("SELECT * FROM POSTINGS WHERE " + kMonth);
+  q.setSql("SELECT * FROM POSTINGS WHERE " + condition);
   for (auto _ : state) {
     q.open();
     double sum = 0;
@@ -291,6 +292,27 @@ void BM_DatumBetween_Engine(benchmark::State& state) {
     q.close();
   }
 }
+// The same rows in key order with plain sqlite3 calls, summed.
+void plainSum(benchmark::State& state, const std::string& condition) {
+  sqlite3* db = openRaw(readDir());
+  const std::string sql = "SELECT * FROM POSTINGS WHERE " + condition + " ORDER BY BuchNr";
+  for (auto _ : state) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+    double sum = 0;
+    int rows = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      sum += sqlite3_column_double(st, 7);
+      ++rows;
+    }
+    sqlite3_finalize(st);
+    benchmark::DoNotOptimize(sum);
+    state.counters["rows"] = rows;
+  }
+  sqlite3_close(db);
+}
+
+void BM_DatumBetween_Engine(benchmark::State& state) { snapshotSum(state, kMonth); }
 void BM_DatumBetween_EngineForward(benchmark::State& state) {
   Query q(readDir());
   q.setSql("SELECT * FROM POSTINGS WHERE " + kMonth);
@@ -308,24 +330,14 @@ void BM_DatumBetween_EngineForward(benchmark::State& state) {
     q.close();
   }
 }
-void BM_DatumBetween_Sqlite(benchmark::State& state) {
-  sqlite3* db = openRaw(readDir());
-  const std::string sql = "SELECT * FROM POSTINGS WHERE " + kMonth + " ORDER BY BuchNr";
-  for (auto _ : state) {
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
-    double sum = 0;
-    int rows = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      sum += sqlite3_column_double(st, 7);
-      ++rows;
-    }
-    sqlite3_finalize(st);
-    benchmark::DoNotOptimize(sum);
-    state.counters["rows"] = rows;
-  }
-  sqlite3_close(db);
-}
+void BM_DatumBetween_Sqlite(benchmark::State& state) { plainSum(state, kMonth); }
+
+// Four debit accounts (about 8,000 rows): the index hands the rows over
+// account by account, so the snapshot has to put them in key order itself.
+const std::string kDebits = "Soll BETWEEN 1000 AND 1003";
+
+void BM_SollBetween_Engine(benchmark::State& state) { snapshotSum(state, kDebits); }
+void BM_SollBetween_Sqlite(benchmark::State& state) { plainSum(state, kDebits); }
 
 // What holding the month costs with plain sqlite3 calls: every column of every
 // row copied (as the engine's snapshot does), then summed.
@@ -493,6 +505,8 @@ BENCHMARK(BM_DatumBetween_Engine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DatumBetween_EngineForward)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DatumBetween_Sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DatumBetween_SqliteCopied)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SollBetween_Engine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SollBetween_Sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditLoop_Engine)->Arg(10000)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_EditLoop_Sqlite)->Arg(10000)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BookOut_Engine)->Arg(kBatchRows)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterations(1);
