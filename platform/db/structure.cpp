@@ -92,6 +92,7 @@ void createIn(Database& db, const TableDef& def) {
     db.exec(sql + ")");
   }
   db.storeTableDef(def);
+  db.keepRowCount(def.name, 0);
   db.touch(def.name);
 }
 
