@@ -61,6 +61,11 @@ void InitGlobals() {
   c.UseCollectiveAccounts = 0;
 }
 
+const std::string& ChosenYearDir(const std::string& directory) {
+  if (directory.empty()) throw Error(kNoClientChosen);
+  return directory;
+}
+
 void SetDatabasePaths(const std::string& directory) {
   requirePathLength(directory, kMaxPathLength, "Das Verzeichnis");
   TPathHolders& h = PathHolders();

@@ -59,6 +59,17 @@ struct TPathHolders {
 // not from DataDir itself; only SetDatabasePaths changes them.
 TPathHolders& PathHolders();
 
+// The refusal of year work while no client, and so no fiscal year, is chosen.
+inline constexpr const char* kNoClientChosen =
+    "Sie haben noch keinen Mandanten ausgewählt!\n"
+    "Wählen Sie einen vorhandenen Mandanten aus oder\n"
+    "legen Sie eine neue Firma an!";
+
+// The year directory a form works in, unchanged; throws bex::Error
+// (kNoClientChosen) while it is empty, so that a form opened before any client
+// is chosen says what is missing instead of naming an empty folder.
+const std::string& ChosenYearDir(const std::string& directory);
+
 // Sets every start value of the context: the product texts and title,
 // ProgramDir from programDirectory(), InvoicingDataDir = $HOME/BEXFAKT,
 // OrderDllState 1, maps and collective values 0; ClientDir, DataDir, ClientNo

@@ -250,6 +250,38 @@ TEST(StatementsOnShippedChart, AddUpAndPlaceDebtorsAndCreditors) {
   for (const auto& line : sheet.lines) EXPECT_LE(app::CharLength(line), 78) << line;
 }
 
+// Changes in stock stand with the revenues: an increase is counted positive
+// under its headings and printed positive on its own line, in both charts.
+TEST(StatementsOnShippedChart, AStockIncreasePrintsWithTheSignOfItsHeadings) {
+  struct Case {
+    masterdata::ChartChoice chart;
+    std::int32_t stock, change, bank, revenue;
+    std::string changeLabel;
+  };
+  const std::vector<Case> cases = {
+      {masterdata::ChartChoice::Skr03, 7100, 8980, 1200, 8200, "8980 Bestandsveränderungen fertige Erzeugnisse"},
+      {masterdata::ChartChoice::Skr04, 1100, 4800, 1800, 4200, "4800 Bestandsveränderungen fertige Erzeugnisse"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.changeLabel);
+    testing::EvaluationFixture books(c.chart);
+    books.post({{c.stock, c.change, 1000}, {c.bank, c.revenue, 300}});
+    EvaluationState state;
+    app::RecordingProgress progress;
+    app::RecordingErrorList errors;
+    StatementRun run{books.yearDir(), {books.programDir(), 1}, state, progress, errors, {}};
+    const StatementText pl = RecalcProfitAndLoss(wholeYearPeriod(1997), {3, {false, true}}, run);
+    const auto has = [&](const std::string& line) {
+      return std::find(pl.lines.begin(), pl.lines.end(), line) != pl.lines.end();
+    };
+    EXPECT_EQ(pl.total, "1300.00");
+    EXPECT_TRUE(has(HeadingLine(3, "Bestandsveränderungen und sonstige betriebliche Erträge", 1000)));
+    EXPECT_TRUE(has(HeadingLine(5, "Bestandsveränderungen, aktivierte Eigenleistungen", 1000)));
+    EXPECT_TRUE(has(AccountLine("       " + c.changeLabel, 1000)));
+    EXPECT_TRUE(pl.unreachedAccounts.empty());
+  }
+}
+
 // An opening entry without its counter-entry leaves its balance on the
 // carry-forward account, which no position takes: the list names it.
 TEST(StatementsOnShippedChart, ABalanceOnAnAccountWithoutAssignmentIsNamed) {

@@ -85,11 +85,11 @@ struct ChoiceCase {
 const ChoiceCase kChoiceCases[] = {
     {"ClassOneTakesFirstPositionAndKind", {0, 0, 1, kLevelUnused}, [](auto& c) { c.chooseClass(1); },
      {1, 2, 40, kLevelUnused}, false, false},
-    {"ExpenseKindOffersSubKinds", {0, 0, 1, kLevelUnused}, [](auto& c) { c.chooseKind(6); }, {0, 0, 7, 50}, false,
+    {"ExpenseKindOffersSubKinds", {0, 0, 1, kLevelUnused}, [](auto& c) { c.chooseKind(5); }, {0, 0, 7, 50}, false,
      false},
     {"SubKindChosen", {0, 0, 1, kLevelUnused},
      [](auto& c) {
-       c.chooseKind(6);
+       c.chooseKind(5);
        c.chooseSubKind(3);
      },
      {0, 0, 7, 53}, false, false},
@@ -193,7 +193,7 @@ TEST(StoringLevels, ChosenLevelsAreStoredWithTheRow) {
   ASSERT_TRUE(konto.findKey(db::Value{std::int64_t{1000}}));
   cascade.showStored(readAccountLevels(konto));
   cascade.chooseClass(0);
-  cascade.chooseKind(6);
+  cascade.chooseKind(5);
   cascade.chooseSubKind(4);
   writeAccountLevels(konto, cascade.levels());
   EXPECT_EQ(konto.state(), db::DatasetState::Edit);

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <string>
 
+#include "app/context.h"
+
 namespace bex::db {
 class Dataset;
 }
@@ -22,10 +24,7 @@ namespace bex::masterdata {
 inline constexpr const char* kClientTable = "MANDANT.DB";
 inline constexpr const char* kYearTable = "Bu_Jahr.DB";
 // The refusal of a client row without folder, and of year work without a client.
-inline constexpr const char* kNoClientChosen =
-    "Sie haben noch keinen Mandanten ausgewählt!\n"
-    "Wählen Sie einen vorhandenen Mandanten aus oder\n"
-    "legen Sie eine neue Firma an!";
+inline constexpr const char* kNoClientChosen = app::kNoClientChosen;
 
 // The items of TKontorahmen, by position.
 enum class ChartChoice { None = 0, Skr03 = 1, Skr04 = 2 };

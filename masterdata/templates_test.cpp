@@ -405,15 +405,23 @@ const std::vector<HierarchyRule> kHierarchyRules = {
     {"H5_RevenueKindsAreExactlyTheCreditSideOnes",
      [](const Hierarchy& h) {
        // A revenue kind that the nature rule reads as debit-side flips its sign, and
-       // an expense kind read as credit-side does the same.
+       // an expense kind read as credit-side does the same. Changes in stock and own
+       // work capitalised belong to the output, beside the revenues. A sub-kind's
+       // accounts carry its kind's code.
        Violations v;
-       const std::regex revenue("erlöse|erträge", std::regex::icase);
+       const std::regex revenue("erlöse|erträge|bestandsveränderungen|eigenleistungen", std::regex::icase);
        for (std::size_t i = 0; i < h.kinds.size(); ++i) {
          const auto position = h.kinds.integer(i, "ART");
          if (h.classOfPosition(position) != 0) continue;
-         const bool credit = creditSide(0, position, h.kinds.integer(i, "Kontenart"));
+         const auto kind = h.kinds.integer(i, "Kontenart");
+         const bool credit = creditSide(0, position, kind);
          const std::string text = h.kinds.text(i, "Art des Kontos");
          if (credit != std::regex_search(text, revenue)) v.push_back(text);
+         for (std::size_t s = 0; s < h.subKinds.size(); ++s) {
+           const std::string subText = h.subKinds.text(s, "Unterordnungstext");
+           if (h.subKinds.integer(s, "KONTENART") == kind && credit != std::regex_search(subText, revenue))
+             v.push_back(subText);
+         }
        }
        return v;
      }},
@@ -892,7 +900,8 @@ INSTANTIATE_TEST_SUITE_P(
                     CoreAccount{"InnergemeinschaftlicheLieferung", 8125, 4125, 0, 0, 1, kUnused, "", 41},
                     CoreAccount{"Ausfuhr", 8120, 4120, 0, 0, 1, kUnused, "", 43},
                     CoreAccount{"SteuerfreiOhneVorsteuerabzug", 8100, 4100, 0, 0, 1, kUnused, "", 48},
-                    CoreAccount{"SonstigeErtraege", 2700, 4830, 0, 0, 3, kUnused, "", 0},
+                    CoreAccount{"SonstigeErtraege", 2700, 4830, 0, 0, 3, 56, "", 0},
+                    CoreAccount{"Bestandsveraenderungen", 8980, 4800, 0, 0, 3, 55, "", 0},
                     CoreAccount{"Wareneingang19", 3400, 5400, 0, 0, 4, kUnused, "19 % VSt", 0},
                     CoreAccount{"Wareneingang7", 3300, 5300, 0, 0, 4, kUnused, "7 % VSt", 0},
                     CoreAccount{"Gehaelter", 4120, 6020, 0, 0, 5, kUnused, "", 0},
@@ -1047,7 +1056,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenText{
             "TextTooLong", "KO_UART.csv", "Raumkosten",
             "Raumkosten und noch sehr viel mehr Text, der nicht mehr in das Feld passt",
-            "Die Vorlage %f ist fehlerhaft (Zeile 2): 'Raumkosten und noch sehr viel mehr Text, der nicht "
+            "Die Vorlage %f ist fehlerhaft (Zeile 4): 'Raumkosten und noch sehr viel mehr Text, der nicht "
             "mehr in das Feld passt' ist länger als 58 Zeichen (Feld 'Unterordnungstext')"},
         BrokenText{"FieldsInAnotherOrder", "MWSTSK03.csv", "MwSt_Satz;Name", "Name;MwSt_Satz",
                    "Die Vorlage %f ist fehlerhaft (Zeile 1): die erste Zeile muss die Felder nennen: "

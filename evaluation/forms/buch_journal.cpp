@@ -71,7 +71,7 @@ void TBuch_Journal::closeData() {
 
 void TBuch_Journal::RefreshPostingJournal() {
   periodRun(*PeriodSelector, [this](const Period& p) {
-    const std::string& dir = app::CurrentContext().DataDir;
+    const std::string& dir = app::ChosenYearDir(app::CurrentContext().DataDir);
     openPostingJournal(Query1, dir, p.where, m_order);
     const PostingSums sums = postingSums(dir, p.where);
     BR_Summe->setText(amountText(sums.gross));

@@ -140,7 +140,7 @@ bool TKonto_Journal::eventFilter(QObject* watched, QEvent* event) {
 
 bool TKonto_Journal::accountExists(const std::string& text) {
   AccountQuery.close();
-  AccountQuery.setDirectory(app::CurrentContext().DataDir);
+  AccountQuery.setDirectory(app::ChosenYearDir(app::CurrentContext().DataDir));
   return posting::AccountExists(AccountQuery, text, posting::AccountColumns::All);
 }
 
@@ -158,7 +158,7 @@ void TKonto_Journal::TSollExit() {
 
 void TKonto_Journal::RefreshAccountJournal() {
   periodRun(*PeriodSelector, [this](const Period& p) {
-    const std::string& dir = app::CurrentContext().DataDir;
+    const std::string& dir = app::ChosenYearDir(app::CurrentContext().DataDir);
     m_accountFound = false;
     openAccountJournal(Query1, dir, m_account, p.where, m_order);
     if (Query1.recordCount() == 0) {

@@ -63,7 +63,7 @@ void TSaldenliste::closeData() {
 
 void TSaldenliste::RefreshBalanceList() {
   periodRun(*PeriodSelector, [this](const Period& p) {
-    evaluation::RefreshBalanceList(Query2, app::CurrentContext().DataDir, p.range, m_group, m_sort,
+    evaluation::RefreshBalanceList(Query2, app::ChosenYearDir(app::CurrentContext().DataDir), p.range, m_group, m_sort,
                                    runWindows().progress(), runWindows().errors(), CurrentEvaluation());
   });
 }
@@ -73,7 +73,7 @@ void TSaldenliste::CB_SortChange(int index) {
   if (!shown()) return;
   runOnce(*this, [this] {
     Query2.close();
-    Query2.setDirectory(app::CurrentContext().DataDir);
+    Query2.setDirectory(app::ChosenYearDir(app::CurrentContext().DataDir));
     openBalanceList(Query2, m_group, m_sort);
   });
 }

@@ -201,7 +201,7 @@ void TStatementForm::produce(const std::function<StatementText(StatementRun&)>& 
                                     : app::Warten ? static_cast<app::ProgressReporter&>(*app::Warten)
                                                   : noProgress;
   app::ErrorList& errors = m_errors ? *m_errors : app::Fehler ? static_cast<app::ErrorList&>(*app::Fehler) : noErrors;
-  StatementRun run{m_dataDir, currentClient(), CurrentEvaluation(), progress, errors, [](bool on) {
+  StatementRun run{app::ChosenYearDir(m_dataDir), currentClient(), CurrentEvaluation(), progress, errors, [](bool on) {
                      if (!app::Warten2) return;
                      if (on) {
                        app::Warten2->showNotice();

@@ -117,7 +117,7 @@ void TUSt_Voranmeldung::RecalcVatReturn() {
     EvaluationState& state = CurrentEvaluation();
     state.SuppressZero = CheckBox1->isChecked();
     state.CorrectedFlag = CheckBox2->isChecked() ? 1 : 0;
-    const std::string& dir = app::CurrentContext().DataDir;
+    const std::string& dir = app::ChosenYearDir(app::CurrentContext().DataDir);
     openPeriodPostings(Query1, dir, p.range, {}, PostingColumns::Evaluated);
     Query2.close();
     {

@@ -96,7 +96,7 @@ int TDaten_zu::StartImportMapping(bool intoBatch, const std::string& file, bool 
 }
 
 void TDaten_zu::FormShow() {
-  const std::string& dir = app::PathHolders().Tbl_Manandt.DatabaseName;
+  const std::string& dir = app::ChosenYearDir(app::PathHolders().Tbl_Manandt.DatabaseName);
   ListBox3->clear();
   Edit1->clear();
   fillList(ListBox1, targetFieldNames(dir, ImportIntoBatch));

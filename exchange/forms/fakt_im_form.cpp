@@ -187,8 +187,7 @@ void TFakt_Im_Form::OpenImportDialog(const std::string& invoicingDir, std::int32
 }
 
 void TFakt_Im_Form::FormShow() {
-  const std::string& dir = app::PathHolders().Tbl_Manandt.DatabaseName;
-  if (dir.empty()) ui::refuse("Bitte wählen Sie zuerst einen Mandanten.");
+  const std::string& dir = app::ChosenYearDir(app::PathHolders().Tbl_Manandt.DatabaseName);
   auto& c = app::CurrentContext();
   {
     const ui::WriteGuard filling(m_filling);

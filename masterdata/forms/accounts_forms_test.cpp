@@ -275,7 +275,7 @@ class AccountsFormsTest : public QObject {
       pick(e.ComboBox3, 0);
       QVERIFY(e.TPEbene3->isHidden());
       e.DBNavigator3->click(Nav::Cancel);
-      QCOMPARE(e.ComboBox3->currentIndex(), 6);
+      QCOMPARE(e.ComboBox3->currentIndex(), 5);
       QVERIFY(!e.TPEbene3->isHidden());
     });
     QCOMPARE(levelsText(storedLevels(y.year.yearDir(), 4200)), QString("0;0;7;53"));

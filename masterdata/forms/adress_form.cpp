@@ -56,7 +56,7 @@ bool TAdress_form::editAddress(db::Table& accounts, std::int32_t accountNo) {
   AddressSaved = 0;
   AddressAccountTable = &accounts;
   Tbl_Adressen.close();
-  Tbl_Adressen.setDirectory(bex::app::PathHolders().Tbl_Manandt.DatabaseName);
+  Tbl_Adressen.setDirectory(bex::app::ChosenYearDir(bex::app::PathHolders().Tbl_Manandt.DatabaseName));
   Tbl_Adressen.open();
   try {
     EditedAddressNo = beginAccountAddress(accounts, Tbl_Adressen, accountNo);

@@ -27,7 +27,7 @@ TBuchungstexte::~TBuchungstexte() { B_Text.close(); }
 
 void TBuchungstexte::FormShow() {
   B_Text.close();
-  B_Text.setDirectory(bex::app::PathHolders().Tbl_Manandt.DatabaseName);
+  B_Text.setDirectory(bex::app::ChosenYearDir(bex::app::PathHolders().Tbl_Manandt.DatabaseName));
   B_Text.open();
 }
 

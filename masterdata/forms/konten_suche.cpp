@@ -102,7 +102,7 @@ void TKonten_suche::FormShow() {
     Edit1->clear();
   }
   Q_Kontoliste.close();
-  Q_Kontoliste.setDirectory(bex::app::PathHolders().Tbl_Manandt.DatabaseName);
+  Q_Kontoliste.setDirectory(bex::app::ChosenYearDir(bex::app::PathHolders().Tbl_Manandt.DatabaseName));
   runAccountList(Q_Kontoliste, AccountGroup::All, AccountSearch::ByNumber, "");
   Edit1->setFocus();
 }

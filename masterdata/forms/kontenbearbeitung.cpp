@@ -227,7 +227,7 @@ void TKontenbearbeitung::FormShow() {
   // They belong to the account shown last time; the tables open on another one.
   AnschriftBtn->hide();
   BankBtn->hide();
-  const std::string& dir = bex::app::PathHolders().Tbl_Manandt.DatabaseName;
+  const std::string& dir = bex::app::ChosenYearDir(bex::app::PathHolders().Tbl_Manandt.DatabaseName);
   Q_Kontoliste.close();
   Tbl_Konto.close();
   Tbl_MwSt.close();

@@ -45,7 +45,7 @@ TMwSt_Ein::TMwSt_Ein(QWidget* parent) : YearTableEditor(parent) {
 TMwSt_Ein::~TMwSt_Ein() { Table1.close(); }
 
 void TMwSt_Ein::FormShow() {
-  const std::string& dir = bex::app::PathHolders().Tbl_Manandt.DatabaseName;
+  const std::string& dir = bex::app::ChosenYearDir(bex::app::PathHolders().Tbl_Manandt.DatabaseName);
   Qu_Suche.close();
   Table1.close();
   Qu_Suche.setDirectory(dir);

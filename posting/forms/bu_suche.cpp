@@ -110,7 +110,7 @@ void TBu_suche::ReleaseFrom(QWidget* caller) {
 
 void TBu_suche::FormShow() {
   Query1.close();
-  Query1.setDirectory(bex::app::PathHolders().Tbl_Manandt.DatabaseName);
+  Query1.setDirectory(bex::app::ChosenYearDir(bex::app::PathHolders().Tbl_Manandt.DatabaseName));
   Edit1->clear();
   try {
     const SearchStatement s = RunPostingSearch(Query1, SearchTableName, SearchField::Buchungstext, "");

@@ -47,7 +47,7 @@ TDia_Buch::~TDia_Buch() {
 
 void TDia_Buch::FormShow() {
   Tbl_Liste.close();
-  Tbl_Liste.setDirectory(bex::app::PathHolders().Tbl_Manandt.DatabaseName);
+  Tbl_Liste.setDirectory(bex::app::ChosenYearDir(bex::app::PathHolders().Tbl_Manandt.DatabaseName));
   TPostingEntryForm::FormShow();
   Tbl_Liste.open();
   Tbl_Liste.last();

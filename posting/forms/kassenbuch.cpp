@@ -100,7 +100,7 @@ void TBuchen_auf_Finanzkonto::showChooser() {
 
 void TBuchen_auf_Finanzkonto::FormShow() {
   Query1.close();
-  Query1.setDirectory(yearDirectory());
+  Query1.setDirectory(bex::app::ChosenYearDir(yearDirectory()));
   bex::app::ExecSelect(Query1, "SELECT Kontonummer,Kontobezeichnung FROM KONTEN WHERE EBENE2=17");
 }
 
@@ -255,7 +255,7 @@ void TKassenbuch::OpenCashBook(const std::string& number, const std::string& nam
 }
 
 void TKassenbuch::FormShow() {
-  m_directory = yearDirectory();
+  m_directory = bex::app::ChosenYearDir(yearDirectory());
   openTables(m_directory, {&Query2});
   CB_SortChange();
   StartNewPosting();

@@ -209,7 +209,7 @@ int TPostingEntryForm::showModal() {
 }
 
 void TPostingEntryForm::FormShow() {
-  openTables(bex::app::PathHolders().Tbl_Manandt.DatabaseName);
+  openTables(bex::app::ChosenYearDir(bex::app::PathHolders().Tbl_Manandt.DatabaseName));
   StartNewPosting();
 }
 

@@ -111,10 +111,10 @@ void TSplittform::showSplit(QWidget* caller) {
 }
 
 void TSplittform::FormShow() {
-  ClearSplitLines(bex::app::PathHolders().Tbl_Manandt.DatabaseName);
+  ClearSplitLines(bex::app::ChosenYearDir(bex::app::PathHolders().Tbl_Manandt.DatabaseName));
   lockHeader(false);
   Tbl_Buchung2.close();
-  Tbl_Buchung2.setDirectory(bex::app::PathHolders().Tbl_Manandt.DatabaseName);
+  Tbl_Buchung2.setDirectory(bex::app::ChosenYearDir(bex::app::PathHolders().Tbl_Manandt.DatabaseName));
   TPostingEntryForm::FormShow();
   afterInsert();
 }

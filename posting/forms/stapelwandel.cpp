@@ -77,7 +77,7 @@ int TStapelwandel::showModal() {
 
 void TStapelwandel::FormShow() {
   Tbl_Stapel.close();
-  Tbl_Stapel.setDirectory(bex::app::PathHolders().Tbl_Manandt.DatabaseName);
+  Tbl_Stapel.setDirectory(bex::app::ChosenYearDir(bex::app::PathHolders().Tbl_Manandt.DatabaseName));
   Tbl_Stapel.open();
 }
 
