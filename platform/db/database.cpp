@@ -606,7 +606,7 @@ CountTrigger countTrigger(const std::string& canonicalName, bool inserted) {
 // The count row counts only while both triggers stand, as made, on that very
 // table: a table dropped, made anew or renamed by any writer loses them.
 constexpr const char* kStoredRowCount =
-    "SELECT n FROM \"_bex_rows\" WHERE tbl = ?1 AND (SELECT count(*) FROM sqlite_schema WHERE type = 'trigger'"
+    "SELECT n FROM \"_bex_rows\" WHERE tbl = ?1 AND typeof(n) = 'integer' AND n >= 0 AND (SELECT count(*) FROM sqlite_schema WHERE type = 'trigger'"
     " AND tbl_name = ?1 AND ((name = ?2 AND sql = ?3) OR (name = ?4 AND sql = ?5))) = 2";
 }  // namespace
 
@@ -637,7 +637,9 @@ std::optional<int> Database::storedRowCount(const std::string& canonicalName) {
 }
 
 void Database::keepRowCount(const std::string& canonicalName, std::optional<int> known) {
-  exec("CREATE TABLE IF NOT EXISTS \"_bex_rows\"(tbl TEXT PRIMARY KEY, n INTEGER NOT NULL) STRICT, WITHOUT ROWID");
+  // No constraint on n: an update the triggers make can then never fail, so a
+  // single-row write (INSERT OR FAIL, DELETE) needs no statement journal for them.
+  exec("CREATE TABLE IF NOT EXISTS \"_bex_rows\"(tbl TEXT PRIMARY KEY, n INTEGER)");
   m_rowsTable = true;
   for (const bool inserted : {true, false}) {
     const CountTrigger t = countTrigger(canonicalName, inserted);
