@@ -169,6 +169,11 @@ void plainInserts(benchmark::State& state, int firstRun, int rows) {
     sqlite3_open_v2((b.year() + "/bex-vodi.sqlite").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
     // The batch's text index sorts in German order; without it no insert prepares.
     bex::db::registerGermanCollation(db);
+    // A plain table: what the triggers keeping the row count cost counts against the import.
+    state.PauseTiming();
+    sqlite3_exec(db, "DROP TRIGGER \"_bex_rows_ins_STAPEL\"; DROP TRIGGER \"_bex_rows_del_STAPEL\"", nullptr, nullptr,
+                 nullptr);
+    state.ResumeTiming();
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db,

@@ -8,12 +8,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/db/engine.h"
 #include "platform/db/query.h"
@@ -65,6 +68,41 @@ class Plain {
 
  private:
   sqlite3* m_db = nullptr;
+};
+
+// The plain baselines write without the triggers that keep the tables' row
+// counts, so that what they cost counts against the engine; put back after,
+// with the counts.
+class WithoutCountTriggers {
+ public:
+  WithoutCountTriggers(Plain& p, std::vector<std::string> tables) : m_p(p), m_tables(std::move(tables)) {
+    for (const auto& table : m_tables) {
+      sqlite3_stmt* st = p.prepare("SELECT name, sql FROM sqlite_schema WHERE type = 'trigger' AND tbl_name = '" + table + "'");
+      while (sqlite3_step(st) == SQLITE_ROW)
+        m_triggers.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                                reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+      sqlite3_finalize(st);
+    }
+    for (const auto& t : m_triggers) p.exec("DROP TRIGGER \"" + t.first + "\"");
+  }
+  ~WithoutCountTriggers() {
+    try {
+      m_p.exec("BEGIN");
+      for (const auto& t : m_triggers) m_p.exec(t.second);
+      for (const auto& table : m_tables)
+        m_p.exec("UPDATE \"_bex_rows\" SET n = (SELECT count(*) FROM " + table + ") WHERE tbl = '" + table + "'");
+      m_p.exec("COMMIT");
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "count triggers not put back: %s\n", e.what());
+    }
+  }
+  WithoutCountTriggers(const WithoutCountTriggers&) = delete;
+  WithoutCountTriggers& operator=(const WithoutCountTriggers&) = delete;
+
+ private:
+  Plain& m_p;
+  std::vector<std::string> m_tables;
+  std::vector<std::pair<std::string, std::string>> m_triggers;
 };
 
 const char* kInsertAll =
@@ -154,7 +192,7 @@ Year& year(int journalRows = kJournalRows) {
 // The size variants: the journal of 250,000, 1,000,000 and 2,000,000 rows; the
 // .../first ones time one call, for a process's first (run one alone with --benchmark_filter).
 void journalSizes(benchmark::internal::Benchmark* b) { b->Arg(250000)->Arg(kJournalRows)->Arg(2000000); }
-void firstCall(benchmark::internal::Benchmark* b) { b->Arg(kJournalRows)->Iterations(1); }
+void firstCall(benchmark::internal::Benchmark* b) { b->Arg(250000)->Arg(kJournalRows)->Arg(2000000)->Iterations(1); }
 
 PostingEntry sale() {
   PostingEntry e;
@@ -209,6 +247,7 @@ BENCHMARK(BM_StorePosting)->Unit(benchmark::kMicrosecond);
 void BM_PlainInsert(benchmark::State& state) {
   Year& y = year();
   Plain p(y.file);
+  const WithoutCountTriggers plain(p, {"BUCHUNG"});
   std::int64_t nr = p.scalar("SELECT MAX(BuchNr) FROM BUCHUNG") + 1;
   sqlite3_stmt* st = p.prepare(insertInto("BUCHUNG"));
   for (auto _ : state) {
@@ -407,6 +446,8 @@ BENCHMARK(BM_BookOutBatch)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The same work per row: the first batch row, the journal's next number, insert, delete, commit.
 void BM_PlainBookOutBatch(benchmark::State& state) {
+  Plain owner(year().file);
+  const WithoutCountTriggers plain(owner, {"BUCHUNG", "STAPEL"});
   for (auto _ : state) {
     fillBatch(state);
     Plain p(year().file);

@@ -22,6 +22,16 @@ namespace bex::db {
 namespace {
 const char* const kFileName = Database::kFile;
 
+// Quotes doubled inside: an identifier in double quotes, a text literal in single ones.
+std::string quotedWith(const std::string& text, char quote) {
+  std::string out(1, quote);
+  for (char c : text) {
+    if (c == quote) out += quote;
+    out += c;
+  }
+  return out + quote;
+}
+
 // Never destroyed: a table object that outlives main still closes its database through it.
 std::map<std::string, std::weak_ptr<Database>>& registry() {
   static auto* r = new std::map<std::string, std::weak_ptr<Database>>;
@@ -173,15 +183,7 @@ std::string canonicalTableName(const std::string& name) {
 
 bool equalsIgnoreCase(const std::string& a, const std::string& b) { return equalsIgnoreCaseAscii(a, b); }
 
-std::string quoteIdentifier(const std::string& name) {
-  std::string out = "\"";
-  for (char c : name) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
-  return out;
-}
+std::string quoteIdentifier(const std::string& name) { return quotedWith(name, '"'); }
 
 void setLockWaitNotice(LockWaitNotice notice) { lockWaitNotice() = std::move(notice); }
 
@@ -244,9 +246,10 @@ static std::map<std::string, std::weak_ptr<Database>>& byGivenName() {
 void Database::configure(Database& db) {
   // WAL: readers of other program instances go on while one writes; NORMAL: a
   // commit is atomic without waiting for the disk (commitDurably waits).
+  // Recursive triggers: rows that REPLACE removes fire the triggers keeping the row counts.
   db.exec(
       "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA journal_size_limit = 4194304;"
-      " PRAGMA case_sensitive_like = ON; PRAGMA temp_store = MEMORY");
+      " PRAGMA case_sensitive_like = ON; PRAGMA temp_store = MEMORY; PRAGMA recursive_triggers = ON");
   db.ensureMetaTables();
 }
 
@@ -428,6 +431,7 @@ void Database::sync() {
 void Database::touchAll() {
   ++m_global;
   m_defCache.clear();
+  m_rowsTable = false;
   m_rewritten.clear();
   m_counters.clear();
 }
@@ -563,25 +567,126 @@ void Database::refreshCounters() {
   }
 }
 
-namespace {
-// Changes when another connection commits.
-std::int64_t dataVersion(Database& db) {
-  Statement& s = db.cached("PRAGMA data_version");
+std::int64_t Database::dataVersion() {
+  Statement& s = cached("PRAGMA data_version");
   const std::int64_t v = s.step() ? s.columnInt(0) : -1;
   s.reset();
   return v;
 }
-}  // namespace
 
 std::optional<int> Database::knownRowCount(const std::string& canonicalName, std::uint64_t stamp) {
   const auto it = m_rowCounts.find(canonicalName);
-  if (it == m_rowCounts.end() || it->second.stamp != stamp || it->second.dataVersion != dataVersion(*this))
+  if (it == m_rowCounts.end() || it->second.stamp != stamp || it->second.dataVersion != dataVersion())
     return std::nullopt;
   return it->second.count;
 }
 
 void Database::noteRowCount(const std::string& canonicalName, std::uint64_t stamp, int count) {
-  m_rowCounts[canonicalName] = RowCount{stamp, dataVersion(*this), count};
+  m_rowCounts[canonicalName] = RowCount{stamp, dataVersion(), count};
+}
+
+namespace {
+// The count row of each table lives in "_bex_rows", kept by one trigger per
+// direction. Rows that REPLACE removes count only with recursive triggers on,
+// which every connection of the engine sets.
+struct CountTrigger {
+  std::string name;
+  std::string sql;
+};
+
+CountTrigger countTrigger(const std::string& canonicalName, bool inserted) {
+  CountTrigger t;
+  t.name = std::string(inserted ? "_bex_rows_ins_" : "_bex_rows_del_") + canonicalName;
+  t.sql = "CREATE TRIGGER " + quoteIdentifier(t.name) + (inserted ? " AFTER INSERT ON " : " AFTER DELETE ON ") +
+          quoteIdentifier(canonicalName) + " BEGIN UPDATE \"_bex_rows\" SET n = n " + (inserted ? "+" : "-") +
+          " 1 WHERE tbl = " + quotedWith(canonicalName, '\'') + "; END";
+  return t;
+}
+
+// The count row counts only while both triggers stand, as made, on that very
+// table: a table dropped, made anew or renamed by any writer loses them.
+constexpr const char* kStoredRowCount =
+    "SELECT n FROM \"_bex_rows\" WHERE tbl = ?1 AND typeof(n) = 'integer' AND n >= 0 AND (SELECT count(*) FROM sqlite_schema WHERE type = 'trigger'"
+    " AND tbl_name = ?1 AND ((name = ?2 AND sql = ?3) OR (name = ?4 AND sql = ?5))) = 2";
+}  // namespace
+
+bool Database::hasRowsTable() {
+  if (!m_rowsTable) {
+    Statement& s = cached("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = '_bex_rows'");
+    m_rowsTable = s.step();
+    s.reset();
+  }
+  return m_rowsTable;
+}
+
+std::optional<int> Database::storedRowCount(const std::string& canonicalName) {
+  try {
+    if (!hasRowsTable()) return std::nullopt;
+    const CountTrigger in = countTrigger(canonicalName, true), out = countTrigger(canonicalName, false);
+    Statement& s = cached(kStoredRowCount);
+    s.bindAll({canonicalName, in.name, in.sql, out.name, out.sql});
+    std::optional<int> n;
+    if (s.step()) n = static_cast<int>(s.columnInt(0));
+    s.reset();
+    return n;
+  } catch (const EngineError&) {
+    // Counted as before; whatever failed here the count reports.
+    m_rowsTable = false;
+    return std::nullopt;
+  }
+}
+
+void Database::keepRowCount(const std::string& canonicalName, std::optional<int> known) {
+  // No constraint on n: an update the triggers make can then never fail, so a
+  // single-row write (INSERT OR FAIL, DELETE) needs no statement journal for them.
+  exec("CREATE TABLE IF NOT EXISTS \"_bex_rows\"(tbl TEXT PRIMARY KEY, n INTEGER)");
+  m_rowsTable = true;
+  for (const bool inserted : {true, false}) {
+    const CountTrigger t = countTrigger(canonicalName, inserted);
+    // One left behind by a table renamed away would take the name.
+    exec("DROP TRIGGER IF EXISTS " + quoteIdentifier(t.name));
+    exec(t.sql);
+  }
+  const std::string n = known ? "?2" : "(SELECT count(*) FROM " + quoteIdentifier(canonicalName) + ")";
+  Statement s(*this, "INSERT INTO \"_bex_rows\"(tbl, n) VALUES(?1, " + n + ") ON CONFLICT(tbl) DO UPDATE SET n = excluded.n");
+  s.bind(1, canonicalName);
+  if (known) s.bind(2, std::int64_t{*known});
+  s.step();
+}
+
+void Database::wantRowCountKept(const std::string& canonicalName, std::uint64_t stamp, std::int64_t countedAt,
+                                int count) {
+  m_wantedCounts[canonicalName] = WantedCount{stamp, countedAt, count};
+}
+
+void Database::keepWantedRowCounts() noexcept {
+  if (m_wantedCounts.empty() || !autocommit()) return;
+  // A statement still running would hold an older snapshot, or be cut off by the structure change.
+  for (sqlite3_stmt* p = sqlite3_next_stmt(m_db, nullptr); p; p = sqlite3_next_stmt(m_db, p))
+    if (sqlite3_stmt_busy(p)) return;
+  const auto wanted = std::move(m_wantedCounts);
+  m_wantedCounts.clear();
+  sqlite3_busy_handler(m_db, nullptr, nullptr);
+  for (const auto& [table, w] : wanted) {
+    try {
+      cached("BEGIN IMMEDIATE").step();
+    } catch (...) {
+      break;  // busy, or not to be written: counted again next time
+    }
+    try {
+      // Nothing written since the count, here or elsewhere: it stands and is not taken again.
+      const bool stands = version(table)->n + m_global == w.stamp && dataVersion() == w.countedAt;
+      keepRowCount(table, stands ? std::optional<int>(w.count) : std::nullopt);
+      commitWrite();
+    } catch (...) {
+      m_rowsTable = false;
+      try {
+        if (!autocommit()) rollbackWrite();
+      } catch (...) {
+      }
+    }
+  }
+  sqlite3_busy_handler(m_db, waitForLock, m_db);
 }
 
 void Database::rowsInserted(const std::string& canonicalName, int added) {
@@ -670,7 +775,8 @@ void Database::storeTableDef(const TableDef& def) {
 }
 
 void Database::removeTableDef(const std::string& canonicalName) {
-  for (const char* t : {"_bex_fields", "_bex_indexes", "_bex_counters"}) {
+  for (const char* t : {"_bex_fields", "_bex_indexes", "_bex_counters", "_bex_rows"}) {
+    if (t == std::string("_bex_rows") && !hasRowsTable()) continue;
     Statement s(*this, std::string("DELETE FROM \"") + t + "\" WHERE tbl = ?");
     s.bind(1, canonicalName);
     s.step();

@@ -35,7 +35,8 @@
 //
 // The structure of each table (field order and types, sizes, required flags,
 // display formats, indexes) is kept in two tables of the database itself, so a
-// table created like another gets exactly the same structure.
+// table created like another gets exactly the same structure. Each table's row
+// count is kept there too, by triggers, so a fresh connection knows it at once.
 #include <sqlite3.h>
 
 #include <chrono>
@@ -148,6 +149,26 @@ class Database {
   void rowsInserted(const std::string& canonicalName, int added);
   void forgetRowCount(const std::string& canonicalName) { m_rowCounts.erase(canonicalName); }
 
+  // The row count the database keeps for a table itself (a count row kept by
+  // triggers on the table, so every writer keeps it exact inside its own
+  // transaction); nothing unless both triggers are there on that very table.
+  std::optional<int> storedRowCount(const std::string& canonicalName);
+  // Sets up the triggers and the count row of a table inside the caller's
+  // savepoint, with `known` rows or counted.
+  void keepRowCount(const std::string& canonicalName, std::optional<int> known = std::nullopt);
+  // A table made before the database kept counts was counted (`count` rows at
+  // the table version `stamp`, with dataVersion() `countedAt` before): it gets
+  // its triggers at keepWantedRowCounts.
+  void wantRowCountKept(const std::string& canonicalName, std::uint64_t stamp, std::int64_t countedAt, int count);
+  // Sets up the row counts wanted so far, each in a transaction of its own,
+  // only while no statement runs on this connection and only when the write
+  // lock is free at once; a busy or read-only database stays as it is. Called
+  // while the program waits for the user. Never throws.
+  void keepWantedRowCounts() noexcept;
+
+  // Changes when another connection commits.
+  std::int64_t dataVersion();
+
   // Savepoint names unique on this connection.
   std::string nextSavepointName();
   // True outside any transaction.
@@ -195,6 +216,7 @@ class Database {
   bool namesItsFileLately();
   // Drops the cached counters when another connection committed since they were read.
   void refreshCounters();
+  bool hasRowsTable();
 
   sqlite3* m_db;
   std::string m_path;
@@ -215,6 +237,13 @@ class Database {
     int count;
   };
   std::map<std::string, RowCount> m_rowCounts;
+  bool m_rowsTable = false;  // "_bex_rows" seen in the schema (checked again after structure changes)
+  struct WantedCount {
+    std::uint64_t stamp;
+    std::int64_t countedAt;
+    int count;
+  };
+  std::map<std::string, WantedCount> m_wantedCounts;
   std::map<std::pair<std::string, std::string>, std::int64_t> m_counters;
   std::int64_t m_countersDataVersion = -1;
   std::vector<LiveScan*> m_scans;

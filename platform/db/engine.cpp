@@ -74,7 +74,10 @@ void createDatabase(const std::string& directory) { Database::open(directory, /*
 
 void releaseLiveScans() noexcept {
   try {
-    for (const auto& db : Database::openDatabases()) db->parkAllScans();
+    for (const auto& db : Database::openDatabases()) {
+      db->parkAllScans();
+      db->keepWantedRowCounts();
+    }
     Database::releaseKeptConnections();
   } catch (...) {
     // Parking only resets statements; a scan that could not be parked is parked at its next move.

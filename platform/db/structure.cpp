@@ -92,6 +92,7 @@ void createIn(Database& db, const TableDef& def) {
     db.exec(sql + ")");
   }
   db.storeTableDef(def);
+  db.keepRowCount(def.name, 0);
   db.touch(def.name);
 }
 
@@ -134,7 +135,8 @@ int moveRows(Database& srcDb, const TableDef& src, Database& dstDb, const TableD
   bool keyMapped = !keys.empty();
   for (auto k : keys) keyMapped = keyMapped && k < n;
   Statement read(srcDb, "SELECT " + cols + " FROM " + quoteIdentifier(src.name) + " ORDER BY rowid");
-  Statement insert(dstDb, "INSERT INTO " + quoteIdentifier(dst.name) + " (" + dcols + ") VALUES (" + marks + ")");
+  // One row a statement: see the cursor's insert.
+  Statement insert(dstDb, "INSERT OR FAIL INTO " + quoteIdentifier(dst.name) + " (" + dcols + ") VALUES (" + marks + ")");
   std::unique_ptr<Statement> update;
   if (keyMapped) {
     std::string where;

@@ -245,6 +245,36 @@ TEST(Structure, BatchMoveByPositionConvertsOrMovesNothing) {
                 "Die Tabelle 'FEHLT' gibt es im Verzeichnis '" + dir.path() + "' nicht.");
 }
 
+// Every table the engine makes keeps its row count in the database from its
+// start, made like another, copied or made anew over rows; dropped, its count goes.
+TEST(Structure, TablesKeepTheirRowCountFromTheirStart) {
+  TempDir dir;
+  const std::string a = dir.sub("a"), b = dir.sub("b");
+  createTable(a, customersDef());
+  appendRows(a, "KUNDEN", {{std::int64_t{2}, std::string("Zwei")}, {std::int64_t{1}, std::string("Eins")}});
+  auto countRow = [](const std::string& d, const std::string& table) {
+    return testing::RawConnection(d).scalar("SELECT n FROM \"_bex_rows\" WHERE tbl = '" + table + "'");
+  };
+  struct Step {
+    const char* name;
+    std::function<void()> run;
+    std::string dir, table;
+    std::int64_t count;  // -1: no count row
+  } steps[] = {
+      {"made", [] {}, a, "KUNDEN", 2},
+      {"made like another", [&] { createTableLike(a, "KUNDEN", b, "LEER"); }, b, "LEER", 0},
+      {"copied with its rows", [&] { batchMove(a, "KUNDEN", b, "KOPIE", BatchMoveMode::Copy); }, b, "KOPIE", 2},
+      {"rows moved into it", [&] { batchMove(a, "KUNDEN", b, "LEER", BatchMoveMode::AppendUpdate); }, b, "LEER", 2},
+      {"made anew over its rows", [&] { createTable(b, customersDef("KOPIE")); }, b, "KOPIE", 0},
+      {"dropped", [&] { dropTable(b, "KOPIE"); }, b, "KOPIE", -1},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.run();
+    EXPECT_EQ(countRow(step.dir, step.table), step.count);
+  }
+}
+
 TEST(Structure, DropTable) {
   TempDir dir;
   createTable(dir.path(), customersDef());

@@ -190,11 +190,16 @@ int TableState::rowCount() {
     if (const auto known = db->knownRowCount(canon, v)) {
       count = *known;
       countVersion = v;
+    } else if (const auto stored = db->storedRowCount(canon)) {
+      noteCount(*stored);
     } else {
+      const std::int64_t before = db->dataVersion();
       Statement& st = db->cached("SELECT count(*) FROM " + quoteIdentifier(canon));
       const int n = st.step() ? static_cast<int>(st.columnInt(0)) : 0;
       st.reset();
       noteCount(n);
+      // A table made before the database kept counts: from now on it does.
+      if (n >= kKeepCountFrom) db->wantRowCountKept(canon, countVersion, before, n);
     }
   }
   return count;

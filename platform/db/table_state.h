@@ -64,6 +64,8 @@ struct TableState final : LiveScan {
   std::unique_ptr<Statement> middleRows;
   long long skippedAtVersion = 0;
   std::uint64_t skippedVersion = kNever;
+  // Counting fewer rows costs less than the structure change that keeps the count.
+  static constexpr int kKeepCountFrom = 10000;
   // Positions this close to an end are found without the whole list.
   static constexpr int kNearAnEnd = 1 << 14;
 

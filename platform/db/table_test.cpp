@@ -8,12 +8,14 @@
 #include <functional>
 
 #include "platform/base/error.h"
+#include "platform/base/test_process.h"
 #include "platform/base/test_refusal.h"
 #include "platform/db/database.h"
 #include "platform/db/day_number.h"
 #include "platform/db/db_test_support.h"
 #include "platform/db/query.h"
 #include "platform/db/row_vanished.h"
+#include "platform/db/table_state.h"
 #include "platform/db/transaction.h"
 #include "platform/intl/regional_settings.h"
 
@@ -871,6 +873,245 @@ TEST_F(TableTest, RowCountKeptBetweenWritesSeesEveryWriter) {
   Table fresh(dir.path(), "ITEMS");
   fresh.open();
   EXPECT_EQ(fresh.recordCount(), 4);
+}
+}  // namespace
+}  // namespace bex::db
+
+namespace bex::db {
+namespace {
+using testing::RawConnection;
+
+// A connection opened anew, as in a process that just started, that notes
+// whether it counted a table's rows.
+class FreshConnection {
+ public:
+  explicit FreshConnection(const std::string& dir) {
+    releaseLiveScans();
+    m_db = Database::open(dir);
+    sqlite3_trace_v2(m_db->handle(), SQLITE_TRACE_STMT, &FreshConnection::note, this);
+  }
+  ~FreshConnection() { sqlite3_trace_v2(m_db->handle(), 0, nullptr, nullptr); }
+  bool counted(const std::string& table) const {
+    const std::string count = "count(*) FROM " + quoteIdentifier(table);
+    return std::any_of(m_statements.begin(), m_statements.end(),
+                       [&](const std::string& s) { return s.find(count) != std::string::npos; });
+  }
+  Database& db() { return *m_db; }
+
+ private:
+  static int note(unsigned, void* self, void*, void* sql) {
+    static_cast<FreshConnection*>(self)->m_statements.emplace_back(static_cast<const char*>(sql));
+    return 0;
+  }
+  std::shared_ptr<Database> m_db;
+  std::vector<std::string> m_statements;
+};
+
+std::int64_t rowsIn(const std::string& dir, const std::string& table) {
+  return RawConnection(dir).scalar("SELECT count(*) FROM " + quoteIdentifier(table));
+}
+
+std::int64_t countRowOf(const std::string& dir, const std::string& table) {
+  return RawConnection(dir).scalar("SELECT n FROM \"_bex_rows\" WHERE tbl = '" + table + "'");
+}
+
+std::int64_t countTriggersOn(const std::string& dir, const std::string& table) {
+  return RawConnection(dir).scalar("SELECT count(*) FROM sqlite_schema WHERE type = 'trigger' AND tbl_name = '" +
+                                   table + "'");
+}
+
+void run(const std::string& dir, const std::string& sql) {
+  Query q(dir);
+  q.setSql(sql);
+  q.execute();
+}
+
+// The last row in the table's primary order, as a cursor opened in a fresh connection shows it.
+struct LastRow {
+  int count;
+  int recNo;
+  std::int64_t nr;
+};
+LastRow lastRowOf(const std::string& dir) {
+  Table t(dir, "ITEMS");
+  t.open();
+  t.last();
+  return {t.recordCount(), t.recNo(), t.isEmpty() ? -1 : t.fieldByName("Nr").asInteger()};
+}
+
+// Every writer keeps the count the database holds exact, inside its own
+// transaction: a connection opened afterwards takes it without counting.
+TEST_F(TableTest, TheStoredRowCountStaysExactForEveryWriter) {
+  fill();
+  const std::string d = dir.path();
+  struct Write {
+    const char* name;
+    std::function<void()> write;
+  } writes[] = {
+      {"a row appended through a cursor",
+       [&] { appendRows(d, "ITEMS", {{std::int64_t{10}, std::string("Oboe")}}); }},
+      {"a row deleted through a cursor",
+       [&] {
+         Table t(d, "ITEMS");
+         t.open();
+         t.remove();
+       }},
+      {"a key changed through a cursor",
+       [&] {
+         Table t(d, "ITEMS");
+         t.open();
+         t.edit();
+         t.fieldByName("Nr").setInteger(20);
+         t.post();
+       }},
+      {"rows inserted by a statement", [&] { run(d, "INSERT INTO ITEMS (Nr, Name) VALUES (30, 'a'), (31, 'b')"); }},
+      {"REPLACE INTO of a key that is there", [&] { run(d, "REPLACE INTO ITEMS (Nr, Name) VALUES (30, 'c')"); }},
+      {"INSERT OR REPLACE of one new and one old key",
+       [&] { run(d, "INSERT OR REPLACE INTO ITEMS (Nr, Name) VALUES (31, 'd'), (32, 'e')"); }},
+      {"UPDATE OR REPLACE onto another row's key", [&] { run(d, "UPDATE OR REPLACE ITEMS SET Nr = 31 WHERE Nr = 32"); }},
+      {"an upsert that updates",
+       [&] { run(d, "INSERT INTO ITEMS (Nr, Name) VALUES (31, 'f') ON CONFLICT(Nr) DO UPDATE SET Name = excluded.Name"); }},
+      {"an upsert that inserts one and skips one",
+       [&] { run(d, "INSERT INTO ITEMS (Nr, Name) VALUES (31, 'g'), (33, 'h') ON CONFLICT DO NOTHING"); }},
+      {"INSERT ... SELECT", [&] { run(d, "INSERT INTO ITEMS (Nr, Name) SELECT Nr + 100, Name FROM ITEMS"); }},
+      {"DELETE with a condition", [&] { run(d, "DELETE FROM ITEMS WHERE Nr > 100 AND Nr < 131"); }},
+      {"a transaction rolled back",
+       [&] {
+         Transaction t(d);
+         run(d, "INSERT INTO ITEMS (Nr) VALUES (40), (41)");
+         appendRows(d, "ITEMS", {{std::int64_t{42}}});
+         t.rollback();
+       }},
+      {"a savepoint rolled back inside a transaction that commits",
+       [&] {
+         Transaction outer(d);
+         run(d, "INSERT INTO ITEMS (Nr) VALUES (50)");
+         {
+           Transaction inner(d);
+           run(d, "INSERT INTO ITEMS (Nr) VALUES (51), (52)");
+           run(d, "DELETE FROM ITEMS WHERE Nr = 50");
+         }
+         outer.commit();
+       }},
+      {"another connection without the engine's settings",
+       [&] {
+         RawConnection other(d);
+         other.exec("INSERT INTO ITEMS (Nr) VALUES (60), (61); DELETE FROM ITEMS WHERE Nr = 61");
+       }},
+      {"another program instance replacing rows",
+       [&] {
+         releaseLiveScans();  // the child must not inherit this process's connection
+         bex::testing::ChildProcess child([&](const auto&) {
+           run(d, "INSERT OR REPLACE INTO ITEMS (Nr, Name) VALUES (60, 'x'), (62, 'y')");
+           run(d, "UPDATE OR REPLACE ITEMS SET Nr = 62 WHERE Nr = 60");
+         });
+         ASSERT_EQ(child.wait(), "");
+       }},
+      {"DELETE of every row", [&] { run(d, "DELETE FROM ITEMS"); }},
+      {"a row after the table was emptied", [&] { run(d, "INSERT INTO ITEMS (Nr) VALUES (70)"); }},
+  };
+  for (const auto& w : writes) {
+    SCOPED_TRACE(w.name);
+    w.write();
+    const std::int64_t rows = rowsIn(d, "ITEMS");
+    EXPECT_EQ(countRowOf(d, "ITEMS"), rows);
+    FreshConnection fresh(d);
+    const LastRow last = lastRowOf(d);
+    EXPECT_EQ(last.count, rows);
+    EXPECT_EQ(last.recNo, rows);
+    EXPECT_EQ(last.nr, RawConnection(d).scalar("SELECT coalesce(MAX(Nr), -1) FROM ITEMS"));
+    EXPECT_FALSE(fresh.counted("ITEMS"));
+  }
+}
+
+// A table that lost its triggers (dropped and made anew, renamed, the triggers
+// dropped) is counted, whatever its count row still says.
+TEST(StoredRowCount, ATableWithoutItsTriggersIsCounted) {
+  const std::string ddl = "CREATE TABLE ITEMS (Nr INTEGER, Name TEXT, Preis REAL, Menge REAL, Datum INTEGER, Gruppe "
+                          "INTEGER, Aktiv INTEGER, PRIMARY KEY (Nr)) STRICT";
+  struct Case {
+    const char* name;
+    std::string sql;
+  } cases[] = {
+      {"dropped and made anew by another program", "DROP TABLE ITEMS; " + ddl},
+      {"renamed away and another made in its place", "ALTER TABLE ITEMS RENAME TO ALTE; " + ddl},
+      {"its insert trigger dropped", "DROP TRIGGER \"_bex_rows_ins_ITEMS\""},
+      {"its delete trigger dropped", "DROP TRIGGER \"_bex_rows_del_ITEMS\"; DELETE FROM ITEMS WHERE Nr = 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    createTable(dir.path(), itemsDef());
+    run(dir.path(), "INSERT INTO ITEMS (Nr) VALUES (1), (2), (3)");
+    {
+      RawConnection other(dir.path());
+      other.exec(c.sql);
+      other.exec("INSERT INTO ITEMS (Nr) VALUES (7), (8)");
+    }
+    const std::int64_t rows = rowsIn(dir.path(), "ITEMS");
+    ASSERT_NE(countRowOf(dir.path(), "ITEMS"), rows);
+    FreshConnection fresh(dir.path());
+    const LastRow last = lastRowOf(dir.path());
+    EXPECT_EQ(last.count, rows);
+    EXPECT_EQ(last.recNo, rows);
+    EXPECT_EQ(last.nr, 8);
+    EXPECT_TRUE(fresh.counted("ITEMS"));
+  }
+}
+
+// A large table made without triggers gets them once counted, when the program
+// waits for the user, unless the database is busy or may not be written: then
+// it is counted, without a wait and without a failure, and gets them later.
+TEST(StoredRowCount, ALargeTableGetsItsCountKeptWhenTheDatabaseCanBeWritten) {
+  struct Case {
+    const char* name;
+    std::function<void(Database&, RawConnection&)> hinder;
+    std::function<void(Database&, RawConnection&)> release;
+  } cases[] = {
+      {"free", [](Database&, RawConnection&) {}, [](Database&, RawConnection&) {}},
+      {"another program holds the write lock", [](Database&, RawConnection& other) { other.exec("BEGIN IMMEDIATE"); },
+       [](Database&, RawConnection& other) { other.exec("COMMIT"); }},
+      {"the connection may not write",
+       [](Database& db, RawConnection&) { db.exec("PRAGMA query_only = ON"); },
+       [](Database& db, RawConnection&) { db.exec("PRAGMA query_only = OFF"); }},
+  };
+  const int kRows = TableState::kKeepCountFrom + 5;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    createTable(dir.path(), itemsDef());
+    RawConnection other(dir.path());
+    other.exec("DROP TRIGGER \"_bex_rows_ins_ITEMS\"; DROP TRIGGER \"_bex_rows_del_ITEMS\"");
+    other.exec("INSERT INTO ITEMS (Nr) WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < " +
+               std::to_string(kRows) + ") SELECT x FROM n");
+    const bool hindered = std::string(c.name) != "free";
+    int waits = 0;
+    setLockWaitNotice([&](const std::string&, int) { ++waits; });
+    {
+      FreshConnection fresh(dir.path());
+      c.hinder(fresh.db(), other);
+      EXPECT_EQ(lastRowOf(dir.path()).count, kRows);
+      EXPECT_TRUE(fresh.counted("ITEMS"));
+      releaseLiveScans();  // the program waits for the user
+      EXPECT_EQ(countTriggersOn(dir.path(), "ITEMS"), hindered ? 0 : 2);
+      c.release(fresh.db(), other);
+    }
+    setLockWaitNotice(nullptr);
+    EXPECT_EQ(waits, 0);
+    if (hindered) {
+      FreshConnection again(dir.path());
+      EXPECT_EQ(lastRowOf(dir.path()).count, kRows);
+      releaseLiveScans();
+    }
+    EXPECT_EQ(countTriggersOn(dir.path(), "ITEMS"), 2);
+    EXPECT_EQ(countRowOf(dir.path(), "ITEMS"), kRows);
+    other.exec("INSERT INTO ITEMS (Nr) VALUES (-1)");
+    FreshConnection fresh(dir.path());
+    const LastRow last = lastRowOf(dir.path());
+    EXPECT_EQ(last.count, kRows + 1);
+    EXPECT_EQ(last.nr, kRows);
+    EXPECT_FALSE(fresh.counted("ITEMS"));
+  }
 }
 }  // namespace
 }  // namespace bex::db

@@ -5,6 +5,9 @@
 
 #include <memory>
 
+#include "platform/base/test_process.h"
+#include "platform/db/engine.h"
+#include "platform/db/query.h"
 #include "platform/db/table.h"
 #include "platform/ui/message_service_double.h"
 #include "platform/ui/controls_test_fixture.h"
@@ -264,6 +267,34 @@ class DBGridTest : public bex::ui::testing::ItemsTest {
     other.post();
     table->refresh();
     QCOMPARE(cell(1, 0), QString("Bass"));
+  }
+
+  // Another program instance wrote while the list was closed (REPLACE removing
+  // a row among its writes): reopened on a fresh connection at its end, the
+  // list shows the right rows there and the right count.
+  void showsTheLastRowsAfterAnotherInstanceWrote() {
+    table->close();
+    bex::db::releaseLiveScans();
+    const std::string dir = fixture->path();
+    bex::testing::ChildProcess child([&](const auto&) {
+      auto run = [&](const std::string& sql) {
+        bex::db::Query q(dir);
+        q.setSql(sql);
+        q.execute();
+      };
+      run("INSERT INTO ITEMS (Nr, Name) WITH RECURSIVE n(x) AS (SELECT 10 UNION ALL SELECT x + 1 FROM n WHERE x < 58)"
+          " SELECT x, 'N' || x FROM n");
+      run("REPLACE INTO ITEMS (Nr, Name) VALUES (1, 'Viola')");
+      run("UPDATE OR REPLACE ITEMS SET Nr = 57 WHERE Nr = 58");
+    });
+    QCOMPARE(child.wait(), std::string());
+    table->open();
+    table->last();
+    QCOMPARE(grid->model()->rowCount(), 51);
+    QCOMPARE(grid->currentIndex().row(), 50);
+    QCOMPARE(cell(50, 0), QString("N58"));
+    QCOMPARE(cell(49, 0), QString("N56"));
+    QCOMPARE(cell(0, 0), QString("Viola"));
   }
 
   void aClosedDatasetShowsNoRows() {
