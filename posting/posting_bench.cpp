@@ -288,6 +288,21 @@ void BM_PlainMax(benchmark::State& state) {
 BENCHMARK(BM_PlainMax)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainMax)->Name("BM_PlainMax/first")->Iterations(1)->Unit(benchmark::kMicrosecond);
 
+// The next document number needs the maxima of the batch and of the journal:
+// the same statement with plain sqlite3 calls.
+void BM_PlainTwoMax(benchmark::State& state) {
+  Plain p(year().file);
+  sqlite3_stmt* st =
+      p.prepare("SELECT (SELECT MAX(Buchungsnummer) FROM STAPEL), (SELECT MAX(Buchungsnummer) FROM BUCHUNG)");
+  for (auto _ : state) {
+    sqlite3_step(st);
+    benchmark::DoNotOptimize(sqlite3_column_int64(st, 0) + sqlite3_column_int64(st, 1));
+    sqlite3_reset(st);
+  }
+  sqlite3_finalize(st);
+}
+BENCHMARK(BM_PlainTwoMax)->Unit(benchmark::kMicrosecond);
+
 // The dialog form's list: the listed fields of the journal in document order.
 void openList(db::Table& list) {
   static const std::vector<std::string> listed(kPostingFields.begin(), kPostingFields.begin() + kListedFieldCount);
