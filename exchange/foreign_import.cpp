@@ -317,7 +317,7 @@ int importForeignRows(const std::string& dataDir, std::int32_t fiscalYear, bool 
     marks += marks.empty() ? "?" : ", ?";
   }
   const std::string insert =
-      "INSERT INTO " + quoted(intoBatch ? "STAPEL" : "KONTEN") + " (" + names + ") VALUES (" + marks + ")";
+      "INSERT OR FAIL INTO " + quoted(intoBatch ? "STAPEL" : "KONTEN") + " (" + names + ") VALUES (" + marks + ")";
   db::Transaction t(dataDir);
   for (auto& row : rows) {
     q.close();

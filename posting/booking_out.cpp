@@ -15,7 +15,8 @@ namespace {
 std::string copyStatement() {
   std::string fields;
   for (int i = 1; i < kListedFieldCount; ++i) fields += ", \"" + std::string(kPostingFields[i]) + "\"";
-  return "INSERT INTO \"BUCHUNG\" (\"BuchNr\"" + fields + ") SELECT ?" + fields +
+  // One row at most (BuchNr is the batch's key): FAIL as in insertStatement.
+  return "INSERT OR FAIL INTO \"BUCHUNG\" (\"BuchNr\"" + fields + ") SELECT ?" + fields +
          " FROM \"STAPEL\" WHERE BuchNr = ?";
 }
 

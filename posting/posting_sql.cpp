@@ -25,7 +25,9 @@ std::string insertStatement(std::string_view table) {
     fields += (fields.empty() ? "\"" : ", \"") + std::string(f) + "\"";
     marks += marks.empty() ? "?" : ", ?";
   }
-  return "INSERT INTO " + quotedTable(table) + " (" + fields + ") VALUES (" + marks + ")";
+  // One row: FAIL undoes as much as ABORT, without the statement journal the
+  // tables' row-count triggers would need inside a transaction.
+  return "INSERT OR FAIL INTO " + quotedTable(table) + " (" + fields + ") VALUES (" + marks + ")";
 }
 
 int countWithBuchNr(db::Query& query, std::string_view table, std::int32_t buchNr) {

@@ -95,7 +95,8 @@ void TSQL_Abfrage::BitBtn2Click() {
     m_running = true;
     // The engine calls this while it works; the progress window's "Abbruch"
     // is the only input the form takes meanwhile.
-    Query1.open(app::ChosenYearDir(app::CurrentContext().DataDir), statement, [this, &progress] { return m_running && progress.advance(0); });
+    Query1.open(app::ChosenYearDir(app::CurrentContext().DataDir), statement,
+                [this, &progress] { return m_running && progress.advance(0); });
     m_running = false;
   } catch (const Error& e) {
     m_running = false;

@@ -606,8 +606,8 @@ CountTrigger countTrigger(const std::string& canonicalName, bool inserted) {
 // The count row counts only while both triggers stand, as made, on that very
 // table: a table dropped, made anew or renamed by any writer loses them.
 constexpr const char* kStoredRowCount =
-    "SELECT n FROM \"_bex_rows\" WHERE tbl = ?1 AND typeof(n) = 'integer' AND n >= 0 AND (SELECT count(*) FROM sqlite_schema WHERE type = 'trigger'"
-    " AND tbl_name = ?1 AND ((name = ?2 AND sql = ?3) OR (name = ?4 AND sql = ?5))) = 2";
+    "SELECT n FROM \"_bex_rows\" WHERE tbl = ?1 AND typeof(n) = 'integer' AND n >= 0"
+    " AND (SELECT count(*) FROM sqlite_schema WHERE type = 'trigger' AND tbl_name = ?1 AND ((name = ?2 AND sql = ?3) OR (name = ?4 AND sql = ?5))) = 2";
 }  // namespace
 
 bool Database::hasRowsTable() {
@@ -648,7 +648,8 @@ void Database::keepRowCount(const std::string& canonicalName, std::optional<int>
     exec(t.sql);
   }
   const std::string n = known ? "?2" : "(SELECT count(*) FROM " + quoteIdentifier(canonicalName) + ")";
-  Statement s(*this, "INSERT INTO \"_bex_rows\"(tbl, n) VALUES(?1, " + n + ") ON CONFLICT(tbl) DO UPDATE SET n = excluded.n");
+  Statement s(*this, "INSERT INTO \"_bex_rows\"(tbl, n) VALUES(?1, " + n +
+                         ") ON CONFLICT(tbl) DO UPDATE SET n = excluded.n");
   s.bind(1, canonicalName);
   if (known) s.bind(2, std::int64_t{*known});
   s.step();

@@ -136,7 +136,8 @@ int moveRows(Database& srcDb, const TableDef& src, Database& dstDb, const TableD
   for (auto k : keys) keyMapped = keyMapped && k < n;
   Statement read(srcDb, "SELECT " + cols + " FROM " + quoteIdentifier(src.name) + " ORDER BY rowid");
   // One row a statement: see the cursor's insert.
-  Statement insert(dstDb, "INSERT OR FAIL INTO " + quoteIdentifier(dst.name) + " (" + dcols + ") VALUES (" + marks + ")");
+  Statement insert(dstDb,
+                   "INSERT OR FAIL INTO " + quoteIdentifier(dst.name) + " (" + dcols + ") VALUES (" + marks + ")");
   std::unique_ptr<Statement> update;
   if (keyMapped) {
     std::string where;

@@ -435,8 +435,8 @@ void Table::post() {
           for (std::size_t i = 0; i < s.def.fields.size(); ++i) marks += i ? ", ?" : "?";
           // One row: FAIL undoes as much as ABORT would, and spares the statement
           // journal that the row-count triggers would otherwise need in a transaction.
-          s.insertRow = std::make_unique<Statement>(
-              db, "INSERT OR FAIL INTO " + quoteIdentifier(s.canon) + " (" + columnList(s.def) + ") VALUES (" + marks + ")");
+          s.insertRow = std::make_unique<Statement>(db, "INSERT OR FAIL INTO " + quoteIdentifier(s.canon) + " (" +
+                                                            columnList(s.def) + ") VALUES (" + marks + ")");
         }
         s.insertRow->reset();
         s.insertRow->bindAll(s.buffer);
