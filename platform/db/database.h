@@ -136,6 +136,11 @@ class Database {
     std::string keyField;
     Statement* preparedUnordered = nullptr;
     int keyColumn = -1;
+    // The result columns as open() resolved them against their tables' fields,
+    // kept with the text (dropped with it at a structure change); a column
+    // that is no table field takes its type from the rows at every open.
+    std::vector<FieldDef> columns;
+    std::vector<bool> columnIsField;
   };
   std::map<std::string, QueryText>& rewrittenQueries() { return m_rewritten; }
 

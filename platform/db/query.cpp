@@ -456,25 +456,29 @@ void Query::open() {
     m_heldTextBytes = rows.textBytes();
     if (keyColumn >= 0) rows.orderBy(keyColumn);
   }
-  std::vector<std::unique_ptr<Field>> fields;
-  for (int i = 0; i < columns; ++i) {
-    FieldDef def;
-    def.name = sqlite3_column_name(st, i);
-    bool known = false;
-    const char* originTable = sqlite3_column_table_name(st, i);
-    const char* originColumn = sqlite3_column_origin_name(st, i);
-    if (originTable && originColumn) {
-      std::string canon = toUpperAscii(originTable);
-      if (const TableDef* tdef = db->tableDef(canon))
+  if (text->columns.size() != static_cast<std::size_t>(columns)) {
+    text->columns.assign(static_cast<std::size_t>(columns), FieldDef{});
+    text->columnIsField.assign(static_cast<std::size_t>(columns), false);
+    for (int i = 0; i < columns; ++i) {
+      FieldDef& def = text->columns[static_cast<std::size_t>(i)];
+      def.name = sqlite3_column_name(st, i);
+      const char* originTable = sqlite3_column_table_name(st, i);
+      const char* originColumn = sqlite3_column_origin_name(st, i);
+      if (!originTable || !originColumn) continue;
+      if (const TableDef* tdef = db->tableDef(toUpperAscii(originTable)))
         for (const auto& f : tdef->fields)
           if (equalsIgnoreCase(f.name, originColumn)) {
             const std::string name = def.name;
             def = f;
             def.name = name;
-            known = true;
+            text->columnIsField[static_cast<std::size_t>(i)] = true;
           }
     }
-    if (!known) {
+  }
+  std::vector<std::unique_ptr<Field>> fields;
+  for (int i = 0; i < columns; ++i) {
+    FieldDef def = text->columns[static_cast<std::size_t>(i)];
+    if (!text->columnIsField[static_cast<std::size_t>(i)]) {
       def.type = FieldType::Integer;
       for (int r = 1; r <= rows.count(); ++r)
         if (const Value v = rows.valueAt(r, i); !isNull(v)) {
